@@ -1,0 +1,119 @@
+// The session behind the Windows stand-in: one process is one Windows session. This interface is for
+// the launcher, the stand-in programs and tests; the suite's modules use only the Windows calls.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+namespace win {
+
+enum class ClockMode {
+  Real,    // follows the monotonic clock
+  Manual,  // moves only by clock_advance()
+};
+
+struct SessionOptions {
+  std::string root;         // session root directory; empty: SUITE_ROOT, else ~/.lansuite
+  ClockMode clock = ClockMode::Real;
+  std::string module_path;  // extra directories searched for modules, ':'-separated
+  std::string debug_output; // "stderr" (default), "none", or a host file path
+  int screen_width = 800;
+  int screen_height = 600;
+};
+
+// Starts the session in this process; the calling thread becomes its first task (named "SESSION").
+// Returns false when a session already runs in this process.
+bool session_start(const SessionOptions& options);
+// Ends every task (WM_QUERYENDSESSION is not asked; WM_ENDSESSION is sent to top-level windows),
+// frees every module and closes the session. Called from the thread that started it.
+void session_end();
+bool session_active();
+const SessionOptions& session_options();
+const std::string& session_root();  // host path, no trailing '/'
+
+// Asks every top-level window WM_QUERYENDSESSION; returns false when one refuses. When all agree,
+// sends WM_ENDSESSION(TRUE) and ends the session's tasks other than the caller's.
+bool session_query_end();
+
+// Lays out a fresh session root (drives, WIN.INI, the platform INI, QRX.INI, machine.ini) where
+// files are missing; existing files are kept. Returns false on a file-system error.
+bool session_root_init(const std::string& root);
+std::string default_session_root();
+
+// ---- Tasks --------------------------------------------------------------------------------------
+// Starts a task running body() on its own thread under the baton; it runs when the caller yields.
+// The task ends when body returns; its return value is the exit code.
+HTASK task_start(const std::string& name, std::function<int()> body);
+// Runs every other task until none can run (all wait for messages or timers). Returns the number of
+// switches made.
+int run_until_idle();
+// Waits (yielding) until the task has ended; returns its exit code, or -1 for an unknown task.
+int task_wait(HTASK task);
+std::string task_name(HTASK task);
+// Where a task's own console output goes (the launcher that started it hands its terminal over).
+FILE* task_stdout();
+FILE* task_stderr();
+void task_set_stdio(HTASK task, int out_fd, int err_fd);
+
+// ---- Clock --------------------------------------------------------------------------------------
+DWORD clock_now();  // milliseconds since the session started, as GetTickCount gives
+// Milliseconds since the Unix epoch, local wall time of the session (real, or moved by hand).
+int64_t clock_wall_ms();
+// Manual clock: moves time forward by ms, firing timers in order as they fall due, and lets the
+// tasks run after each. Returns the number of timer expiries delivered.
+int clock_advance(DWORD ms);
+void clock_set_wall(int64_t unix_ms);  // sets the wall clock (both modes)
+
+// ---- Scripted and recorded user interaction -----------------------------------------------------
+struct MessageBoxRecord {
+  HWND owner;
+  std::string text;
+  std::string caption;
+  UINT flags;
+  int answer;
+  HTASK task;
+};
+// Answers for the next message boxes, in order; without one a box takes its default button.
+void msgbox_push_answer(int answer);
+std::vector<MessageBoxRecord> msgbox_records();
+void msgbox_clear();
+// Called for every box before it is answered (a display layer draws it); may return an answer, or
+// 0 to let the script or the default decide.
+void msgbox_set_handler(std::function<int(const MessageBoxRecord&)> handler);
+
+struct HelpRecord {
+  HWND hwnd;
+  std::string file;
+  UINT command;
+  DWORD data;
+};
+std::vector<HelpRecord> help_records();
+std::vector<UINT> beep_records();
+void interaction_records_clear();
+
+// Debug terminal: OutputDebugString goes here (stderr, none, or a file). Lines are also kept for tests
+// while capture is on.
+void debug_set_output(const std::string& where);
+void debug_capture(bool on);
+std::vector<std::string> debug_captured();
+
+// ---- Memory failure injection ------------------------------------------------------------------
+enum class MemoryFault { GlobalAlloc, GlobalLock, LocalAlloc, LocalLock };
+// After `skip` more calls of that kind succeed, the next `count` calls fail. count 0 clears.
+void memory_inject_failure(MemoryFault kind, int skip, int count);
+size_t memory_global_blocks();  // live global blocks, for leak checks in tests
+
+// ---- Paths --------------------------------------------------------------------------------------
+// Maps a DOS path ("C:\OV\OVWIN.INI", "qrx.ini", "..\x") to the host path under the session root,
+// resolving each existing component without regard to case; components that do not exist yet are
+// lower-cased. Empty when the path is invalid (bad drive, too long, escapes the drive).
+std::optional<std::string> dos_to_host(const char* dos_path);
+// The DOS form of a path under the session root, "C:\OV\X.INI"; empty when outside the root.
+std::optional<std::string> host_to_dos(const std::string& host_path);
+
+}  // namespace win

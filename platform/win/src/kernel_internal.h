@@ -1,0 +1,38 @@
+// Internal interfaces between the parts of the Windows stand-in (not for the suite's modules).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <windows.h>
+
+namespace win {
+
+// ---- Modules (modules.cpp) ----
+struct ResourceBlob {
+  const unsigned char* data;
+  size_t size;
+};
+// Resource blob of the module behind an instance: a module handle, a library's instance or a
+// program task's instance. Empty blob for a module without resources; nullopt for an unknown one.
+std::optional<ResourceBlob> module_resources(HINSTANCE instance);
+// Module name ("SNMPIF") behind an instance; empty when unknown.
+std::string module_name(HINSTANCE instance);
+// Directory that holds the suite's modules (bin/), no trailing '/'.
+std::string module_directory();
+
+// ---- Paths and roots (paths.cpp) ----
+// Sets the session root; called by session_start before any task runs.
+void paths_set_root(const std::string& host_root);
+// Resets the current drive and directory to C:\ (session start).
+void paths_reset_current();
+
+// ---- Memory (memory.cpp) ----
+// Frees every block and heap (session end).
+void memory_reset();
+
+// ---- Interaction records (interaction.cpp) ----
+void interaction_reset();
+
+}  // namespace win
