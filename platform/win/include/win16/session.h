@@ -44,6 +44,8 @@ bool session_query_end();
 // files are missing; existing files are kept. Returns false on a file-system error.
 bool session_root_init(const std::string& root);
 std::string default_session_root();
+// A setting of the emulated machine, from <root>/machine.ini (outside the DOS drives).
+std::string machine_setting(const char* section, const char* key, const char* def = "");
 
 // ---- Tasks --------------------------------------------------------------------------------------
 // Starts a task running body() on its own thread under the baton; it runs when the caller yields.
@@ -59,6 +61,13 @@ std::string task_name(HTASK task);
 FILE* task_stdout();
 FILE* task_stderr();
 void task_set_stdio(HTASK task, int out_fd, int err_fd);
+
+// Starts a program module as a new task of the session without waiting for it to run; on_exit is told
+// its exit code when it ends (on the ending task's thread). Returns its instance, or an error code
+// below 32 (see load_error_text).
+HINSTANCE session_start_program(const std::string& program, const std::string& cmdline, int show, FILE* out,
+                                FILE* err, std::function<void(int)> on_exit = nullptr);
+const char* load_error_text(UINT code);
 
 // ---- Clock --------------------------------------------------------------------------------------
 DWORD clock_now();  // milliseconds since the session started, as GetTickCount gives
@@ -101,6 +110,13 @@ void interaction_records_clear();
 void debug_set_output(const std::string& where);
 void debug_capture(bool on);
 std::vector<std::string> debug_captured();
+
+// PostMessage failure injection: after `skip` more posts succeed, the next `count` fail.
+void post_inject_failure(int skip, int count);
+
+// Hands work to the session from another thread (a network reader, the display viewer); it runs on
+// the task that holds the baton at its next scheduling point. Thread-safe.
+void session_post_external(std::function<void()> work);
 
 // ---- Memory failure injection ------------------------------------------------------------------
 enum class MemoryFault { GlobalAlloc, GlobalLock, LocalAlloc, LocalLock };

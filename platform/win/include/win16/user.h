@@ -555,7 +555,7 @@ LONG SetWindowLong(HWND hwnd, int offset, LONG nVal);
 LRESULT GetWindowPtr(HWND hwnd, int offset);
 LRESULT SetWindowPtr(HWND hwnd, int offset, LRESULT value);
 #define GetWindowProc(hwnd) ((WNDPROC)GetWindowPtr((hwnd), GWL_WNDPROC))
-#define SubclassWindow(hwnd, proc) ((WNDPROC)SetWindowPtr((hwnd), GWL_WNDPROC, (LRESULT)(proc)))
+inline WNDPROC SubclassWindow(HWND hwnd, WNDPROC proc) { return (WNDPROC)SetWindowPtr(hwnd, GWL_WNDPROC, (LRESULT)proc); }
 
 BOOL SetProp(HWND hwnd, LPCSTR lpsz, HANDLE hData);
 HANDLE GetProp(HWND hwnd, LPCSTR lpsz);

@@ -1,0 +1,365 @@
+// Profile (INI file) services of the Windows stand-in: Get/WriteProfileString and Int on WIN.INI,
+// Get/WritePrivateProfileString and Int on any INI file, with Windows 3.1 rules. Files are read afresh
+// on every call (no cache), so a file edited by hand between calls is seen at once; a write rewrites
+// the file keeping every line it does not touch exactly as it was, line ends included.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include <win16/session.h>
+
+#include "paths.h"
+
+namespace {
+
+using win::paths::upper;
+
+constexpr const char* kWinIni = "C:\\WINDOWS\\WIN.INI";
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && is_blank(s[b])) ++b;
+  while (e > b && is_blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool same_name(const std::string& a, const char* b) { return upper(a) == upper(b); }
+
+struct Line {
+  std::string text;  // without its line end
+  std::string eol;   // "\r\n", "\n" or "" (a last line without one)
+};
+
+enum class LineKind { Blank, Comment, Section, Entry, Other };
+
+struct LineInfo {
+  LineKind kind = LineKind::Other;
+  std::string name;   // section or key, trimmed
+  std::string value;  // entry value, trimmed
+};
+
+LineInfo classify(const std::string& text) {
+  LineInfo info;
+  const std::string t = trim(text);
+  if (t.empty()) {
+    info.kind = LineKind::Blank;
+  } else if (t[0] == ';') {
+    info.kind = LineKind::Comment;
+  } else if (t[0] == '[') {
+    info.kind = LineKind::Section;
+    const size_t close = t.find(']');
+    info.name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  } else if (const size_t eq = t.find('='); eq != std::string::npos && eq > 0) {
+    info.kind = LineKind::Entry;
+    info.name = trim(t.substr(0, eq));
+    info.value = trim(t.substr(eq + 1));
+  }
+  return info;
+}
+
+// A value in matching double (or single) quotes loses them.
+std::string unquote(const std::string& v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
+struct IniFile {
+  std::vector<Line> lines;
+  std::string eol = "\r\n";  // the file's own line end, for lines that are added
+  bool existed = false;
+};
+
+// Host path of a profile file: a bare name lives in the Windows directory.
+std::optional<win::paths::Resolved> locate(const char* filename) {
+  if (!filename || !*filename) return std::nullopt;
+  if (std::strpbrk(filename, "\\/:") == nullptr) {
+    const std::string full = std::string(win::paths::kWindowsDirectory) + "\\" + filename;
+    return win::paths::resolve(full.c_str());
+  }
+  return win::paths::resolve(filename);
+}
+
+IniFile load(const win::paths::Resolved& where) {
+  IniFile f;
+  if (!where.host.exists || where.host.is_directory) return f;
+  const int fd = ::open(where.host.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return f;
+  std::string data;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  f.existed = true;
+  bool eol_known = false;
+  size_t at = 0;
+  while (at < data.size()) {
+    size_t nl = data.find('\n', at);
+    Line line;
+    if (nl == std::string::npos) {
+      line.text = data.substr(at);
+      at = data.size();
+    } else {
+      line.text = data.substr(at, nl - at);
+      line.eol = "\n";
+      if (!line.text.empty() && line.text.back() == '\r') {
+        line.text.pop_back();
+        line.eol = "\r\n";
+      }
+      at = nl + 1;
+      if (!eol_known) {
+        f.eol = line.eol;
+        eol_known = true;
+      }
+    }
+    f.lines.push_back(std::move(line));
+  }
+  return f;
+}
+
+bool save(const win::paths::Resolved& where, const IniFile& f) {
+  if (!where.host.parent_exists || where.host.is_directory) return false;  // Windows makes no directories
+  std::string data;
+  for (const auto& line : f.lines) data += line.text + line.eol;
+  const int fd = ::open(where.host.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
+
+constexpr size_t npos = std::string::npos;
+
+size_t find_section(const IniFile& f, const char* section, size_t from = 0) {
+  for (size_t i = from; i < f.lines.size(); ++i) {
+    const LineInfo info = classify(f.lines[i].text);
+    if (info.kind == LineKind::Section && same_name(info.name, section)) return i;
+  }
+  return npos;
+}
+
+// One past the last line of the section whose header is at `header`.
+size_t section_end(const IniFile& f, size_t header) {
+  for (size_t i = header + 1; i < f.lines.size(); ++i)
+    if (classify(f.lines[i].text).kind == LineKind::Section) return i;
+  return f.lines.size();
+}
+
+std::optional<std::string> find_value(const IniFile& f, const char* section, const char* key) {
+  const size_t header = find_section(f, section);
+  if (header == npos) return std::nullopt;
+  const size_t end = section_end(f, header);
+  for (size_t i = header + 1; i < end; ++i) {
+    const LineInfo info = classify(f.lines[i].text);
+    if (info.kind == LineKind::Entry && same_name(info.name, key)) return unquote(info.value);
+  }
+  return std::nullopt;
+}
+
+int copy_value(const std::string& value, LPSTR buffer, int size) {
+  const size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+// A list of NUL-terminated strings and a final NUL. When it does not fit, the last string is cut and
+// the buffer ends in two NULs; the result is then size - 2.
+int copy_list(const std::vector<std::string>& names, LPSTR buffer, int size) {
+  std::string all;
+  for (const auto& n : names) {
+    all += n;
+    all += '\0';
+  }
+  if (all.size() + 1 <= static_cast<size_t>(size)) {
+    std::memcpy(buffer, all.data(), all.size());
+    buffer[all.size()] = '\0';
+    if (all.empty() && size >= 2) buffer[1] = '\0';  // an empty list is still two NULs
+    return static_cast<int>(all.size());
+  }
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, all.data(), static_cast<size_t>(size - 2));
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
+}
+
+UINT parse_int(const std::string& value) {
+  // Leading decimal digits only: "102abc" is 102, "0x10" is 0, a negative value is 0.
+  unsigned long n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + static_cast<unsigned long>(c - '0');
+    if (n > 0xFFFFFFFFul) n &= 0xFFFFFFFFul;
+  }
+  return static_cast<UINT>(n);
+}
+
+int get_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size, LPCSTR file) {
+  if (!buffer || size <= 0) return 0;
+  // The default loses its trailing blanks; NULL means "".
+  std::string fallback = def ? def : "";
+  while (!fallback.empty() && is_blank(fallback.back())) fallback.pop_back();
+  const auto where = locate(file);
+  const IniFile f = where ? load(*where) : IniFile{};
+  if (!section) {
+    std::vector<std::string> names;
+    for (const auto& line : f.lines) {
+      const LineInfo info = classify(line.text);
+      if (info.kind == LineKind::Section) names.push_back(info.name);
+    }
+    return copy_list(names, buffer, size);
+  }
+  if (!key) {
+    const size_t header = find_section(f, section);
+    if (header == npos) return copy_value(fallback, buffer, size);
+    std::vector<std::string> names;
+    const size_t end = section_end(f, header);
+    for (size_t i = header + 1; i < end; ++i) {
+      const LineInfo info = classify(f.lines[i].text);
+      if (info.kind == LineKind::Entry) names.push_back(info.name);
+    }
+    return copy_list(names, buffer, size);
+  }
+  const auto value = find_value(f, section, key);
+  return copy_value(value ? *value : fallback, buffer, size);
+}
+
+UINT get_int(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
+  if (!section || !key) return static_cast<UINT>(def);
+  const auto where = locate(file);
+  if (!where) return static_cast<UINT>(def);
+  const auto value = find_value(load(*where), section, key);
+  return value ? parse_int(*value) : static_cast<UINT>(def);
+}
+
+BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (!section) return (!key && !value) ? TRUE : FALSE;  // all NULL: flush; nothing is cached
+  const auto where = locate(file);
+  if (!where || where->host.is_directory) return FALSE;
+  IniFile f = load(*where);
+  if (!key) {
+    // Delete every section of that name, header to the next header.
+    bool changed = false;
+    for (size_t h = find_section(f, section); h != npos; h = find_section(f, section, h)) {
+      f.lines.erase(f.lines.begin() + static_cast<long>(h), f.lines.begin() + static_cast<long>(section_end(f, h)));
+      changed = true;
+    }
+    if (!changed) return TRUE;
+    return save(*where, f) ? TRUE : FALSE;
+  }
+  const size_t header = find_section(f, section);
+  if (!value) {
+    if (header == npos) return TRUE;
+    bool changed = false;
+    for (size_t i = header + 1; i < section_end(f, header);) {
+      const LineInfo info = classify(f.lines[i].text);
+      if (info.kind == LineKind::Entry && same_name(info.name, key)) {
+        f.lines.erase(f.lines.begin() + static_cast<long>(i));
+        changed = true;
+      } else {
+        ++i;
+      }
+    }
+    return (!changed || save(*where, f)) ? TRUE : FALSE;
+  }
+  auto terminate_last = [&f]() {
+    if (!f.lines.empty() && f.lines.back().eol.empty()) f.lines.back().eol = f.eol;
+  };
+  if (header == npos) {
+    terminate_last();
+    if (!f.lines.empty() && classify(f.lines.back().text).kind != LineKind::Blank) f.lines.push_back({"", f.eol});
+    f.lines.push_back({std::string("[") + section + "]", f.eol});
+    f.lines.push_back({std::string(key) + "=" + value, f.eol});
+    return save(*where, f) ? TRUE : FALSE;
+  }
+  const size_t end = section_end(f, header);
+  size_t last_filled = header;  // the last line that is not blank
+  size_t last_entry = npos;     // the last line that is not blank or a comment
+  for (size_t i = header + 1; i < end; ++i) {
+    const LineInfo info = classify(f.lines[i].text);
+    if (info.kind == LineKind::Entry && same_name(info.name, key)) {
+      // The key keeps the spelling the file gave it.
+      f.lines[i].text = info.name + "=" + value;
+      return save(*where, f) ? TRUE : FALSE;
+    }
+    if (info.kind != LineKind::Blank) last_filled = i;
+    if (info.kind == LineKind::Entry || info.kind == LineKind::Other) last_entry = i;
+  }
+  // A new key goes after the section's last entry: comments and blank lines after it introduce the
+  // next section. A section of comments only gets it after them.
+  if (last_entry != npos) last_filled = last_entry;
+  Line line{std::string(key) + "=" + value, f.eol};
+  if (f.lines[last_filled].eol.empty()) f.lines[last_filled].eol = f.eol;
+  f.lines.insert(f.lines.begin() + static_cast<long>(last_filled + 1), line);
+  return save(*where, f) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+int GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault, LPSTR lpszReturnBuffer,
+                     int cbReturnBuffer) {
+  return get_string(lpszSection, lpszEntry, lpszDefault, lpszReturnBuffer, cbReturnBuffer, kWinIni);
+}
+
+UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
+  return get_int(lpszSection, lpszEntry, nDefault, kWinIni);
+}
+
+BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszString) {
+  return write_string(lpszSection, lpszEntry, lpszString, kWinIni);
+}
+
+int GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault, LPSTR lpszReturnBuffer,
+                            int cbReturnBuffer, LPCSTR lpszFilename) {
+  return get_string(lpszSection, lpszEntry, lpszDefault, lpszReturnBuffer, cbReturnBuffer, lpszFilename);
+}
+
+UINT GetPrivateProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, LPCSTR lpszFilename) {
+  return get_int(lpszSection, lpszEntry, nDefault, lpszFilename);
+}
+
+BOOL WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszString, LPCSTR lpszFilename) {
+  return write_string(lpszSection, lpszEntry, lpszString, lpszFilename);
+}
+
+}  // extern "C"
+
+namespace win {
+
+std::string machine_setting(const char* section, const char* key, const char* def) {
+  paths::Resolved where;
+  where.host.host = session_root() + "/machine.ini";
+  struct stat st{};
+  where.host.exists = ::stat(where.host.host.c_str(), &st) == 0;
+  where.host.is_directory = where.host.exists && S_ISDIR(st.st_mode);
+  const IniFile f = load(where);
+  auto v = find_value(f, section, key);
+  return v ? *v : std::string(def ? def : "");
+}
+
+}  // namespace win

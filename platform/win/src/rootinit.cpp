@@ -1,0 +1,151 @@
+// Lays out a fresh session root for the Windows stand-in: the C: drive with its Windows, system,
+// temporary and platform directories, WIN.INI, QRX.INI, the platform INI with a data directory and a
+// route table, and the machine settings the emulated PC reads. Files that exist are never touched, so
+// a user's edits survive; docs/settings.md describes every file and key written here.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include <win16/session.h>
+
+namespace {
+
+// DOS-side files use DOS line ends.
+std::string dos_text(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') out += '\r';
+    out += *p;
+  }
+  return out;
+}
+
+bool make_directory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat st;
+  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Writes a file only when it does not exist yet.
+bool write_new(const std::string& path, const std::string& contents) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST;
+  size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
+
+constexpr const char* kWinIni = R"(; WIN.INI of the session. [OpenView] names the platform INI.
+[OpenView]
+ovinistring=C:\OV\OVWIN.INI
+; Seconds of the timer statistics window; the same value as in the platform INI.
+BackgroundInterval=5
+)";
+
+constexpr const char* kPlatformIni = R"(; The platform INI: adapter, address, polling and path settings of the suite.
+[OpenView]
+; The network adapter, as the emulated card is set up in machine.ini [nic]:
+; I/O base in hexadecimal (also the adapter id), IRQ (2 to 5), transceiver (BNC on-card or DIX
+; external) and channel (read, not used).
+ether_base=300
+ether_level=3
+ether_trans=BNC
+ether_channel=1
+; The PC's own IP address.
+ip_address=192.168.1.1
+; Seconds between transmissions of a request and between polls; transmissions of a request.
+BackgroundInterval=5
+BackgroundTrys=3
+; Directory of the databases and of route.tbl.
+DefaultDataPath=C:\OV\DATA
+; Directory of the help files.
+HelpDir=C:\OV\HELP
+; Debug message boxes: off.
+debug=0
+)";
+
+constexpr const char* kQrxIni = R"(; QRX.INI: settings of the network stack and the request engine. Every key holds its default.
+[IP]
+; Time to live of the datagrams the stack sends.
+DefaultTimeToLive=30
+[SNMP]
+; UDP port the SNMP requests go to (replies are still taken on port 161).
+DestinationUDPPort=161
+[TokenRing]
+; Frames without a known source route: 0 no routing information, 1 single-route broadcast,
+; 2 all-routes broadcast.
+DefaultSourceRouteBroadcast=0
+[tftp]
+; TFTP retransmission interval in milliseconds.
+TFTPRetryInterval=3000
+[bootp]
+; Boot files of BootP clients: key name (as in route.tbl) = DOS path of the file. None yet.
+[nicdrv]
+; Software interrupt of the packet driver, two hexadecimal digits from 60 to 80.
+PacketDriverSoftInt=60
+[QueryObj]
+; Requests outstanding at once, for all request objects together.
+MaxPackets=20
+; Queued notifications posted per flush, plus one.
+MsgBurstLimit=2
+; 1: notifications are posted and queued; 0: sent at once.
+UsePostMessage=0
+; 1: handles are checked against the request engine's heap.
+MemoryCheck=0
+)";
+
+constexpr const char* kRouteTable = R"(; route.tbl: routes, BootP and RARP stations of the network stack.
+; Lines: "# <subnet mask>"; "<IP address> <station address>" (next hop towards the network of the
+; address); "<IP address> <station address> <key name>" (a BootP client, whose boot file QRX.INI
+; [bootp] names); after a line "RARP", "<IP address> <station address>" RARP stations.
+; A line that starts with ";" is a comment. Stations on the local network need no line: ARP finds them.
+# 255.255.255.0
+)";
+
+constexpr const char* kMachineIni = R"(; The emulated PC of the session.
+[nic]
+; 3c503 (the 3Com card) or pktdrv (a DOS packet driver).
+kind=3c503
+; Station address of the card: a locally administered address.
+mac=02:00:4C:00:00:01
+; The card's I/O base and IRQ, as the platform INI ether_base and ether_level give them.
+base=0x300
+irq=3
+; Software interrupt of the packet driver (pktdrv only), as QRX.INI [nicdrv] PacketDriverSoftInt.
+int=0x60
+; What the card is plugged into: segment:NAME (an in-process segment) or tap:DEVICE.
+wire=segment:lan0
+)";
+
+}  // namespace
+
+namespace win {
+
+bool session_root_init(const std::string& root) {
+  if (root.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  if (ec) return false;
+  const std::string c = root + "/c";
+  for (const std::string& dir : {c, c + "/windows", c + "/windows/system", c + "/temp", c + "/ov", c + "/ov/data",
+                                c + "/ov/help"})
+    if (!make_directory(dir)) return false;
+  return write_new(c + "/windows/win.ini", dos_text(kWinIni)) &&
+         write_new(c + "/windows/qrx.ini", dos_text(kQrxIni)) &&
+         write_new(c + "/ov/ovwin.ini", dos_text(kPlatformIni)) &&
+         write_new(c + "/ov/data/route.tbl", dos_text(kRouteTable)) &&
+         write_new(root + "/machine.ini", kMachineIni);
+}
+
+}  // namespace win

@@ -1,0 +1,131 @@
+// The session: one process is one Windows session. Starting it adopts the calling thread as the first
+// task, sets the root, the clock and the desktop; ending it asks the windows, ends the tasks and frees
+// the modules.
+#include <algorithm>
+#include <cstdlib>
+
+#include "core.h"
+#include "kernel_internal.h"
+
+namespace win {
+
+namespace {
+
+struct SessionState {
+  bool active = false;
+  SessionOptions options;
+};
+
+SessionState& state() {
+  static SessionState s;
+  return s;
+}
+
+LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CLOSE) return 0;  // the desktop is not closed
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+bool session_start(const SessionOptions& options) {
+  auto& s = state();
+  if (s.active) return false;
+  s.options = options;
+  if (s.options.root.empty()) s.options.root = default_session_root();
+  while (s.options.root.size() > 1 && s.options.root.back() == '/') s.options.root.pop_back();
+  if (!session_root_init(s.options.root)) return false;
+  paths_set_root(s.options.root);
+  paths_reset_current();
+  clock_reset(s.options.clock);
+  if (!s.options.debug_output.empty()) debug_set_output(s.options.debug_output);
+  s.active = true;
+  adopt_current_thread("SESSION");
+
+  WNDCLASS wc{};
+  wc.lpfnWndProc = desktop_proc;
+  wc.lpszClassName = "#32769";
+  register_system_class(&wc);
+  auto& k = kernel();
+  k.desktop = CreateWindow("#32769", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, s.options.screen_width,
+                           s.options.screen_height, 0, 0, 0, nullptr);
+  // The desktop is not among the top-level windows that FindWindow and EnumWindows see.
+  k.top_level.erase(std::remove(k.top_level.begin(), k.top_level.end(), k.desktop), k.top_level.end());
+  if (Window* d = find_window(k.desktop)) {
+    d->style |= WS_VISIBLE;
+    d->task = nullptr;
+  }
+  return true;
+}
+
+bool session_active() { return state().active; }
+
+const SessionOptions& session_options() { return state().options; }
+
+bool session_query_end() {
+  auto& k = kernel();
+  std::vector<HWND> tops = k.top_level;
+  for (HWND h : tops)
+    if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {
+      for (HWND o : tops)
+        if (IsWindow(o)) SendMessage(o, WM_ENDSESSION, FALSE, 0);
+      return false;
+    }
+  tops = k.top_level;
+  for (HWND h : tops)
+    if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);
+  end_all_tasks();
+  return true;
+}
+
+void session_end() {
+  auto& s = state();
+  if (!s.active) return;
+  auto& k = kernel();
+  std::vector<HWND> tops = k.top_level;
+  for (HWND h : tops)
+    if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);
+  end_all_tasks();
+  Task* me = current_task();
+  if (me) task_cleanup(me);
+  // Windows that outlived their tasks (children of others, the desktop).
+  for (int guard = 0; guard < 100000 && !k.windows.empty(); ++guard) DestroyWindow(k.windows.begin()->first);
+  k.windows.clear();
+  k.top_level.clear();
+  modules_unload_all();
+  k.classes.clear();
+  k.timers.clear();
+  {
+    std::lock_guard lk(k.mutex);
+    k.tasks.clear();
+    k.current = nullptr;
+    k.external.clear();
+    k.external_pending = false;
+  }
+  k.desktop = k.focus = k.active = k.capture = k.sysmodal = 0;
+  k.hooks = DisplayHooks{};
+  k.post_fail_count = k.post_fail_skip = 0;
+  memory_reset();
+  interaction_reset();
+  s.active = false;
+  extern void reset_current_thread();
+  reset_current_thread();
+}
+
+void session_post_external(std::function<void()> work) {
+  auto& k = kernel();
+  {
+    std::lock_guard lk(k.mutex);
+    k.external.push_back(std::move(work));
+    k.external_pending = true;
+  }
+  k.idle_cv.notify_all();
+}
+
+}  // namespace win
+
+extern "C" {
+
+DWORD GetWinFlags(void) { return WF_PMODE | WF_CPU386 | WF_ENHANCED | WF_80x87; }
+
+}  // extern "C"

@@ -1,0 +1,420 @@
+// Cooperative tasks: every task runs on its own thread, but only the holder of the baton runs.
+// A task gives the baton away only where Windows 3.1 would switch tasks: waiting for messages,
+// Yield, PeekMessage, a SendMessage to another task, and when it ends.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "core.h"
+#include "kernel_internal.h"
+
+namespace win {
+
+namespace {
+
+thread_local Task* t_self = nullptr;
+
+// Picks the next runnable task after `me` in round-robin order; busy tasks before idling ones.
+Task* pick_next(Task* me) {
+  auto& k = kernel();
+  const size_t n = k.tasks.size();
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (k.tasks[i].get() == me) {
+      start = i + 1;
+      break;
+    }
+  }
+  Task* idler = nullptr;
+  for (size_t j = 0; j < n; ++j) {
+    Task* t = k.tasks[(start + j) % n].get();
+    if (t == me || t->state == TaskState::Done) continue;
+    if (task_busy(t)) return t;
+    if (!idler && task_runnable(t)) idler = t;
+  }
+  return idler;
+}
+
+void hand_baton(Task* next) {
+  auto& k = kernel();
+  k.current = next;
+  next->cv.notify_one();
+}
+
+// Nobody can run: wait for the next timer or for work from another thread, holding the baton.
+void idle_wait(std::unique_lock<std::mutex>& lk, Task* me) {
+  auto& k = kernel();
+  if (k.external_pending) return;
+  if (clock_manual()) {
+    // Time moves only by hand: wait for another thread's work, briefly when merely idling.
+    auto wait = std::chrono::milliseconds(me && me->state == TaskState::Idling ? 1 : 200);
+    k.idle_cv.wait_for(lk, wait, [&] { return k.external_pending.load(); });
+    return;
+  }
+  DWORD due = clock_next_due();
+  DWORD now = GetTickCount();
+  if (due != 0xFFFFFFFF && static_cast<int32_t>(due - now) <= 0) return;
+  auto wait = std::chrono::milliseconds(due == 0xFFFFFFFF ? 1000 : static_cast<int32_t>(due - now));
+  if (me && me->state == TaskState::Idling) wait = std::min(wait, std::chrono::milliseconds(10));
+  k.idle_cv.wait_for(lk, wait, [&] { return k.external_pending.load(); });
+}
+
+}  // namespace
+
+Kernel& kernel() {
+  static Kernel k;
+  return k;
+}
+
+Task* current_task() { return t_self; }
+
+void reset_current_thread() { t_self = nullptr; }
+
+Task* find_task(HTASK handle) {
+  for (auto& t : kernel().tasks)
+    if (t->handle == handle && t->state != TaskState::Done) return t.get();
+  return nullptr;
+}
+
+bool task_runnable(const Task* t) {
+  switch (t->state) {
+    case TaskState::New:
+    case TaskState::Running:
+    case TaskState::Yielding:
+    case TaskState::Idling:
+      return true;
+    case TaskState::WaitMessage:
+      if (t->killed || !t->incoming.empty() || t->quit_pending) return true;
+      if (posted_match(t, t->filter_hwnd, t->filter_min, t->filter_max)) return true;
+      if (timer_pending_for(t, t->filter_hwnd, t->filter_min, t->filter_max)) return true;
+      if (kernel().hooks.paint_pending && kernel().hooks.paint_pending(const_cast<Task*>(t), t->filter_hwnd))
+        return true;
+      return false;
+    case TaskState::WaitReply:
+      return t->killed || !t->incoming.empty() || (t->awaiting && t->awaiting->replied);
+    case TaskState::Done:
+      return false;
+  }
+  return false;
+}
+
+bool task_busy(const Task* t) { return t->state != TaskState::Idling && task_runnable(t); }
+
+void run_external() {
+  auto& k = kernel();
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lk(k.mutex);
+      if (k.external.empty()) {
+        k.external_pending = false;
+        return;
+      }
+      fn = std::move(k.external.front());
+      k.external.pop_front();
+    }
+    fn();
+  }
+}
+
+namespace {
+
+// Hands the baton to `next` and waits until it comes back.
+void switch_to(std::unique_lock<std::mutex>& lk, Task* me, Task* next) {
+  auto& k = kernel();
+  hand_baton(next);
+  me->cv.wait(lk, [&] { return k.current == me; });
+  if (me->killed) {
+    me->state = TaskState::Running;
+    throw TaskKilled{};
+  }
+}
+
+}  // namespace
+
+void schedule(Task* me) {
+  auto& k = kernel();
+  for (;;) {
+    if (k.external_pending) run_external();
+    timers_fire_due();
+    std::unique_lock lk(k.mutex);
+    if (me->killed) {
+      me->state = TaskState::Running;
+      throw TaskKilled{};
+    }
+    Task* next = pick_next(me);
+    switch (me->state) {
+      case TaskState::Yielding:
+        if (next) switch_to(lk, me, next);
+        me->state = TaskState::Running;
+        return;
+      case TaskState::Idling:
+        // Let busy tasks run; between idlers, let time pass instead of bouncing the baton.
+        if (next && task_busy(next))
+          switch_to(lk, me, next);
+        else
+          idle_wait(lk, me);
+        me->state = TaskState::Running;
+        return;
+      default:
+        if (task_runnable(me)) {
+          me->state = TaskState::Running;
+          return;
+        }
+        if (next)
+          switch_to(lk, me, next);
+        else
+          idle_wait(lk, me);
+        break;
+    }
+  }
+}
+
+// Yield answers messages sent to the task before and after letting the others run, as USER's yield
+// did, so a task that waits in a Yield loop does not stall the tasks that send to it.
+BOOL task_yield() {
+  Task* me = current_task();
+  if (!me) return FALSE;
+  process_incoming(me);
+  me->state = TaskState::Yielding;
+  schedule(me);
+  process_incoming(me);
+  return TRUE;
+}
+
+namespace {
+
+void task_thread_main(Task* task) {
+  auto& k = kernel();
+  t_self = task;
+  {
+    std::unique_lock lk(k.mutex);
+    task->cv.wait(lk, [&] { return k.current == task; });
+  }
+  task->state = TaskState::Running;
+  task->ran = true;
+  int code = 0;
+  if (!task->killed) {
+    try {
+      code = task->body ? task->body() : 0;
+    } catch (const TaskKilled&) {
+      code = -1;
+    }
+  } else {
+    code = -1;
+  }
+  task->exit_code = code;
+  try {
+    task_cleanup(task);
+  } catch (const TaskKilled&) {
+  }
+  task->state = TaskState::Done;
+  task->body = nullptr;
+  if (task->on_exit) {
+    task->on_exit(code);
+    task->on_exit = nullptr;
+  }
+  // Hand the baton on; with nobody runnable, to any live task, which waits in its idle loop.
+  std::unique_lock lk(k.mutex);
+  Task* next = pick_next(task);
+  if (!next) {
+    for (auto& t : k.tasks)
+      if (t.get() != task && t->state != TaskState::Done) {
+        next = t.get();
+        break;
+      }
+  }
+  if (next) {
+    hand_baton(next);
+  } else {
+    k.current = nullptr;
+  }
+  k.idle_cv.notify_all();
+}
+
+}  // namespace
+
+HTASK task_create(const std::string& name, std::function<int()> body, HINSTANCE instance, Module* module,
+                  FILE* out, FILE* err) {
+  auto& k = kernel();
+  auto t = std::make_unique<Task>();
+  t->handle = k.next_task_handle;
+  k.next_task_handle = static_cast<HTASK>(k.next_task_handle + 8);
+  if (k.next_task_handle < 0x2000) k.next_task_handle = 0x2000;
+  t->name = name;
+  t->instance = instance;
+  t->module = module;
+  t->body = std::move(body);
+  t->out = out;
+  t->err = err;
+  Task* raw = t.get();
+  {
+    std::lock_guard lk(k.mutex);
+    k.tasks.push_back(std::move(t));
+  }
+  raw->thread = std::thread(task_thread_main, raw);
+  return raw->handle;
+}
+
+Task* adopt_current_thread(const std::string& name) {
+  auto& k = kernel();
+  auto t = std::make_unique<Task>();
+  t->handle = k.next_task_handle;
+  k.next_task_handle = static_cast<HTASK>(k.next_task_handle + 8);
+  t->name = name;
+  t->state = TaskState::Running;
+  t->ran = true;
+  t->adopted = true;
+  t->out = stdout;
+  t->err = stderr;
+  t->queue_limit = 120;
+  Task* raw = t.get();
+  std::lock_guard lk(k.mutex);
+  k.tasks.push_back(std::move(t));
+  k.current = raw;
+  t_self = raw;
+  return raw;
+}
+
+void task_cleanup(Task* task) {
+  destroy_task_windows(task);
+  timers_kill_for_task(task);
+  reply_pending_sends(task);
+  for (auto& [hmod, count] : task->libraries) {
+    for (int i = 0; i < count; ++i)
+      if (Module* m = find_module(hmod)) release_module(m);
+  }
+  task->libraries.clear();
+  if (task->instance) program_instance_free(task->instance);
+  if (task->module) release_module(task->module);
+  task->module = nullptr;
+  task->posted.clear();
+}
+
+void end_all_tasks() {
+  auto& k = kernel();
+  Task* me = current_task();
+  // Ask politely first: every task gets WM_QUIT and a chance to run.
+  for (auto& t : k.tasks)
+    if (t.get() != me && t->state != TaskState::Done) {
+      t->quit_pending = true;
+      t->quit_code = 0;
+    }
+  for (int round = 0; round < 1000; ++round) {
+    bool alive = false;
+    for (auto& t : k.tasks)
+      if (t.get() != me && t->state != TaskState::Done) alive = true;
+    if (!alive) break;
+    if (round == 500)
+      for (auto& t : k.tasks)
+        if (t.get() != me && t->state != TaskState::Done) t->killed = true;
+    if (me) task_yield();
+  }
+  for (auto& t : k.tasks)
+    if (t->thread.joinable()) {
+      if (t->state == TaskState::Done)
+        t->thread.join();
+      else
+        t->thread.detach();
+    }
+}
+
+// ---- Session interface -------------------------------------------------------------------------
+
+HTASK task_start(const std::string& name, std::function<int()> body) {
+  return task_create(name, std::move(body), 0, nullptr, stdout, stderr);
+}
+
+int run_until_idle() {
+  Task* me = current_task();
+  if (!me) return 0;
+  int switches = 0;
+  for (;;) {
+    bool busy = false;
+    for (auto& t : kernel().tasks)
+      if (t.get() != me && task_busy(t.get())) busy = true;
+    if (kernel().external_pending) busy = true;
+    if (!busy) {
+      timers_fire_due();
+      for (auto& t : kernel().tasks)
+        if (t.get() != me && task_busy(t.get())) busy = true;
+      if (!busy) return switches;
+    }
+    task_yield();
+    ++switches;
+  }
+}
+
+int task_wait(HTASK handle) {
+  Task* found = nullptr;
+  for (auto& t : kernel().tasks)
+    if (t->handle == handle) found = t.get();
+  if (!found) return -1;
+  while (found->state != TaskState::Done) {
+    Task* me = current_task();
+    if (!me) return -1;
+    // Wait as a message loop would, so windows of this task keep answering.
+    MSG msg;
+    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        me->quit_pending = true;
+        me->quit_code = static_cast<int>(msg.wParam);
+        task_yield();
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  if (found->thread.joinable()) found->thread.join();
+  return found->exit_code;
+}
+
+std::string task_name(HTASK handle) {
+  for (auto& t : kernel().tasks)
+    if (t->handle == handle) return t->name;
+  return {};
+}
+
+FILE* task_stdout() {
+  Task* t = current_task();
+  return t && t->out ? t->out : stdout;
+}
+
+FILE* task_stderr() {
+  Task* t = current_task();
+  return t && t->err ? t->err : stderr;
+}
+
+void task_set_stdio(HTASK handle, int out_fd, int err_fd) {
+  for (auto& t : kernel().tasks)
+    if (t->handle == handle) {
+      if (out_fd >= 0) t->out = fdopen(out_fd, "w");
+      if (err_fd >= 0) t->err = fdopen(err_fd, "w");
+      if (t->out) setvbuf(t->out, nullptr, _IOLBF, 0);
+    }
+}
+
+}  // namespace win
+
+using namespace win;
+
+extern "C" {
+
+HTASK GetCurrentTask(void) {
+  Task* t = current_task();
+  return t ? t->handle : 0;
+}
+
+BOOL Yield(void) { return task_yield(); }
+
+BOOL IsTask(HTASK handle) { return find_task(handle) != nullptr; }
+
+int GetNumTasks(void) {
+  int n = 0;
+  for (auto& t : kernel().tasks)
+    if (t->state != TaskState::Done) ++n;
+  return n;
+}
+
+}  // extern "C"

@@ -1,0 +1,10 @@
+# Small modules that the kernel's own tests load: two libraries exporting the same name, one that
+# imports the other, one that refuses to start, one whose import goes missing, and a program.
+set(_d "${CMAKE_CURRENT_LIST_DIR}")
+win_module(NAME TESTLIBA SOURCES ${_d}/testliba.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+win_module(NAME TESTLIBB SOURCES ${_d}/testlibb.cpp LINKS TESTLIBA OUTPUT_DIR ${WIN16_TESTMODS})
+win_module(NAME TESTNOHEAP SOURCES ${_d}/testnoheap.cpp HEAPSIZE 0 OUTPUT_DIR ${WIN16_TESTMODS})
+win_module(NAME TESTGONE SOURCES ${_d}/testgone.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+win_module(NAME TESTNEEDS SOURCES ${_d}/testneeds.cpp LINKS TESTGONE OUTPUT_DIR ${WIN16_TESTMODS})
+win_module(NAME TESTPROG PROGRAM SOURCES ${_d}/testprog.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+list(APPEND WIN16_TEST_MODULES TESTLIBA TESTLIBB TESTNOHEAP TESTGONE TESTNEEDS TESTPROG)

@@ -1,0 +1,261 @@
+// Tasks and messages: SendMessage across tasks (and back into a waiting sender), post order and the
+// queue limit, Yield loops, WM_QUIT ending a task, and timers on the hand-driven clock.
+#include <string>
+#include <vector>
+
+#include "session_fixture.h"
+
+namespace win::test {
+namespace {
+
+class TasksTest : public SessionTest {};
+
+// A window of its own in a task of its own, running a message loop until WM_QUIT.
+struct WorkerTask {
+  HWND hwnd = 0;
+  HTASK task = 0;
+};
+
+WorkerTask start_worker(const char* cls, const char* name = "WORKER") {
+  WorkerTask w;
+  WorkerTask* out = &w;
+  w.task = task_start(name, [cls, out] {
+    out->hwnd = CreateWindow(cls, "worker", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return static_cast<int>(m.wParam);
+  });
+  while (!w.hwnd) Yield();
+  return w;
+}
+
+HWND g_session_window = 0;
+std::vector<std::string> g_log;
+
+LRESULT doubling_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER) {
+    g_log.push_back("worker:" + std::to_string(wp) + ":" + (InSendMessage() ? "sent" : "direct"));
+    return wp * 2;
+  }
+  if (msg == WM_USER + 1) {
+    // Asks the session's window back while the session waits for this reply.
+    LRESULT back = SendMessage(g_session_window, WM_USER + 2, wp, 0);
+    return back + 1;
+  }
+  if (msg == WM_USER + 3) {
+    ReplyMessage(77);
+    g_log.push_back("after reply");
+    return 5;
+  }
+  if (msg >= WM_USER + 10 && msg < WM_USER + 20) {
+    g_log.push_back(std::to_string(msg - WM_USER - 10) + ":" + std::to_string(lp));
+    return 0;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+LRESULT session_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER + 2) {
+    g_log.push_back("session answered while waiting");
+    return wp * 10;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(TasksTest, SendMessageAcrossTasksReturnsTheReceiversResult) {
+  g_log.clear();
+  register_test_class("Doubler", doubling_proc);
+  WorkerTask w = start_worker("Doubler");
+  EXPECT_EQ(SendMessage(w.hwnd, WM_USER, 21, 0), 42);
+  EXPECT_EQ(GetWindowTask(w.hwnd), w.task);
+  EXPECT_NE(GetWindowTask(w.hwnd), GetCurrentTask());
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_EQ(g_log[0], "worker:21:sent");
+  PostMessage(w.hwnd, WM_QUIT, 0, 0);
+}
+
+TEST_F(TasksTest, TaskWaitingInItsOwnSendStillAnswersMessagesSentToIt) {
+  g_log.clear();
+  register_test_class("Doubler", doubling_proc);
+  register_test_class("SessionWin", session_proc);
+  g_session_window = CreateWindow("SessionWin", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  WorkerTask w = start_worker("Doubler");
+  EXPECT_EQ(SendMessage(w.hwnd, WM_USER + 1, 4, 0), 41);
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_EQ(g_log[0], "session answered while waiting");
+}
+
+TEST_F(TasksTest, ReplyMessageReleasesTheSenderBeforeTheHandlerReturns) {
+  g_log.clear();
+  register_test_class("Doubler", doubling_proc);
+  WorkerTask w = start_worker("Doubler");
+  EXPECT_EQ(SendMessage(w.hwnd, WM_USER + 3, 0, 0), 77);
+  run_until_idle();
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_EQ(g_log[0], "after reply");
+}
+
+TEST_F(TasksTest, SendWithinOneTaskCallsTheProcedureDirectly) {
+  g_log.clear();
+  register_test_class("Doubler", doubling_proc);
+  HWND h = CreateWindow("Doubler", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  EXPECT_EQ(SendMessage(h, WM_USER, 3, 0), 6);
+  ASSERT_EQ(g_log.size(), 1u);
+  EXPECT_EQ(g_log[0], "worker:3:direct");
+  EXPECT_EQ(SendMessage(0x7777, WM_USER, 3, 0), 0);  // not a window
+}
+
+TEST_F(TasksTest, PostedMessagesArriveInOrderAndTheQueueHasALimit) {
+  g_log.clear();
+  register_test_class("Doubler", doubling_proc);
+  WorkerTask w = start_worker("Doubler");
+  // The worker has not run since its window appeared: its queue of 8 fills up.
+  int accepted = 0;
+  for (int i = 0; i < 10; ++i)
+    if (PostMessage(w.hwnd, WM_USER + 10 + (i % 3), 0, i)) ++accepted;
+  EXPECT_EQ(accepted, 8);
+  run_until_idle();
+  std::vector<std::string> expected = {"0:0", "1:1", "2:2", "0:3", "1:4", "2:5", "0:6", "1:7"};
+  EXPECT_EQ(g_log, expected);
+  EXPECT_FALSE(PostMessage(0x7777, WM_USER, 0, 0));
+}
+
+TEST_F(TasksTest, InjectedPostFailureIsReported) {
+  register_test_class("Doubler", doubling_proc);
+  HWND h = CreateWindow("Doubler", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  post_inject_failure(1, 1);
+  EXPECT_TRUE(PostMessage(h, WM_USER, 0, 0));
+  EXPECT_FALSE(PostMessage(h, WM_USER, 0, 0));
+  EXPECT_TRUE(PostMessage(h, WM_USER, 0, 0));
+}
+
+TEST_F(TasksTest, YieldLoopWaitsForAnotherTasksReport) {
+  static bool reported = false;
+  static int passes = 0;
+  reported = false;
+  passes = 0;
+  task_start("REPORTER", [] {
+    for (int i = 0; i < 3; ++i) {
+      ++passes;
+      Yield();
+    }
+    reported = true;
+    return 0;
+  });
+  int yields = 0;
+  while (!reported && yields < 1000) {
+    Yield();
+    ++yields;
+  }
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(passes, 3);
+  EXPECT_GE(yields, 3);
+}
+
+TEST_F(TasksTest, QuitEndsTheTaskWithItsExitCodeAndItsWindows) {
+  register_test_class("Doubler", doubling_proc);
+  static HWND made = 0;
+  HTASK t = task_start("QUITTER", [] {
+    made = CreateWindow("Doubler", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    PostQuitMessage(7);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return static_cast<int>(m.wParam) + 1;
+  });
+  EXPECT_EQ(task_wait(t), 8);
+  EXPECT_FALSE(IsWindow(made));
+  EXPECT_FALSE(IsTask(t));
+}
+
+TEST_F(TasksTest, PeekMessageNoRemoveLeavesTheMessageQueued) {
+  register_test_class("Doubler", doubling_proc);
+  HWND h = CreateWindow("Doubler", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  PostMessage(h, WM_USER + 5, 1, 2);
+  MSG m{};
+  ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_USER + 5);
+  ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 5);
+  EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
+}
+
+struct TimerLog {
+  std::vector<std::pair<HWND, WPARAM>> window_ticks;
+  std::vector<DWORD> callback_times;
+};
+TimerLog g_timers;
+
+LRESULT timer_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    g_timers.window_ticks.emplace_back(h, wp);
+    return 0;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+void timer_callback(HWND, UINT, UINT, DWORD time) { g_timers.callback_times.push_back(time); }
+
+TEST_F(TasksTest, TimersFallDueOnTheHandDrivenClock) {
+  g_timers = {};
+  register_test_class("Timed", timer_proc);
+  static HWND timed = 0;
+  static UINT sys_id = 0;
+  task_start("TIMED", [] {
+    timed = CreateWindow("Timed", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    SetTimer(timed, 3, 250, nullptr);
+    sys_id = SetTimer(0, 0, 1000, timer_callback);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  run_until_idle();
+  ASSERT_NE(sys_id, 0);
+  EXPECT_EQ(GetTickCount(), 0u);
+  clock_advance(999);
+  EXPECT_EQ(g_timers.window_ticks.size(), 3u);
+  EXPECT_TRUE(g_timers.callback_times.empty());
+  clock_advance(1);
+  EXPECT_EQ(g_timers.window_ticks.size(), 4u);
+  ASSERT_EQ(g_timers.callback_times.size(), 1u);
+  EXPECT_EQ(g_timers.callback_times[0], 1000u);
+  for (auto& [h, id] : g_timers.window_ticks) {
+    EXPECT_EQ(h, timed);
+    EXPECT_EQ(id, 3);
+  }
+  EXPECT_TRUE(KillTimer(timed, 3));
+  EXPECT_FALSE(KillTimer(timed, 3));
+  clock_advance(2000);
+  EXPECT_EQ(g_timers.window_ticks.size(), 4u);
+  EXPECT_EQ(g_timers.callback_times.size(), 3u);
+}
+
+TEST_F(TasksTest, TimerMessagesAreCoalescedWhileTheTaskIsBusy) {
+  g_timers = {};
+  register_test_class("Timed", timer_proc);
+  HWND h = CreateWindow("Timed", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  SetTimer(h, 1, 100, nullptr);
+  // This task does not read its queue while the clock moves ten periods.
+  clock_advance(1000);
+  MSG m;
+  int got = 0;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+    DispatchMessage(&m);
+    ++got;
+  }
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(g_timers.window_ticks.size(), 1u);
+}
+
+TEST_F(TasksTest, DestroyedWindowTakesItsTimersAndPostedMessages) {
+  register_test_class("Timed", timer_proc);
+  HWND h = CreateWindow("Timed", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  SetTimer(h, 1, 100, nullptr);
+  PostMessage(h, WM_USER, 0, 0);
+  DestroyWindow(h);
+  clock_advance(500);
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
+}
+
+}  // namespace
+}  // namespace win::test
