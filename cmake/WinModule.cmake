@@ -49,11 +49,15 @@ function(win_module)
   set_target_properties(${M_NAME} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME "${M_NAME}"
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    BUILD_RPATH "$ORIGIN")
+    # Imports are found beside the module (and the kernel one level up, for modules in a subdirectory),
+    # never through the build tree's absolute paths.
+    BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN;$ORIGIN/..")
   if(M_OUTPUT_DIR)
     set_target_properties(${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${M_OUTPUT_DIR}")
   endif()
   # Intra-module references bind to the module itself, so two modules may export the same names.
   target_link_options(${M_NAME} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
-  target_link_libraries(${M_NAME} PRIVATE win16 ${M_LINKS})
+  # Every module may call the whole Windows interface: the kernel, and the display layers once built.
+  target_link_libraries(${M_NAME} PRIVATE win16 $<TARGET_NAME_IF_EXISTS:gdi> $<TARGET_NAME_IF_EXISTS:user>
+                        ${M_LINKS})
 endfunction()

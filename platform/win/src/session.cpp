@@ -3,6 +3,7 @@
 // the modules.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core.h"
 #include "kernel_internal.h"
@@ -19,6 +20,16 @@ struct SessionState {
 SessionState& state() {
   static SessionState s;
   return s;
+}
+
+struct LayerHooks {
+  std::function<void()> on_start;
+  std::function<void()> on_end;
+};
+
+std::vector<LayerHooks>& layer_hooks() {
+  static std::vector<LayerHooks> v;
+  return v;
 }
 
 LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -55,7 +66,13 @@ bool session_start(const SessionOptions& options) {
     d->style |= WS_VISIBLE;
     d->task = nullptr;
   }
+  for (auto& h : layer_hooks())
+    if (h.on_start) h.on_start();
   return true;
+}
+
+void session_add_hooks(std::function<void()> on_start, std::function<void()> on_end) {
+  layer_hooks().push_back(LayerHooks{std::move(on_start), std::move(on_end)});
 }
 
 bool session_active() { return state().active; }
@@ -82,6 +99,9 @@ void session_end() {
   auto& s = state();
   if (!s.active) return;
   auto& k = kernel();
+  auto& hooks = layer_hooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+    if (it->on_end) it->on_end();
   std::vector<HWND> tops = k.top_level;
   for (HWND h : tops)
     if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);

@@ -40,6 +40,11 @@ const std::string& session_root();  // host path, no trailing '/'
 // sends WM_ENDSESSION(TRUE) and ends the session's tasks other than the caller's.
 bool session_query_end();
 
+// Layers above the kernel (display, machine) join every session: a start hook runs at the end of
+// session_start on the session's thread, an end hook at the start of session_end. Register from a
+// shared object's constructor; hooks run in registration order (end hooks in reverse).
+void session_add_hooks(std::function<void()> on_start, std::function<void()> on_end);
+
 // Lays out a fresh session root (drives, WIN.INI, the platform INI, QRX.INI, machine.ini) where
 // files are missing; existing files are kept. Returns false on a file-system error.
 bool session_root_init(const std::string& root);
