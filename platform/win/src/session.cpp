@@ -7,6 +7,7 @@
 
 #include "core.h"
 #include "kernel_internal.h"
+#include "resource_objects.h"
 
 namespace win {
 
@@ -125,6 +126,7 @@ void session_end() {
   k.desktop = k.focus = k.active = k.capture = k.sysmodal = 0;
   k.hooks = DisplayHooks{};
   k.post_fail_count = k.post_fail_skip = 0;
+  res::resources_reset();
   memory_reset();
   interaction_reset();
   s.active = false;
