@@ -259,3 +259,49 @@ TEST_F(TasksTest, DestroyedWindowTakesItsTimersAndPostedMessages) {
 
 }  // namespace
 }  // namespace win::test
+
+namespace win::test {
+namespace {
+
+int g_query_answer = TRUE;
+std::vector<std::string> g_end_log;
+
+LRESULT ending_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_QUERYENDSESSION) {
+    g_end_log.push_back("query");
+    return g_query_answer;
+  }
+  if (msg == WM_ENDSESSION) {
+    g_end_log.push_back(wp ? "end" : "cancelled");
+    return 0;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(TasksTest, SessionEndIsAskedAndARefusalKeepsItRunning) {
+  register_test_class("Ending", ending_proc);
+  static HWND other = 0;
+  HTASK t = task_start("ENDER", [] {
+    other = CreateWindow("Ending", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  while (!other) Yield();
+  g_end_log.clear();
+  g_query_answer = FALSE;
+  EXPECT_FALSE(session_query_end());
+  EXPECT_TRUE(IsTask(t));
+  std::vector<std::string> expected = {"query", "cancelled"};
+  EXPECT_EQ(g_end_log, expected);
+  g_end_log.clear();
+  g_query_answer = TRUE;
+  EXPECT_TRUE(session_query_end());
+  expected = {"query", "end"};
+  EXPECT_EQ(g_end_log, expected);
+  EXPECT_FALSE(IsTask(t));
+  EXPECT_FALSE(IsWindow(other));
+}
+
+}  // namespace
+}  // namespace win::test
