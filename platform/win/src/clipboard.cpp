@@ -8,7 +8,7 @@
 //   on request. GetClipboardData (open only) gives the block itself, which the caller locks and unlocks but
 //   does not free.
 // - RegisterClipboardFormat gives ids from 0xC000 up; the same name, without regard to case, gives the same
-//   id. Ids of this table and of RegisterWindowMessage are separate series.
+//   id. RegisterWindowMessage shares the table.
 // - Data blocks are ordinary global blocks (the Parts use GMEM_MOVEABLE | GMEM_DDESHARE): a block put on
 //   by one program is read by another.
 #include <map>

@@ -306,15 +306,8 @@ LONG GetMessageTime(void) {
   return me ? static_cast<LONG>(me->last_msg.time) : 0;
 }
 
-UINT RegisterWindowMessage(LPCSTR name) {
-  // Shares the atom space with clipboard formats in Windows; here a table of its own.
-  static std::vector<std::string> names;
-  if (!name || !*name) return 0;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (lstrcmpi(names[i].c_str(), name) == 0) return static_cast<UINT>(0xC100 + i);
-  names.emplace_back(name);
-  return static_cast<UINT>(0xC100 + names.size() - 1);
-}
+// Window messages and clipboard formats share one table of registered names, as in Windows.
+UINT RegisterWindowMessage(LPCSTR name) { return RegisterClipboardFormat(name); }
 
 DWORD GetQueueStatus(UINT) {
   Task* me = current_task();

@@ -13,6 +13,7 @@
 
 #include "core.h"
 #include "kernel_internal.h"
+#include "memory_internal.h"
 
 namespace win {
 
@@ -131,6 +132,7 @@ HMODULE alloc_module_handle() {
 void free_module_entry(Module* m) {
   auto& t = table();
   void* dl = m->dl;
+  memory_free_local_heap(m->handle);  // the module's data segment goes with it
   t.modules.erase(std::remove_if(t.modules.begin(), t.modules.end(),
                                  [&](const std::unique_ptr<Module>& p) { return p.get() == m; }),
                   t.modules.end());
@@ -323,6 +325,7 @@ void program_instance_free(HINSTANCE instance) {
   if (it == t.program_instances.end()) return;
   it->second->instances--;
   t.program_instances.erase(it);
+  memory_free_local_heap(instance);
 }
 
 namespace {
