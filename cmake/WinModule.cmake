@@ -57,7 +57,8 @@ function(win_module)
   endif()
   # Intra-module references bind to the module itself, so two modules may export the same names.
   target_link_options(${M_NAME} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
-  # Every module may call the whole Windows interface: the kernel, and the display layers once built.
-  target_link_libraries(${M_NAME} PRIVATE win16 $<TARGET_NAME_IF_EXISTS:gdi> $<TARGET_NAME_IF_EXISTS:user>
-                        ${M_LINKS})
+  # Every module may call the whole Windows interface: the kernel, the PC under it (ports, DOS and BIOS
+  # services, DPMI, comm ports, GetWinFlags) and the display layers once built.
+  target_link_libraries(${M_NAME} PRIVATE win16 $<TARGET_NAME_IF_EXISTS:pc> $<TARGET_NAME_IF_EXISTS:gdi>
+                        $<TARGET_NAME_IF_EXISTS:user> ${M_LINKS})
 endfunction()

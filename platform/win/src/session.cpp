@@ -146,8 +146,3 @@ void session_post_external(std::function<void()> work) {
 
 }  // namespace win
 
-extern "C" {
-
-DWORD GetWinFlags(void) { return WF_PMODE | WF_CPU386 | WF_ENHANCED | WF_80x87; }
-
-}  // extern "C"

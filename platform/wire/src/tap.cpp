@@ -1,0 +1,180 @@
+// Stand-in wire: the Linux TAP backend (see tap.h).
+#include "wire/tap.h"
+
+#include <fcntl.h>
+#include <linux/if.h>
+#include <linux/if_tun.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace wire {
+
+namespace {
+
+std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+int attach_tap(const std::string& device, std::string* error) {
+  if (device.empty() || device.size() >= IFNAMSIZ) {
+    if (error) *error = "bad TAP device name '" + device + "'";
+    return -1;
+  }
+  const int fd = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = errno_text("open /dev/net/tun");
+    return -1;
+  }
+  ifreq ifr{};
+  ifr.ifr_flags = IFF_TAP | IFF_NO_PI;
+  std::strncpy(ifr.ifr_name, device.c_str(), IFNAMSIZ - 1);
+  if (::ioctl(fd, TUNSETIFF, &ifr) < 0) {
+    if (error) *error = errno_text(("TUNSETIFF " + device).c_str());
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<TapPort> TapPort::open(const std::string& device, std::string* error) {
+  const int fd = attach_tap(device, error);
+  if (fd < 0) return nullptr;
+  return adopt(fd, device, error);
+}
+
+std::unique_ptr<TapPort> TapPort::adopt(int fd, const std::string& device, std::string* error) {
+  if (fd < 0) {
+    if (error) *error = "no descriptor";
+    return nullptr;
+  }
+  auto port = std::unique_ptr<TapPort>(new TapPort(fd, device));
+  if (port->m_stop_fd < 0 || port->m_wake_fd < 0) {
+    if (error) *error = errno_text("eventfd");
+    return nullptr;
+  }
+  port->m_thread = std::thread([p = port.get()] { p->reader(); });
+  return port;
+}
+
+TapPort::TapPort(int fd, std::string device)
+    : m_fd(fd),
+      m_stop_fd(::eventfd(0, EFD_CLOEXEC)),
+      m_wake_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_device(std::move(device)) {}
+
+TapPort::~TapPort() {
+  if (m_thread.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(m_stop_fd, &one, sizeof one);
+    m_thread.join();
+  }
+  ::close(m_fd);
+  if (m_stop_fd >= 0) ::close(m_stop_fd);
+  if (m_wake_fd >= 0) ::close(m_wake_fd);
+}
+
+void TapPort::reader() {
+  std::vector<uint8_t> buffer(65536);
+  for (;;) {
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop_fd, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    if (!(fds[0].revents & POLLIN)) {
+      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
+      continue;
+    }
+    const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
+    }
+    if (n < static_cast<ssize_t>(ETHERNET_HEADER)) continue;
+    Frame frame(buffer.begin(), buffer.begin() + n);
+    // The Linux side does not pad; a real segment's sender would have.
+    if (frame.size() < ETHERNET_MIN_FRAME) frame.resize(ETHERNET_MIN_FRAME, 0);
+    std::function<void()> wake;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_queue.size() >= QUEUE_LIMIT) {
+        ++m_dropped;
+        continue;
+      }
+      m_queue.push_back(std::move(frame));
+      wake = m_wake;
+    }
+    ++m_received;
+    const uint64_t one = 1;
+    [[maybe_unused]] auto w = ::write(m_wake_fd, &one, sizeof one);
+    if (wake) wake();
+  }
+}
+
+bool TapPort::send(std::span<const uint8_t> frame) {
+  const ssize_t n = ::write(m_fd, frame.data(), frame.size());
+  return n == static_cast<ssize_t>(frame.size());
+}
+
+size_t TapPort::drain(const std::function<void(std::span<const uint8_t>)>& to, size_t max) {
+  size_t handed = 0;
+  while (handed < max) {
+    Frame frame;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_queue.empty()) {
+        uint64_t count;
+        [[maybe_unused]] auto r = ::read(m_wake_fd, &count, sizeof count);  // readable no longer
+        break;
+      }
+      frame = std::move(m_queue.front());
+      m_queue.pop_front();
+    }
+    to(frame);
+    ++handed;
+  }
+  return handed;
+}
+
+size_t TapPort::queued() const {
+  std::lock_guard lock(m_mutex);
+  return m_queue.size();
+}
+
+void TapPort::set_wake(std::function<void()> wake) {
+  std::lock_guard lock(m_mutex);
+  m_wake = std::move(wake);
+}
+
+int open_tap_in_namespace(const std::string& netns, const std::string& device, std::string* error) {
+  int result = -1;
+  std::string reason;
+  // setns changes only the calling thread's namespace: do it on a thread that ends afterwards.
+  std::thread helper([&] {
+    const std::string path = "/var/run/netns/" + netns;
+    const int ns = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (ns < 0) {
+      reason = errno_text(("open " + path).c_str());
+      return;
+    }
+    if (::setns(ns, CLONE_NEWNET) < 0) {
+      reason = errno_text("setns");
+      ::close(ns);
+      return;
+    }
+    ::close(ns);
+    result = attach_tap(device, &reason);
+  });
+  helper.join();
+  if (result < 0 && error) *error = reason;
+  return result;
+}
+
+}  // namespace wire
