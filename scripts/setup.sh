@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libcairo2-dev libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  snmpd snmp iproute2
-  fonts-dejavu-core
+  snmpd snmp iproute2 socat arping iputils-ping
+  fonts-dejavu-core libx11-dev xvfb xauth
 )
 
 missing=()
