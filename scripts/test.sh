@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the suite and runs every test: the release build with all labels,
-# then the address and undefined-behaviour sanitizer build with the unit tests.
+# then the address and undefined-behaviour sanitizer build with the unit tests, then a short run of
+# every fuzz target.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -16,3 +17,5 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON \
   -DSUITE_BIN_DIR="$here/build/asan/bin"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan -j "$jobs" -L unit --output-on-failure --timeout 600
+
+bash scripts/fuzz.sh "${SUITE_FUZZ_SECONDS:-20}"

@@ -82,8 +82,8 @@ const char* const STMT_SQL[] = {
     "DELETE FROM keyentry WHERE field = ?1 AND value = ?2 AND dba = ?3",
     "SELECT id, dba FROM keyentry WHERE field = ?1 AND value = ?2 ORDER BY id LIMIT 1",
     "SELECT id, dba, value FROM keyentry WHERE field = ?1 AND (value, id) > (?2, ?3) ORDER BY value, id LIMIT 1",
-    "SELECT id, dba, value FROM keyentry WHERE field = ?1 AND (value, id) < (?2, ?3) ORDER BY value DESC, id DESC"
-    " LIMIT 1",
+    ("SELECT id, dba, value FROM keyentry WHERE field = ?1 AND (value, id) < (?2, ?3) ORDER BY value DESC, id DESC"
+     " LIMIT 1"),
     "SELECT id, dba, value FROM keyentry WHERE field = ?1 ORDER BY value, id LIMIT 1",
     "SELECT id, dba, value FROM keyentry WHERE field = ?1 ORDER BY value DESC, id DESC LIMIT 1",
     "SELECT owner, pos FROM member WHERE set_no = ?1 AND member = ?2",
