@@ -12,6 +12,8 @@
 
 #include <win16/session.h>
 
+#include "kernel_internal.h"
+
 namespace {
 
 // DOS-side files use DOS line ends.
@@ -132,6 +134,25 @@ wire=segment:lan0
 
 namespace win {
 
+// Files the build prepares for every root (the MIB database) sit under <bin>/rootdata with their
+// paths in the root; each is copied where the root lacks it.
+bool copy_root_data(const std::string& root) {
+  namespace fs = std::filesystem;
+  const fs::path from = fs::path(module_directory()) / "rootdata";
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) return true;
+  for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const fs::path to = fs::path(root) / fs::relative(it->path(), from, ec);
+    if (ec) return false;
+    if (fs::exists(to, ec)) continue;
+    fs::create_directories(to.parent_path(), ec);
+    if (ec || !fs::copy_file(it->path(), to, fs::copy_options::skip_existing, ec)) return false;
+  }
+  return !ec;
+}
+
 bool session_root_init(const std::string& root) {
   if (root.empty()) return false;
   std::error_code ec;
@@ -145,7 +166,7 @@ bool session_root_init(const std::string& root) {
          write_new(c + "/windows/qrx.ini", dos_text(kQrxIni)) &&
          write_new(c + "/ov/ovwin.ini", dos_text(kPlatformIni)) &&
          write_new(c + "/ov/data/route.tbl", dos_text(kRouteTable)) &&
-         write_new(root + "/machine.ini", kMachineIni);
+         write_new(root + "/machine.ini", kMachineIni) && copy_root_data(root);
 }
 
 }  // namespace win

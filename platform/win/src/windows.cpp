@@ -800,6 +800,8 @@ LRESULT SetWindowPtr(HWND hwnd, int offset, LRESULT value) {
 
 // ---- Properties ----
 
+}  // extern "C"
+
 namespace {
 std::string prop_key(LPCSTR name) {
   if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
@@ -808,6 +810,8 @@ std::string prop_key(LPCSTR name) {
   return s;
 }
 }  // namespace
+
+extern "C" {
 
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data) {
   Window* w = find_window(hwnd);
