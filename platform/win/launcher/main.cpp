@@ -20,15 +20,20 @@
 
 #include <windows.h>
 #include <win16/session.h>
+#if __has_include(<win16/input.h>)
+#include <win16/input.h>
+#define WIN_HAVE_DISPLAY 1
+#endif
 
 namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: win [--root DIR] PROGRAM [ARGS...]\n"
+               "usage: win [--root DIR] [--screenshot FILE.png] PROGRAM [ARGS...]\n"
                "       win [--root DIR] --init\n"
                "Runs PROGRAM (a module of the suite, e.g. APPHOST) in the session of DIR; the default root is\n"
-               "$SUITE_ROOT, else ~/.lansuite.\n");
+               "$SUITE_ROOT, else ~/.lansuite. --screenshot writes the screen once the program waits for\n"
+               "input, then ends the session.\n");
 }
 
 // The session's socket is named after the root's real path, in the abstract namespace.
@@ -177,12 +182,15 @@ void serve_joiners(int listener, std::atomic<bool>* stop) {
 
 int main(int argc, char** argv) {
   std::string root;
+  std::string shot;
   bool init_only = false;
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--root" && i + 1 < argc) {
       root = argv[++i];
+    } else if (a == "--screenshot" && i + 1 < argc) {
+      shot = argv[++i];
     } else if (a == "--init") {
       init_only = true;
     } else if (a == "--help" || a == "-h") {
@@ -265,6 +273,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "win: cannot start %s: %s (%u)\n", program.c_str(), win::load_error_text(h), h);
     exit_code = 1;
   } else {
+    if (!shot.empty()) {
+#ifdef WIN_HAVE_DISPLAY
+      win::pump_messages();  // the program runs until it waits for input, its painting done
+      if (!win::screenshot_png(shot)) {
+        std::fprintf(stderr, "win: cannot write %s\n", shot.c_str());
+        exit_code = 1;
+      }
+      win::session_query_end();
+#else
+      std::fprintf(stderr, "win: this build has no display layer for --screenshot\n");
+#endif
+    }
     // The launcher's own task keeps the session going until every program has ended.
     MSG msg;
     while (!finished || GetNumTasks() > 1) {
