@@ -63,14 +63,24 @@ std::vector<std::string> search_dirs() {
   return dirs;
 }
 
-std::string find_module_file(const std::string& base) {
+std::string find_in_dir(const std::string& dir, const std::string& wanted) {
   namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (upper(e.path().filename().string()) == wanted) return e.path().string();
+  return {};
+}
+
+std::string find_module_file(const std::string& base) {
   const std::string wanted = base + ".SO";
+  // The adapter driver comes in builds, one per kind of adapter, each in a subdirectory named after
+  // the kind (bin/pktdrv/NICDRV.so); machine.ini [nic] kind chooses, the plain build is the default.
+  std::string build;
+  if (base == "NICDRV") build = machine_setting("nic", "kind");
   for (const auto& dir : search_dirs()) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-      if (upper(e.path().filename().string()) == wanted) return e.path().string();
-    }
+    if (!build.empty() && build.find_first_of("/.") == std::string::npos)
+      if (std::string p = find_in_dir(dir + "/" + build, wanted); !p.empty()) return p;
+    if (std::string p = find_in_dir(dir, wanted); !p.empty()) return p;
   }
   return {};
 }

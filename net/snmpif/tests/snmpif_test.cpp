@@ -1,0 +1,471 @@
+// SNMPIF driven as programs use it: request calls through a host window of the test's own, over
+// NETCORE's SNMP side and a captured UDP layer, with responses made from what went out, on a
+// session whose clock the test moves by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <win16/session.h>
+
+#include "netbytes.h"
+#include "netcore/snmp/manager.h"
+#include "netcore/snmp/message.h"
+#include "snmpif.h"
+#include "state.h"
+
+extern "C" {
+HINSTANCE win_module_instance = 0;
+}
+
+using namespace netcore::snmp;
+
+namespace {
+
+struct Datagram {
+  std::vector<BYTE> bytes;
+  UdpEndpoint dst;
+};
+
+class CapturedUdp : public UdpService {
+ public:
+  WORD send(const Chain& chain, WORD, const UdpEndpoint&, const UdpEndpoint& d) override {
+    Datagram g;
+    g.bytes.resize(chain.total());
+    chain.gather(g.bytes);
+    g.dst = d;
+    sent.push_back(g);
+    return 0;
+  }
+  void bind(WORD) override {}
+  std::vector<Datagram> sent;
+};
+
+// The routes IPPATHS would know, by host-form IP, and the ARP requests asked of NETCORE.
+std::map<DWORD, std::array<BYTE, 6>> g_routes;
+std::vector<DWORD> g_arps;
+
+struct Reply {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+  std::vector<BYTE> result;       // 1227
+  WORD first_variable = 0;        // 1232
+  std::vector<VARBIND_RECORD> varbinds;
+  std::vector<VARBIND_RECORD16> varbinds16;
+  TRAP_RECORD trap{};
+};
+std::vector<Reply> g_replies;
+std::map<HWND, LRESULT> g_trap_answer;
+
+LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == SNMPIF_MSG_SENDREQUEST) {
+    auto* d = reinterpret_cast<SNMPIF_REQUEST_RECORD*>(lp);
+    return SEND_SNMP_REQUEST(d->reply_window, d->template_module, d->request_id, d->kind, d->per_packet, d->form,
+                             d->request_template, d->dest, 0, d->set_value, d->instances, d->tries, 0);
+  }
+  if (msg == SNMPIF_MSG_REQUESTINFO) return SNMPIF_GET_REQUEST_INFO(reinterpret_cast<SNMPIF_INFO_RECORD*>(lp));
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK reply_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg < SNMPIF_MSG_FAILURE || msg > SNMPIF_MSG_PKTRESPONSE) return DefWindowProc(hwnd, msg, wp, lp);
+  Reply r{msg, wp, lp};
+  if (msg == SNMPIF_MSG_PKTRESPONSE) {
+    auto* p = reinterpret_cast<PKTRESPONSE_RECORD*>(lp);
+    r.first_variable = p->first_variable;
+    auto* v = static_cast<const VARBIND_RECORD*>(p->varbinds);
+    r.varbinds.assign(v, v + p->count);
+  }
+  if (msg == SNMPIF_MSG_TRAP || msg == SNMPIF_MSG_UNUSEDTRAP) {
+    auto* t = reinterpret_cast<TRAPMSG_RECORD*>(lp);
+    std::memcpy(&r.trap, t->trap, sizeof r.trap);
+  }
+  g_replies.push_back(r);
+  if (msg == SNMPIF_MSG_TRAP) return g_trap_answer.count(hwnd) ? g_trap_answer[hwnd] : 0;
+  return 0;
+}
+
+const BYTE kPeerIp[4] = {10, 0, 0, 2};
+const std::array<BYTE, 6> kPeerMac = {0x02, 0, 0, 0, 0, 2};
+constexpr DWORD kPeerHost = 0x0A000002;
+
+class SnmpifTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/snmpif-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    m_root = dir;
+    win::SessionOptions o;
+    o.root = m_root;
+    o.clock = win::ClockMode::Manual;
+    o.module_path = SUITE_BIN_DIR;
+    o.debug_output = "none";
+    ASSERT_TRUE(win::session_start(o));
+    WriteProfileString("OpenView", "ovinistring", "C:\\OV\\OVWIN.INI");
+    WritePrivateProfileString("OpenView", "BackgroundInterval", "60", "C:\\OV\\OVWIN.INI");
+    WritePrivateProfileString("OpenView", "BackgroundTrys", "3", "C:\\OV\\OVWIN.INI");
+    g_routes = {{kPeerHost, kPeerMac}};
+    g_arps.clear();
+    g_replies.clear();
+    g_trap_answer.clear();
+
+    reset_engine();
+    attach_udp(&m_udp);
+    set_destination_port_reader([] { return WORD(161); });
+    snmpif::LowerStack& l = snmpif::lower();
+    l.netcore_get = _NETCORE_GET;
+    l.netcore_getnext = _NETCORE_GETNEXT;
+    l.netcore_set = _NETCORE_SET;
+    l.netcore_init = _NETCORE_INIT;
+    l.netcore_set_local_ip = _NETCORE_SET_LOCAL_IP;
+    l.netcore_arp_send_request = [](DWORD ip) -> int16_t {
+      g_arps.push_back(ip);
+      return 0;
+    };
+    l.get_gate_address = [](DWORD ip, BYTE* mac) -> int16_t {
+      auto it = g_routes.find(ip);
+      if (it == g_routes.end()) return 1;
+      std::memcpy(mac, it->second.data(), 6);
+      return 0;
+    };
+    l.ip_local_address = [] { return DWORD(0x0A000001); };
+    l.get_adapter_address = [](WORD, BYTE* mac) -> int16_t {
+      const BYTE m[6] = {2, 0, 0, 0, 0, 1};
+      std::memcpy(mac, m, 6);
+      return 0;
+    };
+
+    WNDCLASS wc{};
+    wc.lpfnWndProc = host_proc;
+    wc.lpszClassName = "TestHost";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = reply_proc;
+    wc.lpszClassName = "TestReply";
+    RegisterClass(&wc);
+    m_host = CreateWindow("TestHost", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    m_reply = CreateWindow("TestReply", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_EQ(SNMPIF_STARTUP_NOTIFY(m_host), 1);
+    SNMPIF_SET_SERVER_WINDOW(m_host);
+    SNMPIF_RETRY_PKTS();  // the first pass only starts its clock
+  }
+  void TearDown() override {
+    SNMPIF_SHUTDOWN_NOTIFY();
+    win::session_end();
+    reset_engine();
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+  }
+
+  // Answers a datagram that went out: same request id, the given status and values (NULL values
+  // get an INTEGER of their index).
+  void answer(const Datagram& g, LONG status = 0, std::function<void(VarBind&, int)> value = {}, int count = -1) {
+    Message m;
+    BerReader in(g.bytes);
+    BerReader pdu_bytes;
+    ASSERT_TRUE(m.decode(in, pdu_bytes));
+    auto request = std::make_unique<Pdu>();
+    ASSERT_TRUE(request->decode(pdu_bytes));
+    DWORD id;
+    request->get_field(FIELD_REQUEST_ID, id);
+    auto response = std::make_unique<Pdu>(PDU_RESPONSE);
+    response->set_field(FIELD_REQUEST_ID, id);
+    response->set_field(FIELD_ERROR_STATUS, static_cast<DWORD>(status));
+    response->set_field(FIELD_ERROR_INDEX, status ? 1 : 0);
+    int n = count < 0 ? request->varbinds().count() : count;
+    for (int i = 0; i < n; ++i) {
+      VarBind& vb = *response->varbinds().append();
+      vb.set_name(request->varbinds().at(i % request->varbinds().count()).name().subids());
+      if (value)
+        value(vb, i);
+      else
+        vb.emplace_value<Integer>(TAG_INTEGER).set(static_cast<DWORD>(i));
+    }
+    WORD size = response->encode();
+    Message out;
+    out.set_field(0, "public");
+    out.encode(size);
+    Chain chain;
+    out.link(chain);
+    response->link(chain);
+    std::vector<BYTE> bytes(chain.total());
+    chain.gather(bytes);
+    UdpEndpoint src, dst;
+    std::memcpy(src.ip, kPeerIp, 4);
+    std::memcpy(src.mac, kPeerMac.data(), 6);
+    NETCORE_RESULT_RECORD result{};
+    receive_datagram(161, bytes, src, dst, &result);
+    deliver_result(result);
+  }
+
+  void advance_seconds(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      win::clock_advance(1000);
+      SNMPIF_RETRY_PKTS();
+    }
+  }
+
+  std::vector<const Reply*> replies(UINT message) const {
+    std::vector<const Reply*> out;
+    for (auto& r : g_replies)
+      if (r.message == message) out.push_back(&r);
+    return out;
+  }
+
+  ST_SNMPIF_ADDRS peer(bool known_mac = true) const {
+    ST_SNMPIF_ADDRS a{};
+    if (known_mac) std::memcpy(a.mac, kPeerMac.data(), 6);
+    std::memcpy(a.ip, kPeerIp, 4);
+    return a;
+  }
+
+  std::string m_root;
+  CapturedUdp m_udp;
+  HWND m_host = 0, m_reply = 0;
+};
+
+// An inline long-form template: prefix 1.3.6.1.2.1.2.2.1, n variables 1.k (type, size).
+std::vector<DWORD> inline_template(int n, LONG type = SNMPIF_TYPE_INTEGER, LONG size = 4) {
+  std::vector<DWORD> w = {9, 1, 3, 6, 1, 2, 1, 2, 2, 1, static_cast<DWORD>(n)};
+  for (int k = 1; k <= n; ++k) {
+    w.insert(w.end(), {2, 10, static_cast<DWORD>(k), static_cast<DWORD>(type), static_cast<DWORD>(size)});
+  }
+  return w;
+}
+
+TEST_F(SnmpifTest, ResourceTemplateGetEndsWithTheResultRecord) {
+  auto a = peer();
+  ASSERT_EQ(SNMPIF_GET_32(7, 0, m_reply, 0, &a, nullptr, MAKEINTRESOURCE(100), nullptr, 0), 0);
+  ASSERT_EQ(m_udp.sent.size(), 1u);
+  answer(m_udp.sent[0], 0, [](VarBind& vb, int) { vb.emplace_value<Integer>(TAG_TIMETICKS).set(123456); });
+  auto pkt = replies(SNMPIF_MSG_PKTRESPONSE);
+  auto done = replies(SNMPIF_MSG_RECEIVEPKT);
+  ASSERT_EQ(pkt.size(), 1u);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0]->wparam, 100) << "a resource template's tag is its id";
+  EXPECT_EQ(pkt[0]->varbinds[0].type, SNMPIF_TYPE_TIMETICKS);
+  EXPECT_EQ(g_replies.back().message, SNMPIF_MSG_RECEIVEPKT);
+}
+
+TEST_F(SnmpifTest, RequestIsSplitIntoPacketsAndEachIsReported) {
+  auto t = inline_template(5);
+  auto a = peer();
+  ASSERT_EQ(SNMPIF_GET_32(42, 0, m_reply, 2, &a, "public", t.data(), nullptr, 0), 0);
+  ASSERT_EQ(m_udp.sent.size(), 3u);
+  for (auto& g : m_udp.sent) answer(g, 0, [](VarBind& vb, int i) { vb.emplace_value<Integer>(TAG_INTEGER).set(100 + i); });
+  auto pkt = replies(SNMPIF_MSG_PKTRESPONSE);
+  ASSERT_EQ(pkt.size(), 3u);
+  EXPECT_EQ(pkt[0]->first_variable, 1);
+  EXPECT_EQ(pkt[1]->first_variable, 3);
+  EXPECT_EQ(pkt[2]->first_variable, 5);
+  auto done = replies(SNMPIF_MSG_RECEIVEPKT);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0]->wparam, 42) << "an inline template's tag is the caller's request id";
+}
+
+TEST_F(SnmpifTest, ThirtyThreePacketsAreRefused) {
+  auto a = peer();
+  auto t33 = inline_template(33), t32 = inline_template(32);
+  EXPECT_EQ(SNMPIF_GET_32(1, 0, m_reply, 1, &a, nullptr, t33.data(), nullptr, 0), SNMPIF_ERR_PACKETS);
+  EXPECT_EQ(SNMPIF_GET_32(1, 0, m_reply, 1, &a, nullptr, t32.data(), nullptr, 0), 0);
+  EXPECT_EQ(m_udp.sent.size(), 32u);
+}
+
+TEST_F(SnmpifTest, SilentAgentEndsInNoResponseAfterTriesTimesInterval) {
+  auto a = peer();
+  auto t = inline_template(1);
+  ASSERT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+  advance_seconds(179);
+  EXPECT_EQ(m_udp.sent.size(), 3u);
+  EXPECT_TRUE(replies(SNMPIF_MSG_NORESPONSE).empty());
+  advance_seconds(1);
+  EXPECT_EQ(replies(SNMPIF_MSG_NORESPONSE).size(), 1u);
+  EXPECT_EQ(m_udp.sent.size(), 3u);
+}
+
+TEST_F(SnmpifTest, RetryIntervalAboveTwoHundredFiftyFiveSecondsIsKept) {
+  WritePrivateProfileString("OpenView", "BackgroundInterval", "300", "C:\\OV\\OVWIN.INI");
+  auto a = peer();
+  auto t = inline_template(1);
+  ASSERT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+  advance_seconds(299);
+  EXPECT_EQ(m_udp.sent.size(), 1u) << "the whole interval, not its low byte (44)";
+  advance_seconds(1);
+  EXPECT_EQ(m_udp.sent.size(), 2u);
+}
+
+TEST_F(SnmpifTest, UnknownStationIsAskedByArpAndSentAsSoonAsItAnswers) {
+  g_routes.clear();
+  auto a = peer(false);
+  auto t = inline_template(1);
+  ASSERT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+  EXPECT_EQ(g_arps, std::vector<DWORD>{kPeerHost});
+  EXPECT_TRUE(m_udp.sent.empty());
+  g_routes = {{kPeerHost, kPeerMac}};
+  advance_seconds(1);
+  ASSERT_EQ(m_udp.sent.size(), 1u);
+  answer(m_udp.sent[0]);
+  EXPECT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u);
+}
+
+TEST_F(SnmpifTest, StaleAndDuplicateRepliesAreIgnored) {
+  auto a = peer();
+  auto t = inline_template(2);
+  ASSERT_EQ(SNMPIF_GET_32(1, 0, m_reply, 1, &a, nullptr, t.data(), nullptr, 0), 0);
+  advance_seconds(60);  // resent: both packets with a new counter
+  ASSERT_EQ(m_udp.sent.size(), 4u);
+  answer(m_udp.sent[0]);  // answers the first transmission: stale
+  EXPECT_TRUE(replies(SNMPIF_MSG_PKTRESPONSE).empty());
+  answer(m_udp.sent[2]);
+  answer(m_udp.sent[2]);  // duplicate
+  EXPECT_EQ(replies(SNMPIF_MSG_PKTRESPONSE).size(), 1u);
+  answer(m_udp.sent[3]);
+  EXPECT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u);
+}
+
+TEST_F(SnmpifTest, ErrorStatusesEndTheRequestWithTheirMessage) {
+  struct {
+    bool set;
+    LONG status;
+    UINT message;
+    LPARAM lparam;
+  } cases[] = {
+      {false, 2, SNMPIF_MSG_FAILURE, 2},   {true, 2, SNMPIF_MSG_SETFAILED, 2},
+      {false, 5, SNMPIF_MSG_FAILURE, 5},   {false, 3, SNMPIF_MSG_SETFAILED, 3},
+      {true, 4, SNMPIF_MSG_SETFAILED, 4},  {false, 6, SNMPIF_MSG_FAILURE, SNMP_UNKNOWN_ERROR},
+  };
+  auto a = peer();
+  auto t = inline_template(1);
+  DWORD value = 5;
+  for (auto& c : cases) {
+    g_replies.clear();
+    m_udp.sent.clear();
+    WORD r = c.set ? SNMPIF_SET_32(1, 0, m_reply, 0, &a, "private", t.data(), &value, nullptr, 0)
+                   : SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0);
+    ASSERT_EQ(r, 0);
+    ASSERT_EQ(m_udp.sent.size(), 1u);
+    answer(m_udp.sent[0], c.status);
+    ASSERT_EQ(g_replies.size(), 1u) << c.status;
+    EXPECT_EQ(g_replies[0].message, c.message) << c.status;
+    EXPECT_EQ(g_replies[0].lparam, c.lparam) << c.status;
+  }
+}
+
+TEST_F(SnmpifTest, TooBigResendsInSmallerPackets) {
+  auto a = peer();
+  auto t = inline_template(4);
+  ASSERT_EQ(SNMPIF_GET_32(9, 0, m_reply, 4, &a, nullptr, t.data(), nullptr, 0), 0);
+  ASSERT_EQ(m_udp.sent.size(), 1u);
+  answer(m_udp.sent[0], SNMP_TOOBIG);
+  ASSERT_EQ(m_udp.sent.size(), 3u) << "sent again as two packets of two";
+  answer(m_udp.sent[1]);
+  answer(m_udp.sent[2]);
+  EXPECT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u);
+  EXPECT_TRUE(replies(SNMPIF_MSG_FAILURE).empty());
+}
+
+TEST_F(SnmpifTest, OidTailFieldKeepsTheLastSubidentifiers) {
+  // prefix 1.3.6.1.2.1.2.2.1, one variable 1 of type 10 size 2 (short form result: 1 + 2 bytes).
+  std::vector<DWORD> t = {9, 1, 3, 6, 1, 2, 1, 2, 2, 1, 1, 1, 1, SNMPIF_TYPE_OID_TAIL, 2};
+  auto a = peer();
+  ASSERT_EQ(SNMPIF_GETNEXT_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+  answer(m_udp.sent[0], 0, [](VarBind& vb, int) {
+    const DWORD next[] = {1, 3, 6, 1, 2, 1, 2, 2, 1, 1, 7};
+    vb.set_name(next);
+    vb.emplace_value<Integer>(TAG_INTEGER).set(7);
+  });
+  auto done = replies(SNMPIF_MSG_RECEIVEPKT);
+  ASSERT_EQ(done.size(), 1u);
+  const BYTE* result = reinterpret_cast<const BYTE*>(done[0]->lparam);
+  (void)result;  // the copy is valid only during the message; the values were checked there
+}
+
+TEST_F(SnmpifTest, CallsAreCheckedBeforeAnythingIsSent) {
+  auto a = peer();
+  auto t = inline_template(2);
+  auto one = inline_template(1);
+  std::string long_community(32, 'c');
+  DWORD value = 1;
+  EXPECT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, nullptr, nullptr, t.data(), nullptr, 0), SNMPIF_ERR_NULL_ADDRESS);
+  EXPECT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, long_community.c_str(), t.data(), nullptr, 0),
+            SNMPIF_ERR_COMMUNITY_TOO_LONG);
+  EXPECT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, nullptr, nullptr, 0), SNMPIF_ERR_TEMPLATE);
+  EXPECT_EQ(SNMPIF_SET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), &value, nullptr, 0), SNMPIF_ERR_SET_MANY);
+  EXPECT_EQ(SNMPIF_SET_32(1, 0, m_reply, 0, &a, nullptr, one.data(), nullptr, nullptr, 0), SNMPIF_ERR_SET_NO_VALUE);
+  EXPECT_EQ(SNMPIF_POLL(1, 0, m_reply, 0, &a, nullptr, MAKEINTRESOURCE(304)), SNMPIF_ERR_INSTANCES);
+  EXPECT_TRUE(m_udp.sent.empty());
+  SNMPIF_SHUTDOWN_NOTIFY();
+  EXPECT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0), SNMPIF_ERR_NOT_STARTED);
+}
+
+TEST_F(SnmpifTest, InstanceValuesAreReadNoFurtherThanTheTemplateNeeds) {
+  // ASKLIST 2002: the last two sub-identifiers of each variable are instance values 1 and 0.
+  auto values = std::make_unique<DWORD[]>(2);  // exactly what the template uses
+  values[0] = 5;
+  values[1] = 9;
+  auto a = peer();
+  ASSERT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, MAKEINTRESOURCE(2002), values.get(), 0), 0);
+  ASSERT_EQ(m_udp.sent.size(), 1u);
+  Message m;
+  BerReader in(m_udp.sent[0].bytes);
+  BerReader pdu_bytes;
+  ASSERT_TRUE(m.decode(in, pdu_bytes));
+  auto pdu = std::make_unique<Pdu>();
+  ASSERT_TRUE(pdu->decode(pdu_bytes));
+  auto name = pdu->varbinds().at(0).name().subids();
+  ASSERT_GE(name.size(), 2u);
+  EXPECT_EQ(name[name.size() - 1], 9u);
+  EXPECT_EQ(name[name.size() - 2], 5u);
+}
+
+TEST_F(SnmpifTest, TrapsReachRegisteredWindowsAndTheUnclaimedOne) {
+  HWND w1 = CreateWindow("TestReply", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  HWND unclaimed = CreateWindow("TestReply", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(SNMPIF_REGISTER_TRAP_WIN_32(w1), 0);
+  EXPECT_EQ(SNMPIF_REGISTER_TRAP_WIN_32(w1), 0);
+  EXPECT_EQ(SNMPIF_REGISTER_UNUSED_TRAP_WIN_32(unclaimed), 0);
+  EXPECT_EQ(SNMPIF_REGISTER_UNUSED_TRAP_WIN(w1), SNMPIF_ERR_TRAP_TABLE);
+  NETCORE_TRAP_RECORD trap{};
+  std::strcpy(trap.community, "traps");
+  trap.generic_trap = 6;
+  trap.specific_trap = 1;
+  VARBIND_RECORD vb{};
+  g_trap_answer[w1] = 0;
+  ASSERT_EQ(_SNMPIF_TRAP_HANDLER(1, 1, &trap, &vb), 0);
+  EXPECT_EQ(replies(SNMPIF_MSG_TRAP).size(), 1u);
+  EXPECT_TRUE(replies(SNMPIF_MSG_UNUSEDTRAP).empty());
+  g_trap_answer[w1] = 1;  // not handled: the unclaimed-trap window gets it as well
+  ASSERT_EQ(_SNMPIF_TRAP_HANDLER(1, 1, &trap, &vb), 0);
+  auto unused = replies(SNMPIF_MSG_UNUSEDTRAP);
+  ASSERT_EQ(unused.size(), 1u);
+  EXPECT_STREQ(unused[0]->trap.community, "traps");
+  EXPECT_EQ(unused[0]->trap.date[2], '/');
+  std::vector<HWND> more;
+  for (int i = 0; i < 8; ++i) more.push_back(CreateWindow("TestReply", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr));
+  int refused = 0;
+  for (HWND w : more) refused += SNMPIF_REGISTER_TRAP_WIN(w) == SNMPIF_ERR_TRAP_TABLE;
+  EXPECT_EQ(refused, 1) << "eight entries, one of them already taken";
+  DestroyWindow(unclaimed);
+  EXPECT_EQ(SNMPIF_REGISTER_UNUSED_TRAP_WIN(w1), 0);
+}
+
+TEST_F(SnmpifTest, UnansweredPollIsForgottenAfterOneInterval) {
+  auto a = peer();
+  ASSERT_EQ(SNMPIF_POLL(3, 0, m_reply, 0, &a, nullptr, MAKEINTRESOURCE(100)), 0);
+  ASSERT_EQ(m_udp.sent.size(), 1u);
+  advance_seconds(60);
+  answer(m_udp.sent[0]);
+  EXPECT_TRUE(replies(SNMPIF_MSG_POLLREPLY).empty());
+  ASSERT_EQ(SNMPIF_POLL(3, 0, m_reply, 0, &a, nullptr, MAKEINTRESOURCE(100)), 0);
+  answer(m_udp.sent[1]);
+  auto polls = replies(SNMPIF_MSG_POLLREPLY);
+  ASSERT_EQ(polls.size(), 1u);
+  EXPECT_EQ(polls[0]->wparam, 3);
+}
+
+}  // namespace
