@@ -1235,7 +1235,11 @@ class Compiler {
       expect(",");
       it.cy = coord_expr();
       if (accept(",")) {
-        style = style_expr(style);
+        // A combo box's kind bits (simple, drop-down, drop-down list) exclude each other: a given kind
+        // replaces the default simple one instead of being ORed into it.
+        const bool combo = kind->cls == 0x85;
+        style = style_expr(combo ? (style & ~0x3u) : style);
+        if (combo && (style & 0x3u) == 0) style |= 0x1u;
         if (accept(",")) int_expr();
       }
     }

@@ -104,7 +104,9 @@ HWND top_of(HWND h) {
 }
 
 // The enabled, visible window under a screen point (a disabled child passes the mouse to its parent).
-HWND window_at(POINT pt) {
+// The deepest visible window at a screen point, skipping those that answered HTTRANSPARENT there.
+HWND window_at(POINT pt, const std::vector<HWND>& transparent = {}) {
+  auto skip = [&](HWND h) { return std::find(transparent.begin(), transparent.end(), h) != transparent.end(); };
   auto& k = kernel();
   for (HWND h : k.top_level) {
     Window* w = find_window(h);
@@ -119,7 +121,7 @@ HWND window_at(POINT pt) {
       HWND next = 0;
       for (HWND c : fw->children) {
         Window* cw = find_window(c);
-        if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
+        if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED) || skip(c)) continue;
         RECT r = window_screen_rect(cw);
         if (PtInRect(&r, pt)) {
           next = c;
@@ -161,12 +163,16 @@ void mouse_event(int kind /*0 down, 1 up, -1 move*/, MouseButton b, POINT pt) {
   } else {
     hwnd = window_at(pt);
     if (!hwnd) return;
+    // A window answering HTTRANSPARENT lets the point through to the window beneath it: a sibling
+    // lower in the z-order, else its parent.
+    std::vector<HWND> transparent;
     for (int guard = 0; guard < 16; ++guard) {
       hit = int(int16_t(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y))));
       if (hit != HTTRANSPARENT) break;
-      Window* w = find_window(hwnd);
-      if (!w || !w->parent) break;
-      hwnd = w->parent;
+      transparent.push_back(hwnd);
+      HWND under = window_at(pt, transparent);
+      if (!under || under == hwnd) break;
+      hwnd = under;
     }
     if (!find_window(hwnd)) return;
     Window* tw = find_window(top_of(hwnd));

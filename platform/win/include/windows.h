@@ -8,3 +8,6 @@
 #if __has_include("win16/gdi.h")
 #include "win16/gdi.h"
 #endif
+#if __has_include("win16/ui.h")
+#include "win16/ui.h"
+#endif
