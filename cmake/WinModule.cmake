@@ -49,9 +49,10 @@ function(win_module)
   set_target_properties(${M_NAME} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME "${M_NAME}"
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    # Imports are found beside the module (and the kernel one level up, for modules in a subdirectory),
+    # Imports are found beside the module (and the platform libraries up to two levels up, for modules in
+    # subdirectories of bin),
     # never through the build tree's absolute paths.
-    BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN;$ORIGIN/..")
+    BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN;$ORIGIN/..;$ORIGIN/../..")
   if(M_OUTPUT_DIR)
     set_target_properties(${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${M_OUTPUT_DIR}")
   endif()

@@ -1,6 +1,7 @@
 // SNMPIF's request slots: SEND_SNMP_REQUEST splits a request into packets and hands them to NETCORE
 // (poll road), the retry pass resends what is unanswered, and the packet handler matches each
 // response to its slot and packet and sends the reply window its messages (reply road).
+#include <cstddef>
 #include <cstring>
 
 #include "netbytes.h"
@@ -263,13 +264,20 @@ bool store_value(const Variable& v, const VARBIND_RECORD& r, WORD form, BYTE* fi
   switch (v.type) {
     case SNMPIF_TYPE_OID_TAIL: {
       DWORD n = static_cast<DWORD>(v.size) < r.oid_length ? static_cast<DWORD>(v.size) : r.oid_length;
-      const DWORD* tail = r.oid + (r.oid_length - n);
+      // The record is packed: sub-identifiers are copied out rather than read in place.
+      const BYTE* tail_bytes =
+          reinterpret_cast<const BYTE*>(&r) + offsetof(VARBIND_RECORD, oid) + sizeof(DWORD) * (r.oid_length - n);
+      auto tail = [&](DWORD i) {
+        DWORD v = 0;
+        std::memcpy(&v, tail_bytes + sizeof(DWORD) * i, sizeof v);
+        return v;
+      };
       if (is_long) {
         netbytes::put_le32(field, n);
-        for (DWORD i = 0; i < n; ++i) netbytes::put_le32(field + 4 + 4 * i, tail[i]);
+        for (DWORD i = 0; i < n; ++i) netbytes::put_le32(field + 4 + 4 * i, tail(i));
       } else {
         field[0] = static_cast<BYTE>(n);
-        for (DWORD i = 0; i < n; ++i) field[1 + i] = static_cast<BYTE>(tail[i]);
+        for (DWORD i = 0; i < n; ++i) field[1 + i] = static_cast<BYTE>(tail(i));
       }
       return true;
     }

@@ -1,6 +1,8 @@
 // NETCORE's SNMP request interface: SNMPIF's calls into the engine on the poll road, and the
 // conversion of received responses and traps into the records SNMPIF's callbacks read on the
 // reply road.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -241,7 +243,13 @@ DWORD send_request(BYTE kind, WORD* count, DEST_RECORD* dest, VARBIND_RECORD* va
     VarBind& vb = *pdu->varbinds().append();
     // A record without sub-identifiers goes out with an empty name.
     int16_t n = static_cast<int16_t>(r.oid_length);
-    if (n > 0) vb.set_name({r.oid, static_cast<size_t>(n)});
+    if (n > 0) {
+      // The record is packed: its sub-identifiers are copied out before they are read as DWORDs.
+      DWORD oid[sizeof r.oid / sizeof r.oid[0]];
+      const size_t take = std::min(static_cast<size_t>(n), std::size(oid));
+      std::memcpy(oid, reinterpret_cast<const BYTE*>(&r) + offsetof(VARBIND_RECORD, oid), take * sizeof(DWORD));
+      vb.set_name({oid, take});
+    }
     if (kind == PDU_SET)
       set_value(vb, r);
     else

@@ -49,9 +49,9 @@ LONG proc_to_long(WNDPROC proc) {
 
 WNDPROC proc_from_long(LONG value) {
   auto& v = proc_tokens();
-  const LONG index = value - kProcTokenBase;
-  if (value < kProcTokenBase || index >= static_cast<LONG>(v.size())) return nullptr;
-  return v[static_cast<size_t>(index)];
+  if (value < kProcTokenBase) return nullptr;
+  const size_t index = static_cast<size_t>(value - kProcTokenBase);
+  return index < v.size() ? v[index] : nullptr;
 }
 
 WindowClass* find_class(const char* name, HINSTANCE instance) {

@@ -420,8 +420,9 @@ BOOL DestroyWindow(HWND hwnd) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   // A LONG token from GetWindowLong(GWL_WNDPROC) cast back to a procedure.
-  if (WNDPROC real = proc_from_long(static_cast<LONG>(reinterpret_cast<intptr_t>(proc))))
-    if (reinterpret_cast<uintptr_t>(proc) <= 0xFFFFFFFFu) proc = real;
+  const uintptr_t raw = reinterpret_cast<uintptr_t>(proc);
+  if (raw <= 0x7FFFFFFFu)
+    if (WNDPROC real = proc_from_long(static_cast<LONG>(raw))) proc = real;
   return call_proc(proc, hwnd, msg, wp, lp);
 }
 

@@ -307,9 +307,9 @@ TEST_F(RequestInterfaceTest, ResponseReachesTheCallbackAsRecords) {
   EXPECT_EQ(deliver(161, message(0, "public", response(0x05010042, 0, vbs))), 0);
   ASSERT_EQ(g_seen.responses, 1);
   ASSERT_EQ(g_seen.count, 8);
-  EXPECT_EQ(g_seen.dest.sent_request_id, 0x05010042u);
-  EXPECT_EQ(g_seen.dest.request_id, 0x05010042u);
-  EXPECT_EQ(g_seen.dest.caller_value, 0u);
+  EXPECT_EQ(+g_seen.dest.sent_request_id, 0x05010042u);
+  EXPECT_EQ(+g_seen.dest.request_id, 0x05010042u);
+  EXPECT_EQ(+g_seen.dest.caller_value, 0u);
   EXPECT_STREQ(g_seen.dest.community, "public");
   EXPECT_EQ(0, std::memcmp(g_seen.dest.ip, kPeerIp, 4));
   EXPECT_EQ(0, std::memcmp(g_seen.dest.mac, kPeerMac, 6));
@@ -330,12 +330,12 @@ TEST_F(RequestInterfaceTest, ResponseReachesTheCallbackAsRecords) {
   };
   for (int i = 0; i < 8; ++i) {
     const auto& r = g_seen.varbinds[i];
-    EXPECT_EQ(r.type, want[i].type) << i;
-    EXPECT_EQ(r.value_length, want[i].length) << i;
+    EXPECT_EQ(+r.type, want[i].type) << i;
+    EXPECT_EQ(+r.value_length, want[i].length) << i;
     EXPECT_EQ(0, std::memcmp(r.value, want[i].value.data(), want[i].value.size())) << i;
   }
-  EXPECT_EQ(g_seen.varbinds[0].oid_length, 9);
-  EXPECT_EQ(g_seen.varbinds[2].value[4 * 5], 1);
+  EXPECT_EQ(+g_seen.varbinds[0].oid_length, 9);
+  EXPECT_EQ(+g_seen.varbinds[2].value[4 * 5], 1);
 }
 
 TEST_F(RequestInterfaceTest, ReceiveRoadDropsWhatIsNotForIt) {
@@ -393,14 +393,14 @@ TEST_F(RequestInterfaceTest, TrapReachesTheCallbackWithItsFields) {
     EXPECT_EQ(to_hex(g_seen.trap.agent, 4), c.expect);
   }
   EXPECT_STREQ(g_seen.trap.community, "traps");
-  EXPECT_EQ(g_seen.trap.enterprise_length, 7);
-  EXPECT_EQ(g_seen.trap.enterprise[6], 52u);
-  EXPECT_EQ(g_seen.trap.generic_trap, 6);
-  EXPECT_EQ(g_seen.trap.specific_trap, 1) << "the low 16 bits of 65537";
-  EXPECT_EQ(g_seen.trap.time_stamp, 12345u);
-  EXPECT_EQ(g_seen.trap.varbind_count, 1);
+  EXPECT_EQ(+g_seen.trap.enterprise_length, 7);
+  EXPECT_EQ(+g_seen.trap.enterprise[6], 52u);
+  EXPECT_EQ(+g_seen.trap.generic_trap, 6);
+  EXPECT_EQ(+g_seen.trap.specific_trap, 1) << "the low 16 bits of 65537";
+  EXPECT_EQ(+g_seen.trap.time_stamp, 12345u);
+  EXPECT_EQ(+g_seen.trap.varbind_count, 1);
   EXPECT_EQ(0, std::memcmp(g_seen.trap.mac, kPeerMac, 6));
-  EXPECT_EQ(g_seen.varbinds[0].value[0], 5);
+  EXPECT_EQ(+g_seen.varbinds[0].value[0], 5);
 }
 
 class RequestInterfaceSessionTest : public RequestInterfaceTest {};
