@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   if (!depfile.empty()) {
     std::string d = dep_escape(output) + ":";
     for (const auto& dep : result.dependencies) d += " \\\n  " + dep_escape(dep);
+    for (const auto& dep : result.platform_dependencies) d += " \\\n  " + dep_escape(dep);
     d += "\n";
     if (!write_file(depfile, d)) {
       std::cerr << "rc: cannot write " << depfile << "\n";

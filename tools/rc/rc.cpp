@@ -99,7 +99,7 @@ class Compiler {
 
   void run(const std::string& text, const std::string& name) {
     int builtin = add_file("<builtin>");
-    preprocess(kBuiltinDefines, builtin, false, 0);
+    preprocess(kPrelude, builtin, true, 0);
     if (!options_.defines.empty()) {
       std::string text;
       for (auto& [n, v] : options_.defines) text += "#define " + n + " " + v + "\n";
@@ -124,6 +124,7 @@ class Compiler {
 
  private:
   const Options& options_;
+  std::set<std::string> platform_seen_;  // platform headers already read
   Result& result_;
   std::vector<std::string> files_;
   std::map<std::string, Macro> macros_;
@@ -404,6 +405,50 @@ class Compiler {
     return std::nullopt;
   }
 
+  // A platform header by name: from the platform include directories, or beside the platform header
+  // that includes it ("types.h" from win16/user.h).
+  std::optional<std::string> find_platform_header(const std::string& name, int from_file) {
+    std::vector<fs::path> dirs;
+    const fs::path from(files_[size_t(from_file)]);
+    if (platform_seen_.count(from.lexically_normal().string())) dirs.push_back(from.parent_path());
+    for (auto& d : options_.platform_include_dirs) dirs.push_back(d);
+    for (auto& d : dirs) {
+      std::error_code ec;
+      fs::path full = d / name;
+      if (fs::is_regular_file(full, ec)) return full.lexically_normal().string();
+    }
+    return std::nullopt;
+  }
+
+  // Platform headers are read like any header, and are dependencies of the build like any other.
+  std::string read_platform_header(const std::string& path, int file, int line) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(file, line, "cannot open '" + path + "'");
+    std::ostringstream s;
+    s << in.rdbuf();
+    add_platform_dependency(path);
+    return s.str();
+  }
+
+  // `__has_include("x")` and `__has_include(<x>)` in a condition, settled before it is evaluated.
+  std::string settle_has_include(std::string text, int file) {
+    const std::string key = "__has_include";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+      size_t open = text.find('(', at + key.size());
+      size_t close = open == std::string::npos ? open : text.find(')', open);
+      if (close == std::string::npos) break;
+      std::string inner = text.substr(open + 1, close - open - 1);
+      size_t a = inner.find_first_of("\"<"), b = inner.find_last_of("\">");
+      bool found = false;
+      if (a != std::string::npos && b != std::string::npos && b > a) {
+        std::string name = inner.substr(a + 1, b - a - 1);
+        found = find_platform_header(name, file).has_value() || find_include(name, inner[a] == '<', file).has_value();
+      }
+      text.replace(at, close + 1 - at, found ? "1" : "0");
+    }
+    return text;
+  }
+
   static bool is_platform_header(std::string name) {
     name = lower(name);
     for (char& c : name)
@@ -422,6 +467,12 @@ class Compiler {
     s << in.rdbuf();
     add_dependency(path);
     return s.str();
+  }
+
+  void add_platform_dependency(const std::string& path) {
+    std::string abs = fs::absolute(path).lexically_normal().string();
+    auto& deps = result_.platform_dependencies;
+    if (std::find(deps.begin(), deps.end(), abs) == deps.end()) deps.push_back(abs);
   }
 
   void add_dependency(const std::string& path) {
@@ -533,7 +584,7 @@ class Compiler {
         conds.push_back({pa, pa && v, pa && v, false, line_no});
       } else if (directive == "if") {
         bool pa = active();
-        bool v = pa ? eval_condition(rest, file, line_no) : false;
+        bool v = pa ? eval_condition(settle_has_include(rest, file), file, line_no) : false;
         conds.push_back({pa, pa && v, pa && v, false, line_no});
       } else if (directive == "elif") {
         if (conds.empty() || conds.back().seen_else) fail(file, line_no, "#elif without #if");
@@ -541,7 +592,7 @@ class Compiler {
         if (c.taken || !c.parent_active) {
           c.active = false;
         } else {
-          bool v = eval_condition(rest, file, line_no);
+          bool v = eval_condition(settle_has_include(rest, file), file, line_no);
           c.active = v;
           c.taken = v;
         }
@@ -586,7 +637,17 @@ class Compiler {
           name = rest;  // rc also takes a bare file name
         }
         if (name.empty()) fail(file, line_no, "#include without a file name");
-        if (is_platform_header(name)) continue;  // its constants are built in
+        const bool in_platform_header =
+            platform_seen_.count(fs::path(files_[size_t(file)]).lexically_normal().string()) > 0;
+        if (is_platform_header(name) || in_platform_header) {
+          // The platform's own headers give their #defines once; other Windows header names, and the
+          // C++ library's headers they include, add nothing more.
+          auto found = find_platform_header(name, file);
+          if (!found || !platform_seen_.insert(*found).second) continue;
+          std::string body = read_platform_header(*found, file, line_no);
+          preprocess(body, add_file(*found), true, depth + 1);
+          continue;
+        }
         auto found = find_include(name, angle, file);
         if (!found) fail(file, line_no, "cannot open include file '" + name + "'");
         std::string body = read_file(*found, file, line_no);
