@@ -2,6 +2,7 @@
 // with the shared packet limit, the one-second repeat pass, SNMPIF's reply messages on the hidden
 // window, the decoding of values into attributes, thresholds, composites and SET notices.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine.h"
@@ -266,21 +267,26 @@ void QUERYOBJ::on_packet(WPARAM wp, LPARAM lp) {
 
 void QUERYOBJ::decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& vb) {
   bool report = !(a.notify_on_change && a.present);
-  const WORD reply_length = std::min<WORD>(vb.oid_length, SNMP_MAX_SUBIDS);
+  // The reply record is packed: its fields are copied out before they are used.
+  const WORD oid_length = vb.oid_length;
+  const WORD value_length = vb.value_length;
+  const WORD reply_length = std::min<WORD>(oid_length, SNMP_MAX_SUBIDS);
+  DWORD oid[SNMP_MAX_SUBIDS] = {};
+  std::memcpy(oid, reinterpret_cast<const BYTE*>(&vb) + offsetof(VARBIND_RECORD, oid), sizeof(DWORD) * reply_length);
   if (r->get_next) {
     int match = 0;
-    if (reply_length < a.oid_length || oid_checksum(vb.oid, a.oid_length) != a.checksum) {
+    if (reply_length < a.oid_length || oid_checksum(oid, a.oid_length) != a.checksum) {
       match = 2;
     } else {
       const WORD tail = static_cast<WORD>(reply_length - a.oid_length);
       for (int k = 0; k < 32 && k < a.inst_count; ++k) {
         if (!(a.match_mask & (1u << k))) continue;
         const LONG current = r->patch[a.first_patch + a.inst_count - 1 - k];
-        if (k >= tail || static_cast<LONG>(vb.oid[a.oid_length + k]) != current) match = 1;
+        if (k >= tail || static_cast<LONG>(oid[a.oid_length + k]) != current) match = 1;
       }
       if (match == 0 && tail == a.inst_count) {
         for (WORD k = 0; k < tail; ++k)
-          r->patch[a.first_patch + a.inst_count - 1 - k] = static_cast<LONG>(vb.oid[a.oid_length + k]);
+          r->patch[a.first_patch + a.inst_count - 1 - k] = static_cast<LONG>(oid[a.oid_length + k]);
         forget_value(r, a);
       }
     }
@@ -295,7 +301,7 @@ void QUERYOBJ::decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& 
     std::vector<BYTE> v(4 + 4 * reply_length);
     const DWORD count = reply_length;
     std::memcpy(v.data(), &count, 4);
-    std::memcpy(v.data() + 4, vb.oid, 4 * reply_length);
+    std::memcpy(v.data() + 4, oid, 4 * reply_length);
     const bool same = a.notify_on_change && a.present && a.buffer.size() >= v.size() &&
                       std::memcmp(a.buffer.data(), v.data(), v.size()) == 0;
     if (!same) {
@@ -307,7 +313,7 @@ void QUERYOBJ::decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& 
     size = a.buffer.size();
   } else if (is_slot_type(a.type)) {
     BYTE raw[4] = {};
-    std::memcpy(raw, vb.value, std::min<size_t>(vb.value_length, 4));
+    std::memcpy(raw, vb.value, std::min<size_t>(value_length, 4));
     const DWORD v = le32(raw);
     if (!(a.notify_on_change && a.present && a.value == v)) {
       if (a.delta_mode) a.delta = v - a.value;
@@ -319,7 +325,7 @@ void QUERYOBJ::decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& 
     size = 4;
     threshold_test(a, r->window, pointer, size, "QueryObj::ThresholdTest");
   } else if (a.type == SNMPIF_TYPE_OID) {
-    const WORD count = std::min<WORD>(std::min<WORD>(vb.value_length, a.size), SNMP_MAX_VALUE / 4);
+    const WORD count = std::min<WORD>(std::min<WORD>(value_length, a.size), SNMP_MAX_VALUE / 4);
     std::vector<BYTE> v(4 + 4 * static_cast<size_t>(a.size), 0);
     const DWORD c = count;
     std::memcpy(v.data(), &c, 4);
@@ -334,7 +340,7 @@ void QUERYOBJ::decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& 
     pointer = a.buffer.data();
     size = a.buffer.size();
   } else {
-    const WORD length = std::min<WORD>(std::min<WORD>(vb.value_length, a.size), SNMP_MAX_VALUE);
+    const WORD length = std::min<WORD>(std::min<WORD>(value_length, a.size), SNMP_MAX_VALUE);
     std::vector<BYTE> v(2 + static_cast<size_t>(a.size), 0);
     std::memcpy(v.data(), &length, 2);
     std::memcpy(v.data() + 2, vb.value, length);
