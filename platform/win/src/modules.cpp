@@ -22,6 +22,9 @@ namespace {
 struct ModuleTable {
   std::vector<std::unique_ptr<Module>> modules;
   std::vector<const WinModuleDescriptor*> pending;  // registered during the current dlopen
+  // Every descriptor whose shared object is mapped: one that was freed but stayed resident (the
+  // loader keeps some objects) registers no more and is taken up again from here.
+  std::vector<const WinModuleDescriptor*> resident;
   std::map<HINSTANCE, Module*> program_instances;
   HMODULE next_handle = 0x0100;
   HINSTANCE next_instance = 0x0800;
@@ -163,11 +166,27 @@ bool start_library(Module* m) {
 }
 
 // Turns descriptors registered by a dlopen into modules: imports counted, LibMain run, deps first.
-bool adopt_pending(std::vector<Module*>& adopted) {
+Module* adopt_descriptor(const WinModuleDescriptor* d, std::vector<Module*>& adopted);
+
+// A module that stayed mapped after it was freed, taken up again (with its imports) by name.
+Module* adopt_resident(const std::string& name, std::vector<Module*>& adopted) {
+  if (Module* m = find_module_by_name(name)) return m;
+  for (const WinModuleDescriptor* d : table().resident) {
+    if (upper(d->name) != name) continue;
+    const std::string path = path_of(d->self_address);
+    void* probe = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!probe) return nullptr;
+    dlclose(probe);
+    return adopt_descriptor(d, adopted);
+  }
+  return nullptr;
+}
+
+Module* adopt_descriptor(const WinModuleDescriptor* d, std::vector<Module*>& adopted) {
   auto& t = table();
-  std::vector<const WinModuleDescriptor*> pending;
-  pending.swap(t.pending);
-  for (const WinModuleDescriptor* d : pending) {
+  for (auto& m : t.modules)
+    if (m->desc == d) return m.get();
+  {
     auto m = std::make_unique<Module>();
     m->handle = alloc_module_handle();
     m->name = upper(d->name);
@@ -176,9 +195,24 @@ bool adopt_pending(std::vector<Module*>& adopted) {
     m->exports = read_exports(m->path);
     // A reference of our own keeps the object loaded while the module lives.
     m->dl = dlopen(m->path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    adopted.push_back(m.get());
+    Module* raw = m.get();
     t.modules.push_back(std::move(m));
+    // Imports that stayed resident come first, as freshly loaded ones register first.
+    std::stringstream ss(d->imports ? d->imports : "");
+    std::string dep;
+    while (std::getline(ss, dep, ','))
+      if (!dep.empty()) adopt_resident(upper(dep), adopted);
+    adopted.push_back(raw);
+    return raw;
   }
+}
+
+bool adopt_pending(std::vector<Module*>& adopted, const std::string& wanted) {
+  auto& t = table();
+  std::vector<const WinModuleDescriptor*> pending;
+  pending.swap(t.pending);
+  for (const WinModuleDescriptor* d : pending) adopt_descriptor(d, adopted);
+  adopt_resident(wanted, adopted);
   for (Module* m : adopted) {
     std::stringstream ss(m->desc->imports ? m->desc->imports : "");
     std::string dep;
@@ -253,7 +287,7 @@ HINSTANCE load_module(const char* file, bool program_wanted) {
     return 2;
   }
   std::vector<Module*> adopted;
-  bool ok = adopt_pending(adopted);
+  bool ok = adopt_pending(adopted, base);
   Module* self = find_module_by_name(base);
   if (!self) {
     // The object loaded but is not a module of the suite.
@@ -433,12 +467,16 @@ using namespace win;
 extern "C" {
 
 void win_register_module(const WinModuleDescriptor* d) {
-  if (d) table().pending.push_back(d);
+  if (!d) return;
+  table().pending.push_back(d);
+  table().resident.push_back(d);
 }
 
 void win_unregister_module(const WinModuleDescriptor* d) {
   auto& p = table().pending;
   p.erase(std::remove(p.begin(), p.end(), d), p.end());
+  auto& r = table().resident;
+  r.erase(std::remove(r.begin(), r.end(), d), r.end());
 }
 
 HINSTANCE LoadLibrary(LPCSTR file) {

@@ -182,6 +182,20 @@ TEST_F(ModulesTest, LoadModuleStartsAProgramTaskWithItsCommandLine) {
   EXPECT_EQ(GetModuleHandle("TESTPROG"), 0);  // the module went with its last task
 }
 
+TEST_F(ModulesTest, ALibraryThatStaysMappedLoadsAgainAfterItsFree) {
+  HINSTANCE first = LoadLibrary("TESTSTICKY.DLL");
+  ASSERT_GE(first, 32);
+  int* starts = data_export<int>(first, "STICKY_STARTS");
+  ASSERT_NE(starts, nullptr);
+  const int before = *starts;
+  FreeLibrary(first);
+  EXPECT_EQ(GetModuleHandle("TESTSTICKY"), 0);
+  HINSTANCE again = LoadLibrary("TESTSTICKY.DLL");
+  ASSERT_GE(again, 32) << "the object is still mapped, so it registers no more; the kernel must take it up";
+  EXPECT_EQ(*data_export<int>(again, "STICKY_STARTS"), before + 1);  // started again
+  FreeLibrary(again);
+}
+
 TEST_F(ModulesTest, LibrariesLoadedByATaskAreFreedWhenItEnds) {
   HTASK t = task_start("LOADER", [] {
     LoadLibrary("TESTLIBA.DLL");

@@ -8,3 +8,7 @@ win_module(NAME TESTGONE SOURCES ${_d}/testgone.cpp OUTPUT_DIR ${WIN16_TESTMODS}
 win_module(NAME TESTNEEDS SOURCES ${_d}/testneeds.cpp LINKS TESTGONE OUTPUT_DIR ${WIN16_TESTMODS})
 win_module(NAME TESTPROG PROGRAM SOURCES ${_d}/testprog.cpp OUTPUT_DIR ${WIN16_TESTMODS})
 list(APPEND WIN16_TEST_MODULES TESTLIBA TESTLIBB TESTNOHEAP TESTGONE TESTNEEDS TESTPROG)
+# A library the loader keeps mapped after it is freed (as it does for some objects).
+win_module(NAME TESTSTICKY SOURCES ${_d}/teststicky.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+target_link_options(TESTSTICKY PRIVATE -Wl,-z,nodelete)
+list(APPEND WIN16_TEST_MODULES TESTSTICKY)
