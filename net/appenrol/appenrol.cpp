@@ -40,8 +40,10 @@ bool wait_for_host() {
 extern "C" {
 
 int16_t COMM_REGISTER_APPLICATION(void) {
-  // A host that ended on its own (its window gone) is started anew, like the first one.
-  const bool start = g_count == 0 || (g_host_window != 0 && !IsWindow(g_host_window));
+  // A host already running (started by hand, or still ours) serves; one that ended on its own (its
+  // window gone) is started anew, like the first one.
+  const bool live = g_host_window != 0 && IsWindow(g_host_window);
+  const bool start = (g_count == 0 && !live) || (g_host_window != 0 && !live);
   if (start && !start_host()) {
     start_failed_box();
     return 0;
@@ -57,9 +59,10 @@ int16_t COMM_REGISTER_APPLICATION(void) {
 
 int16_t COMM_UNREGISTER_APPLICATION(void) {
   if (g_count == 0) return 0;
-  if (--g_count == 0) {
-    if (g_host >= 32 && host_running()) PostMessage(g_host_window, WM_DESTROY, 0, 0);
-    // The next registration starts a new host and must wait for that one's window.
+  if (--g_count == 0 && g_host >= 32 && host_running()) {
+    // Only a host this library started is ended; the next registration starts a new one and must
+    // wait for that one's window.
+    PostMessage(g_host_window, WM_DESTROY, 0, 0);
     g_host_window = 0;
   }
   return 1;

@@ -58,7 +58,8 @@ DWORD ip_host_form(const BYTE* ip) {
 bool gate_address(const BYTE* ip_wire, BYTE* mac) {
   if (!lower().get_gate_address) return false;
   BYTE found[6] = {};
-  if (lower().get_gate_address(ip_host_form(ip_wire), found) != 0) return false;
+  // IPPATHS answers 1 when it knows a next hop, 0 when it does not.
+  if (lower().get_gate_address(ip_host_form(ip_wire), found) != 1) return false;
   static const BYTE zero[6] = {};
   if (std::memcmp(found, zero, 6) == 0) return false;
   std::memcpy(mac, found, 6);

@@ -130,9 +130,9 @@ class SnmpifTest : public ::testing::Test {
     };
     l.get_gate_address = [](DWORD ip, BYTE* mac) -> int16_t {
       auto it = g_routes.find(ip);
-      if (it == g_routes.end()) return 1;
+      if (it == g_routes.end()) return 0;
       std::memcpy(mac, it->second.data(), 6);
-      return 0;
+      return 1;
     };
     l.ip_local_address = [] { return DWORD(0x0A000001); };
     l.get_adapter_address = [](WORD, BYTE* mac) -> int16_t {

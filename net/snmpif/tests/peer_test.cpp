@@ -1,0 +1,456 @@
+// The SNMP road against net-snmp's agent and tools, over a TAP device moved into a network namespace
+// each test makes (and removes): SNMPIF's get, get-next, set and packet splitting answered by snmpd,
+// its refusals, silence, snmptrap's traps and ping, and SNMPQ run by the launcher, with both NICDRV
+// builds. Needs root; traffic goes nowhere but the namespace.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "appenrol/appenrol.h"
+#include "net_session.h"
+#include "netbytes.h"
+#include "road_fixture.h"
+#include "snmpif.h"
+
+namespace {
+
+using namespace road_test;
+using net_test::Build;
+
+const char* const LINUX_IP = "10.78.0.1";
+const char* const SUITE_IP = "10.78.0.2";
+const BYTE LINUX_IP4[4] = {10, 78, 0, 1};
+
+bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* program) { return run(std::string("command -v ") + program); }
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+std::string skip_reason() {
+  if (::geteuid() != 0) return "needs root: the test makes network namespaces and TAP devices";
+  for (const char* p : {"ip", "snmpd", "snmpget", "snmpwalk", "snmptrap"})
+    if (!have(p)) return std::string("needs ") + p + " (scripts/setup.sh installs it)";
+  return {};
+}
+
+std::string device_name() {
+  static int serial = 0;
+  return "stap" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++serial);
+}
+
+// A network namespace with net-snmp's agent bound to its address, configured in a directory of its
+// own (no persistent state is written anywhere else).
+class AgentNamespace {
+ public:
+  AgentNamespace() : m_name("snmppeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
+    run("ip netns del " + m_name);
+    m_made = run("ip netns add " + m_name) && run(exec("ip link set lo up"));
+    net_test::write_host_file(m_dir.path() + "/snmpd.conf",
+                              "rocommunity public default\nrwcommunity private default\nsysName peerhost\n"
+                              "sysLocation lab\n");
+  }
+  ~AgentNamespace() {
+    stop_agent();
+    if (m_made) run("ip netns del " + m_name);
+  }
+  bool made() const { return m_made; }
+  // A net-snmp program run in the namespace, keeping its state in the test's directory.
+  std::string exec(const std::string& command) const {
+    return "ip netns exec " + m_name + " env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command;
+  }
+  // Moves a TAP device of the root namespace in and gives the Linux side its address.
+  bool adopt(const std::string& device) const {
+    return run("ip link set " + device + " netns " + m_name) &&
+           run(exec("ip addr add " + std::string(LINUX_IP) + "/24 dev " + device)) &&
+           run(exec("ip link set " + device + " up"));
+  }
+  // Starts snmpd on `address` (the namespace's address once that exists, or "0.0.0.0" for every
+  // address it will have); true when it answers at `probe`.
+  bool start_agent(const std::string& address = LINUX_IP, const std::string& probe = LINUX_IP) {
+    m_host = probe;
+    m_agent = ::fork();
+    if (m_agent == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string conf = m_dir.path() + "/snmpd.conf", pid = m_dir.path() + "/snmpd.pid",
+                        persistent = "SNMP_PERSISTENT_DIR=" + m_dir.path(), listen = "udp:" + address + ":161";
+      ::execlp("ip", "ip", "netns", "exec", m_name.c_str(), "env", persistent.c_str(), "snmpd", "-f", "-C", "-c",
+               conf.c_str(), "-Lo", "-p", pid.c_str(), listen.c_str(), nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+      if (run(exec("snmpget -v1 -c public -t 0.2 -r 0 " + probe + " .1.3.6.1.2.1.1.5.0"))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void stop_agent() {
+    if (m_agent <= 0) return;
+    ::kill(m_agent, SIGTERM);
+    int status = 0;
+    ::waitpid(m_agent, &status, 0);
+    m_agent = 0;
+  }
+  // Linux's answer for an OID, as snmpget prints it with numeric OIDs and no MIB.
+  std::string snmpget(const std::string& community, const std::string& oid) const {
+    return output_of(exec("snmpget -v1 -On -c " + community + " " + m_host + " " + oid + " 2>&1"));
+  }
+
+ private:
+  static inline int s_serial = 0;
+  std::string m_name;
+  net_test::TempDir m_dir;
+  bool m_made = false;
+  pid_t m_agent = 0;
+  std::string m_host = LINUX_IP;
+};
+
+// ---- SNMPIF in this process, the host started by a registration --------------------------------
+
+class Peer : public ::testing::TestWithParam<Build> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ns.made());
+    net_test::NicSetup nic;
+    nic.wire = "tap:" + device;
+    s = std::make_unique<net_test::StackSession>(GetParam(), nic);
+    ASSERT_TRUE(s->started());
+    clear_replies();
+    WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
+    WritePrivateProfileString("OpenView", "BackgroundInterval", "60", "C:\\OV\\OVWIN.INI");
+    WritePrivateProfileString("OpenView", "BackgroundTrys", "3", "C:\\OV\\OVWIN.INI");
+    ASSERT_GE(s->load("APPENROL"), 32);
+    ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1)
+        << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+    registered = true;
+    ASSERT_GE(s->load("SNMPIF"), 32);
+    ASSERT_TRUE(ns.adopt(device));
+    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
+    reply = reply_window();
+  }
+  void TearDown() override {
+    if (registered) {
+      s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
+      step(50);
+    }
+    s.reset();
+  }
+
+  // Frames from the TAP device reach the card; the host's ticks run; this task answers the host.
+  void step(DWORD ms = 10, bool sleep = true) {
+    s->poll();
+    win::clock_advance(ms);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
+    if (sleep) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  template <typename Done>
+  bool run_until(Done done, int real_ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(real_ms);
+    while (!done() && std::chrono::steady_clock::now() < end) step();
+    return done();
+  }
+  template <typename F>
+  F call(const char* name) {
+    return s->proc<F>("SNMPIF", name);
+  }
+  ST_SNMPIF_ADDRS linux_addrs() const {
+    ST_SNMPIF_ADDRS a{};
+    std::memcpy(a.ip, LINUX_IP4, 4);
+    return a;
+  }
+  // One request of an inline template; true when it ended (its messages are in g_replies).
+  bool request(WORD kind, const std::vector<LONG>& t, const char* community = "public", WORD per_packet = 0,
+               const void* value = nullptr) {
+    clear_replies();
+    g_result_bytes = 0;
+    auto a = linux_addrs();
+    WORD r = 0;
+    if (kind == SNMPIF_KIND_SET)
+      r = call<decltype(&SNMPIF_SET_32)>("SNMPIF_SET_32")(1, 0, reply, per_packet, &a, community, t.data(), value,
+                                                          nullptr, 0);
+    else
+      r = call<decltype(&SNMPIF_GET_32)>(kind == SNMPIF_KIND_GET ? "SNMPIF_GET_32" : "SNMPIF_GETNEXT_32")(
+          1, 0, reply, per_packet, &a, community, t.data(), nullptr, 0);
+    EXPECT_EQ(r, 0);
+    return r == 0 && run_until([] { return finished(); });
+  }
+  static std::string text(const VARBIND_RECORD& vb) {
+    return std::string(reinterpret_cast<const char*>(vb.value), vb.value_length);
+  }
+  static std::string dotted(const VARBIND_RECORD& vb) {
+    std::string out;
+    for (int i = 0; i < vb.oid_length; ++i) out += "." + std::to_string(vb.oid[i]);
+    return out;
+  }
+
+  AgentNamespace ns;
+  std::string device = device_name();
+  std::unique_ptr<net_test::StackSession> s;
+  bool registered = false;
+  HWND reply = 0;
+};
+
+
+TEST_P(Peer, GetAnswersAsSnmpgetReadsIt) {
+  ASSERT_TRUE(request(SNMPIF_KIND_GET, inline_template({1, 3, 6, 1, 2, 1, 1}, {{{5, 0}, SNMPIF_TYPE_ANY, 254},
+                                                                               {{1, 0}, SNMPIF_TYPE_ANY, 254}})));
+  auto pkt = replies(SNMPIF_MSG_PKTRESPONSE);
+  ASSERT_EQ(pkt.size(), 1u) << "message " << g_replies.back().message << " lParam " << g_replies.back().lparam;
+  EXPECT_EQ(text(pkt[0]->varbinds[0]), "peerhost");
+  EXPECT_EQ(ns.snmpget("public", ".1.3.6.1.2.1.1.1.0"), ".1.3.6.1.2.1.1.1.0 = STRING: \"" + text(pkt[0]->varbinds[1]) + "\"\n");
+  EXPECT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u);
+}
+
+TEST_P(Peer, GetNextWalksTheSystemGroupAsSnmpwalkDoes) {
+  std::string walked;
+  std::vector<DWORD> at = {1, 3, 6, 1, 2, 1, 1};
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(request(SNMPIF_KIND_GETNEXT, inline_template(at, {{{}, SNMPIF_TYPE_ANY, 254}})));
+    auto pkt = replies(SNMPIF_MSG_PKTRESPONSE);
+    ASSERT_EQ(pkt.size(), 1u);
+    const VARBIND_RECORD& vb = pkt[0]->varbinds[0];
+    if (vb.oid_length < 7 || vb.oid[6] != 1) break;
+    walked += dotted(vb) + "\n";
+    at.assign(vb.oid, vb.oid + vb.oid_length);
+  }
+  std::string expected;
+  std::istringstream lines(output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + LINUX_IP + " .1.3.6.1.2.1.1")));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] == '.') expected += line.substr(0, line.find(' ')) + "\n";
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(walked, expected);
+}
+
+TEST_P(Peer, SetOfSysContactIsReadBack) {
+  const std::string contact = "ops desk";
+  std::vector<BYTE> value = {static_cast<BYTE>(contact.size())};
+  value.insert(value.end(), contact.begin(), contact.end());
+  const auto t = inline_template({1, 3, 6, 1, 2, 1, 1, 4, 0}, {{{}, SNMPIF_TYPE_OCTETSTRING, 32}});
+  ASSERT_TRUE(request(SNMPIF_KIND_SET, t, "private", 0, value.data()));
+  ASSERT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u) << "message " << g_replies.back().message;
+  EXPECT_EQ(ns.snmpget("public", ".1.3.6.1.2.1.1.4.0"), ".1.3.6.1.2.1.1.4.0 = STRING: \"ops desk\"\n");
+  ASSERT_TRUE(request(SNMPIF_KIND_GET, t));
+  ASSERT_EQ(replies(SNMPIF_MSG_PKTRESPONSE).size(), 1u);
+  EXPECT_EQ(text(replies(SNMPIF_MSG_PKTRESPONSE)[0]->varbinds[0]), contact);
+}
+
+TEST_P(Peer, ThirtyThreeVariablesAreSplitIntoTwoPackets) {
+  std::vector<TemplateVariable> vars;
+  for (DWORD k = 1; k <= 6; ++k) vars.push_back({{1, k, 0}, SNMPIF_TYPE_ANY, 254});         // system
+  for (DWORD k = 1; k <= 22; ++k) vars.push_back({{2, 2, 1, k, 1}, SNMPIF_TYPE_ANY, 254});  // ifEntry of lo
+  for (DWORD k = 1; k <= 5; ++k) vars.push_back({{4, k, 0}, SNMPIF_TYPE_ANY, 254});         // ip
+  ASSERT_EQ(vars.size(), 33u);
+  ASSERT_TRUE(request(SNMPIF_KIND_GET, inline_template({1, 3, 6, 1, 2, 1}, vars)));
+  auto pkt = replies(SNMPIF_MSG_PKTRESPONSE);
+  ASSERT_EQ(pkt.size(), 2u) << "message " << g_replies.back().message << " lParam " << g_replies.back().lparam;
+  EXPECT_EQ(pkt[0]->varbinds.size(), 32u);
+  EXPECT_EQ(pkt[1]->varbinds.size(), 1u);
+  EXPECT_EQ(pkt[1]->first_variable, 33);
+  EXPECT_EQ(dotted(pkt[1]->varbinds[0]), ".1.3.6.1.2.1.4.5.0");
+  EXPECT_EQ(text(pkt[0]->varbinds[4]), "peerhost");
+  EXPECT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u);
+}
+
+TEST_P(Peer, NoSuchNameEndsAGetAndASet) {
+  struct Case {
+    const char* what;
+    WORD kind;
+    std::vector<DWORD> oid;
+    const char* community;
+    UINT message;
+  } cases[] = {
+      {"get of a missing object", SNMPIF_KIND_GET, {1, 3, 6, 1, 2, 1, 1, 99, 0}, "public", SNMPIF_MSG_FAILURE},
+      {"set of a missing object", SNMPIF_KIND_SET, {1, 3, 6, 1, 2, 1, 1, 99, 0}, "private", SNMPIF_MSG_SETFAILED},
+      {"set of a read-only object", SNMPIF_KIND_SET, {1, 3, 6, 1, 2, 1, 1, 1, 0}, "private", SNMPIF_MSG_SETFAILED},
+  };
+  const BYTE value[] = {1, 'x'};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(request(c.kind, inline_template(c.oid, {{{}, SNMPIF_TYPE_OCTETSTRING, 8}}), c.community, 0, value))
+        << c.what;
+    ASSERT_EQ(g_replies.size(), 1u) << c.what;
+    EXPECT_EQ(g_replies[0].message, c.message) << c.what;
+    EXPECT_EQ(g_replies[0].lparam, SNMP_NOSUCHNAME) << c.what;
+  }
+}
+
+TEST_P(Peer, AnUnknownCommunityIsMetWithSilenceAndEndsInNoResponse) {
+  clear_replies();
+  auto a = linux_addrs();
+  const auto t = inline_template({1, 3, 6, 1, 2, 1, 1, 5, 0}, {{{}, SNMPIF_TYPE_ANY, 254}});
+  ASSERT_EQ(call<decltype(&SNMPIF_GET_32)>("SNMPIF_GET_32")(1, 0, reply, 0, &a, "guess", t.data(), nullptr, 0), 0);
+  // The first try waits for ARP in real time; the rest of the 3 x 60 s go by on the hand-driven clock.
+  run_until([] { return false; }, 300);
+  for (int second = 0; second < 176; ++second) step(1000, false);
+  EXPECT_TRUE(g_replies.empty());
+  for (int second = 0; second < 6 && g_replies.empty(); ++second) step(1000, false);
+  ASSERT_EQ(g_replies.size(), 1u);
+  EXPECT_EQ(g_replies[0].message, SNMPIF_MSG_NORESPONSE);
+}
+
+TEST_P(Peer, SnmptrapReachesTheRegisteredWindowsAndTheUnclaimedOne) {
+  HWND trap_window = reply_window(), unclaimed = reply_window();
+  ASSERT_EQ(call<decltype(&SNMPIF_REGISTER_TRAP_WIN_32)>("SNMPIF_REGISTER_TRAP_WIN_32")(trap_window), 0);
+  ASSERT_EQ(call<decltype(&SNMPIF_REGISTER_UNUSED_TRAP_WIN_32)>("SNMPIF_REGISTER_UNUSED_TRAP_WIN_32")(unclaimed), 0);
+  struct Case {
+    const char* what;
+    LRESULT answer;
+    size_t unclaimed;
+  } cases[] = {{"handled", 0, 0}, {"not handled", 1, 1}};
+  for (const auto& c : cases) {
+    clear_replies();
+    g_trap_answer[trap_window] = c.answer;
+    const std::string trap = std::string("snmptrap -v 1 -c traps ") + SUITE_IP + " .1.3.6.1.4.1.8072.2.3 " + LINUX_IP +
+                             " 6 17 4242 .1.3.6.1.2.1.1.5.0 s hello";
+    std::thread sender([&] { run(ns.exec(trap)); });
+    const bool got = run_until([] { return !replies(SNMPIF_MSG_TRAP).empty(); });
+    sender.join();
+    ASSERT_TRUE(got) << c.what;
+    run_until([] { return false; }, 100);
+    const Reply& r = *replies(SNMPIF_MSG_TRAP, trap_window)[0];
+    EXPECT_STREQ(r.trap.community, "traps") << c.what;
+    EXPECT_EQ(r.trap.enterprise_length, 9) << c.what;
+    EXPECT_EQ(r.trap.enterprise[6], 8072u) << c.what;
+    EXPECT_EQ(std::memcmp(r.trap.agent, LINUX_IP4, 4), 0) << c.what;
+    EXPECT_EQ(r.trap.generic_trap, 6) << c.what;
+    EXPECT_EQ(r.trap.specific_trap, 17) << c.what;
+    EXPECT_EQ(r.trap.time_stamp, 4242u) << c.what;
+    ASSERT_EQ(r.varbinds.size(), 1u) << c.what;
+    EXPECT_EQ(text(r.varbinds[0]), "hello") << c.what;
+    EXPECT_EQ(replies(SNMPIF_MSG_UNUSEDTRAP, unclaimed).size(), c.unclaimed) << c.what;
+  }
+}
+
+TEST_P(Peer, PingThroughSnmpifIsAnsweredByLinux) {
+  auto a = linux_addrs();
+  clear_replies();
+  ASSERT_EQ(call<decltype(&SNMPIF_PING)>("SNMPIF_PING")(&a, 0, 2000, reply, PING_MESSAGE, 77), 0);
+  ASSERT_TRUE(run_until([] { return !replies(PING_MESSAGE).empty(); }));
+  const Reply& r = *replies(PING_MESSAGE)[0];
+  EXPECT_EQ(r.wparam, 0) << "echo reply";
+  EXPECT_EQ(r.user_data, 77u);
+  EXPECT_EQ(std::memcmp(r.node.data() + 6, LINUX_IP4, 4), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snmpd, Peer, ::testing::Values(Build::Card3c503, Build::PacketDriver), net_test::build_label);
+
+// ---- SNMPQ as `bin/win --root DIR SNMPQ ...` -----------------------------------------------------
+
+struct LauncherRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+class PeerSnmpq : public ::testing::TestWithParam<Build> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ns.made());
+    ASSERT_TRUE(win::session_root_init(root.path()));
+    // A short interval: the first ARP request of each run may go out before the device is moved in.
+    std::string ini = net_test::read_host_file(root.path() + "/c/ov/ovwin.ini");
+    for (auto [key, value] : {std::pair{"ip_address=", SUITE_IP}, std::pair{"BackgroundInterval=", "2"}}) {
+      for (size_t at = ini.find(key); at != std::string::npos; at = ini.find(key, at + 1))
+        ini.replace(at, ini.find('\r', at) - at, std::string(key) + value);
+    }
+    net_test::write_host_file(root.path() + "/c/ov/ovwin.ini", ini);
+    net_test::write_host_file(root.path() + "/machine.ini",
+                              std::string("[nic]\nkind=") + net_test::build_name(GetParam()) +
+                                  "\nmac=02:00:4C:00:00:01\nbase=0x300\nirq=3\nint=0x60\nwire=tap:" + device + "\n");
+    // The device, and the namespace's address with it, lives only as long as a run: the agent
+    // listens on every address of the namespace, and the tests compare with it over loopback.
+    ASSERT_TRUE(ns.start_agent("0.0.0.0", "127.0.0.1")) << "snmpd did not answer in the namespace";
+  }
+
+  // Runs the launcher; each run is its own session whose host opens the TAP device anew, which is
+  // moved into the namespace as soon as it appears.
+  LauncherRun snmpq(const std::string& verb, const std::string& community, const std::string& oid,
+                    const std::string& value = "") {
+    LauncherRun r;
+    net_test::TempDir io;
+    const std::string out = io.path() + "/out", err = io.path() + "/err";
+    std::vector<std::string> args = {SUITE_WIN_LAUNCHER, "--root", root.path(), "SNMPQ", verb, LINUX_IP, community, oid};
+    std::istringstream words(value);
+    for (std::string w; words >> w;) args.push_back(w);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::freopen(out.c_str(), "w", stdout);
+      ::freopen(err.c_str(), "w", stderr);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(SUITE_WIN_LAUNCHER, argv.data());
+      ::_exit(127);
+    }
+    bool adopted = false;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (!adopted && run("ip link show " + device)) adopted = ns.adopt(device);
+      if (std::chrono::steady_clock::now() > end) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(adopted) << "the host opened its TAP device";
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = net_test::read_host_file(out);
+    r.err = net_test::read_host_file(err);
+    return r;
+  }
+
+  AgentNamespace ns;
+  net_test::TempDir root;
+  std::string device = device_name();
+};
+
+TEST_P(PeerSnmpq, GetGetnextAndSetPrintAsNetSnmpsToolsDo) {
+  struct Case {
+    const char* verb;
+    const char* community;
+    const char* oid;
+    const char* value;
+    const char* compare_with;  // the OID whose snmpget line SNMPQ's output must equal
+  } cases[] = {
+      {"get", "public", ".1.3.6.1.2.1.1.5.0", "", ".1.3.6.1.2.1.1.5.0"},
+      {"get", "public", ".1.3.6.1.2.1.1.2.0", "", ".1.3.6.1.2.1.1.2.0"},
+      {"get", "public", ".1.3.6.1.2.1.2.2.1.2.1", "", ".1.3.6.1.2.1.2.2.1.2.1"},
+      {"getnext", "public", ".1.3.6.1.2.1.1.5", "", ".1.3.6.1.2.1.1.5.0"},
+      {"set", "private", ".1.3.6.1.2.1.1.4.0", "s front desk", ".1.3.6.1.2.1.1.4.0"},
+      {"set", "private", ".1.3.6.1.2.1.1.4.0", "x 6F 70 73", ".1.3.6.1.2.1.1.4.0"},
+  };
+  for (const auto& c : cases) {
+    const LauncherRun r = snmpq(c.verb, c.community, c.oid, c.value);
+    EXPECT_EQ(r.exit, 0) << c.verb << " " << c.oid << ": " << r.err;
+    EXPECT_EQ(r.out, ns.snmpget("public", c.compare_with)) << c.verb << " " << c.oid;
+  }
+  const LauncherRun missing = snmpq("get", "public", ".1.3.6.1.2.1.1.99.0");
+  EXPECT_EQ(missing.exit, 4);
+  EXPECT_EQ(missing.err, "SNMPQ: SNMPIF_MSG_FAILURE: SNMP_NOSUCHNAME (2) for .1.3.6.1.2.1.1.99.0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Snmpd, PeerSnmpq, ::testing::Values(Build::Card3c503, Build::PacketDriver),
+                         net_test::build_label);
+
+}  // namespace
