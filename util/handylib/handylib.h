@@ -68,6 +68,14 @@ constexpr int HANDYLIB_COMMUNITY = 33;       // GETIPCMNTYNAME's community: 32 c
 constexpr int HANDYLIB_PATH = 132;           // DEFAULT_PATH and MAKE_FILENAME outputs, with the NUL
 constexpr int HANDYLIB_NAME_TEXT = 32;       // KIBNAME and DEVNAME buffer
 constexpr int HANDYLIB_HELP_WINDOWS = 50;
+constexpr int HANDYLIB_LIBNAME = 13;         // the form library's name: an 8.3 file name and the NUL
+
+// Sent by CREATEGENWINDOW and CREATEGENCHILDREN to the frame before an MDI child is made: wParam the
+// MDI client, lParam the caption; a non-zero answer means that nothing is made.
+constexpr UINT HANDYLIB_MSG_ASKCREATE = WM_USER + 670;  // 1694
+
+// EDITTITLE's check of an edited text: non-zero accepts it.
+typedef int16_t (*EDITTITLE_CHECK)(LPCSTR text);
 
 extern "C" {
 
@@ -169,6 +177,28 @@ WIN_EXPORT HMENU MENULOAD(HINSTANCE module, LPCSTR name);
 WIN_EXPORT int16_t POPMENU(HINSTANCE module, const RECT* screen_rect, HWND owner, LPCSTR name);
 WIN_EXPORT int16_t POPDOWNMENU(HINSTANCE module, HWND under, HWND owner, LPCSTR name);
 WIN_EXPORT LRESULT POPDOWNMENUWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// ---- Window forms, generic windows and the title prompt (need the display layers) ------------------
+WIN_EXPORT HWND CREATECHILDREN(HWND parent, HINSTANCE instance, int16_t x, int16_t y, WORD form_id, DWORD style,
+                               LPCSTR cls, LPCSTR library);
+WIN_EXPORT HWND CREATEMDICHILDREN(HWND client, HINSTANCE instance, int16_t x, int16_t y, WORD form_id, DWORD style,
+                                  LPCSTR cls, LPCSTR library);
+WIN_EXPORT HWND CREATERESFORM(LPCSTR template_name, LPCSTR cls, HINSTANCE module, HWND parent, HINSTANCE instance,
+                              void* param, HFONT* font_out);
+WIN_EXPORT HWND CREATEGENWINDOW(LPCSTR cls, LPCSTR caption, DWORD style, int16_t x, int16_t y, int16_t width,
+                                int16_t height, HWND parent, HMENU menu, HINSTANCE instance, void* param, HWND frame);
+WIN_EXPORT LRESULT DEFGENWINDOWPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, int16_t mdi);
+WIN_EXPORT HWND CREATEGENCHILDREN(HWND parent, HINSTANCE instance, int16_t x, int16_t y, WORD form_id, DWORD style,
+                                  LPCSTR cls, LPCSTR library, LPCSTR caption, HWND frame, DWORD unused);
+WIN_EXPORT int16_t EDITTITLE(HWND owner, LPSTR buffer, LPCSTR prompt, int16_t size, EDITTITLE_CHECK check);
+WIN_EXPORT BOOL EDITTITLEPROC(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+
+// ---- Endpoint viewer (needs the display layers and VISTA) ----------------------------------------
+WIN_EXPORT int16_t OPENENDPOINTDB(void);
+WIN_EXPORT int16_t CLOSEENDPOINTDB(void);
+WIN_EXPORT int16_t DOESENDPOINTEXIST(LPCSTR key);
+WIN_EXPORT int16_t DOESSERVEREXIST(LPCSTR key);
+WIN_EXPORT int16_t GETENDPOINT(HWND owner, LPCSTR key);
 
 // ---- Dialog items and window words ----------------------------------------------------------------
 WIN_EXPORT void SETDLGITEMLONG(HWND dlg, int16_t id, LONG value, int16_t is_signed);

@@ -32,11 +32,17 @@ TEST_F(HandyLibTest, EveryFlatExportIsPresent) {
   for (const char* name : names) EXPECT_NE(GetProcAddress(m_handylib, name), nullptr) << name;
 }
 
-// Built only with the display layers: the popup menus, the dialog-unit factor and the extent line.
+// Built only with the display layers: the popup menus, the dialog-unit factor, the extent line, the
+// window forms, the generic windows, the title prompt and the endpoint viewer.
 TEST_F(HandyLibTest, DisplayExportsArePresentWithTheDisplayLayers) {
 #if HANDYLIB_TEST_DISPLAY
   const char* const names[] = {
       "MENULOAD", "POPMENU", "POPDOWNMENU", "POPDOWNMENUWNDPROC", "DLGITEM_X_DU_CNV", "DBG_PEXTENT",
+      "CREATECHILDREN", "CREATEMDICHILDREN", "CREATERESFORM", "CREATEGENWINDOW", "DEFGENWINDOWPROC",
+      "CREATEGENCHILDREN", "EDITTITLE", "EDITTITLEPROC",
+#if HANDYLIB_TEST_ENDPOINT
+      "OPENENDPOINTDB", "CLOSEENDPOINTDB", "DOESENDPOINTEXIST", "DOESSERVEREXIST", "GETENDPOINT",
+#endif
   };
   for (const char* name : names) EXPECT_NE(GetProcAddress(m_handylib, name), nullptr) << name;
 #else
