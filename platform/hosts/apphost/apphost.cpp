@@ -123,12 +123,17 @@ bool start_stack(HWND hwnd) {
   return true;
 }
 
-void periodic() {
+void deliver_frames() {
   if (!g_stack_up) return;
   for (int i = 0; i < DELIVERIES_PER_TICK && g_calls.deliver; ++i) {
     g_calls.deliver();
     if (g_calls.queued && g_calls.queued() == 0) break;
   }
+}
+
+void periodic() {
+  if (!g_stack_up) return;
+  deliver_frames();
   if (g_calls.retry) g_calls.retry();
   if (g_calls.time_outs) g_calls.time_outs();
 }
@@ -179,10 +184,17 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
   } else {
     SetTimer(hwnd, TIMER_ID, TICK_MS, nullptr);
   }
+  // Between messages the host waits in PeekMessage, which lets the other programs run and wakes when
+  // the wire brings something; frames then go up the receive road at once instead of at the next tick.
   MSG msg;
-  while (GetMessage(&msg, 0, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
+  for (;;) {
+    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      continue;
+    }
+    deliver_frames();
   }
   if (enrol >= 32) {
     if (auto report = reinterpret_cast<Notify>(GetProcAddress(enrol, "REG_APPHOST_WND_HANDLE"))) report(0);

@@ -76,6 +76,19 @@ Task* find_task(HTASK handle) {
   return nullptr;
 }
 
+namespace {
+
+// Something in the task's queue for a waiting GetMessage or PeekMessage to take.
+bool has_queue_work(const Task* t, HWND filter, UINT lo, UINT hi) {
+  if (t->killed || !t->incoming.empty() || t->quit_pending) return true;
+  if (posted_match(t, filter, lo, hi)) return true;
+  if (timer_pending_for(t, filter, lo, hi)) return true;
+  auto& paint = kernel().hooks.paint_pending;
+  return paint && paint(const_cast<Task*>(t), filter);
+}
+
+}  // namespace
+
 bool task_runnable(const Task* t) {
   switch (t->state) {
     case TaskState::New:
@@ -84,12 +97,7 @@ bool task_runnable(const Task* t) {
     case TaskState::Idling:
       return true;
     case TaskState::WaitMessage:
-      if (t->killed || !t->incoming.empty() || t->quit_pending) return true;
-      if (posted_match(t, t->filter_hwnd, t->filter_min, t->filter_max)) return true;
-      if (timer_pending_for(t, t->filter_hwnd, t->filter_min, t->filter_max)) return true;
-      if (kernel().hooks.paint_pending && kernel().hooks.paint_pending(const_cast<Task*>(t), t->filter_hwnd))
-        return true;
-      return false;
+      return has_queue_work(t, t->filter_hwnd, t->filter_min, t->filter_max);
     case TaskState::WaitReply:
       return t->killed || !t->incoming.empty() || (t->awaiting && t->awaiting->replied);
     case TaskState::Done:
@@ -98,7 +106,11 @@ bool task_runnable(const Task* t) {
   return false;
 }
 
-bool task_busy(const Task* t) { return t->state != TaskState::Idling && task_runnable(t); }
+// A task idling in PeekMessage is busy again as soon as something arrives for it.
+bool task_busy(const Task* t) {
+  if (t->state == TaskState::Idling) return has_queue_work(t, 0, 0, 0);
+  return task_runnable(t);
+}
 
 void run_external() {
   auto& k = kernel();
@@ -150,10 +162,17 @@ void schedule(Task* me) {
         return;
       case TaskState::Idling:
         // Let busy tasks run; between idlers, let time pass instead of bouncing the baton.
-        if (next && task_busy(next))
+        if (next && task_busy(next)) {
           switch_to(lk, me, next);
-        else
+        } else {
           idle_wait(lk, me);
+          // What woke the wait (a frame from the wire, say) is handled before the caller looks again.
+          if (k.external_pending) {
+            lk.unlock();
+            run_external();
+            timers_fire_due();
+          }
+        }
         me->state = TaskState::Running;
         return;
       default:

@@ -1,6 +1,7 @@
 // Tasks and messages: SendMessage across tasks (and back into a waiting sender), post order and the
 // queue limit, Yield loops, WM_QUIT ending a task, and timers on the hand-driven clock.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "session_fixture.h"
@@ -301,6 +302,50 @@ TEST_F(TasksTest, SessionEndIsAskedAndARefusalKeepsItRunning) {
   EXPECT_EQ(g_end_log, expected);
   EXPECT_FALSE(IsTask(t));
   EXPECT_FALSE(IsWindow(other));
+}
+
+}  // namespace
+}  // namespace win::test
+
+namespace win::test {
+namespace {
+
+int g_peeked = 0;
+
+LRESULT counting_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER) {
+    ++g_peeked;
+    return 0;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(TasksTest, ATaskIdlingInPeekMessageRunsWhenWorkArrives) {
+  g_peeked = 0;
+  register_test_class("Counting", counting_proc);
+  static HWND idler = 0;
+  static bool stop = false;
+  stop = false;
+  task_start("IDLER", [] {
+    idler = CreateWindow("Counting", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    MSG m;
+    while (!stop) {
+      if (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    }
+    return 0;
+  });
+  while (!idler) Yield();
+  for (int i = 0; i < 3; ++i) {
+    PostMessage(idler, WM_USER, 0, 0);
+    run_until_idle();  // the idler has work now, so it counts as busy until it has taken it
+    EXPECT_EQ(g_peeked, i + 1);
+  }
+  // Work handed in from another thread wakes it too.
+  std::thread([] { session_post_external([] { PostMessage(idler, WM_USER, 0, 0); }); }).join();
+  for (int i = 0; i < 1000 && g_peeked < 4; ++i) Yield();
+  EXPECT_EQ(g_peeked, 4);
+  stop = true;
+  run_until_idle();
 }
 
 }  // namespace
