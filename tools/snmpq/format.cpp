@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "netbytes.h"
 
@@ -70,8 +71,14 @@ std::optional<std::vector<DWORD>> parse_oid(std::string_view text) {
 }
 
 std::string format_oid(const DWORD* subids, size_t count) {
+  // The sub-identifiers may sit unaligned in a packed record: each is copied out before use.
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(subids);
   std::string s;
-  for (size_t i = 0; i < count; ++i) s += "." + std::to_string(subids[i]);
+  for (size_t i = 0; i < count; ++i) {
+    DWORD v;
+    std::memcpy(&v, bytes + sizeof(DWORD) * i, sizeof v);
+    s += "." + std::to_string(v);
+  }
   return s;
 }
 

@@ -1,6 +1,8 @@
 // SNMPQ: one SNMP request from the command line through SNMPIF, as a program registered with APPENROL
 // (which starts the communications host): `SNMPQ get|getnext|set|walk AGENT COMMUNITY OID [TYPE VALUE]`.
 // Each variable is printed on its own line, a failure by name; the exit code says which.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -252,13 +254,22 @@ int report_failure(const Run& run, const std::vector<DWORD>& oid) {
   return EXIT_FAILED;
 }
 
+// The varbind record is packed: its sub-identifiers are copied out before they are compared.
+std::vector<DWORD> oid_of(const VARBIND_RECORD& vb) {
+  const size_t n = std::min<size_t>(vb.oid_length, sizeof vb.oid / sizeof(DWORD));
+  std::vector<DWORD> ids(n);
+  std::memcpy(ids.data(), reinterpret_cast<const BYTE*>(&vb) + offsetof(VARBIND_RECORD, oid), n * sizeof(DWORD));
+  return ids;
+}
+
 bool is_under(const VARBIND_RECORD& vb, const std::vector<DWORD>& root) {
-  if (vb.oid_length < root.size()) return false;
-  return std::equal(root.begin(), root.end(), vb.oid);
+  const std::vector<DWORD> ids = oid_of(vb);
+  return ids.size() >= root.size() && std::equal(root.begin(), root.end(), ids.begin());
 }
 
 bool is_after(const VARBIND_RECORD& vb, const std::vector<DWORD>& oid) {
-  return std::lexicographical_compare(oid.begin(), oid.end(), vb.oid, vb.oid + vb.oid_length);
+  const std::vector<DWORD> ids = oid_of(vb);
+  return std::lexicographical_compare(oid.begin(), oid.end(), ids.begin(), ids.end());
 }
 
 int run_command(Snmpq& q, const Command& c, Run& run) {
@@ -282,10 +293,11 @@ int run_command(Snmpq& q, const Command& c, Run& run) {
     std::fprintf(run.out, "%s\n", snmpq::format_varbind(vb).c_str());
     std::fflush(run.out);  // a long walk shows its progress
     if (!is_after(vb, at)) {
-      std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", snmpq::format_oid(vb.oid, vb.oid_length).c_str());
+      const std::vector<DWORD> ids = oid_of(vb);
+      std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", snmpq::format_oid(ids.data(), ids.size()).c_str());
       return EXIT_FAILED;
     }
-    at.assign(vb.oid, vb.oid + vb.oid_length);
+    at = oid_of(vb);
   }
 }
 

@@ -134,6 +134,7 @@ TEST_P(EndToEnd, AResourceTemplateIsMeasuredAndSentThroughTheHost) {
   // ASKLIST 100 is sysUpTime.0 (TimeTicks, 4): the host answers SNMPIF_MSG_REQUESTINFO, then
   // SNMPIF_MSG_SENDREQUEST.
   g_result_bytes = 4;
+  g_short_records = true;
   auto a = agent_addrs();
   ASSERT_EQ(call<decltype(&SNMPIF_GET)>("SNMPIF_GET")(5, 0, reply, 0, &a, nullptr, MAKEINTRESOURCE(100), nullptr, 0), 0);
   ASSERT_TRUE(run_until([&] { return finished(); }));
@@ -159,7 +160,7 @@ TEST_P(EndToEnd, GetNextAnswersTheFollowingObjectAndItsTail) {
   auto pkt = replies(SNMPIF_MSG_PKTRESPONSE);
   ASSERT_EQ(pkt.size(), 1u);
   ASSERT_EQ(pkt[0]->varbinds[0].oid_length, 9);
-  EXPECT_EQ(pkt[0]->varbinds[0].oid[7], 4u) << "sysContact follows sysUpTime";
+  EXPECT_EQ(+pkt[0]->varbinds[0].oid[7], 4u) << "sysContact follows sysUpTime";
   EXPECT_EQ(text(pkt[0]->varbinds[0]), "nobody");
   auto done = replies(SNMPIF_MSG_RECEIVEPKT);
   ASSERT_EQ(done.size(), 1u);
@@ -337,8 +338,8 @@ TEST_P(EndToEnd, TrapsReachTheRegisteredWindowsAndTheUnclaimedOne) {
   }
   const Reply& l = *replies(SNMPIF_MSG_TRAP, long_form)[0];
   EXPECT_STREQ(l.trap.community, "traps");
-  EXPECT_EQ(l.trap.enterprise_length, 8);
-  EXPECT_EQ(l.trap.enterprise[7], 3u);
+  EXPECT_EQ(+l.trap.enterprise_length, 8);
+  EXPECT_EQ(+l.trap.enterprise[7], 3u);
   EXPECT_EQ(std::memcmp(l.trap.agent, AGENT_IP.data(), 4), 0);
   EXPECT_EQ(l.trap.generic_trap, 6);
   EXPECT_EQ(l.trap.specific_trap, 17);

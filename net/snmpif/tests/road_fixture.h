@@ -28,6 +28,7 @@ struct Reply {
 };
 inline std::vector<Reply> g_replies;
 inline size_t g_result_bytes = 0;  // how much of a result record 1227 copies
+inline bool g_short_records = false;  // the request used a call without _32: 307-byte varbind records
 inline std::map<HWND, LRESULT> g_trap_answer;  // what a trap window returns (default 0)
 inline constexpr UINT PING_MESSAGE = WM_USER + 600;
 
@@ -41,8 +42,11 @@ inline LRESULT CALLBACK reply_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   } else if (msg == SNMPIF_MSG_PKTRESPONSE) {
     auto* p = reinterpret_cast<const PKTRESPONSE_RECORD*>(lp);
     r.first_variable = p->first_variable;
-    auto* v = static_cast<const VARBIND_RECORD*>(p->varbinds);
-    r.varbinds.assign(v, v + p->count);
+    // Long-form records are kept; short-form ones (307 bytes each) are not read as long ones.
+    if (!g_short_records) {
+      auto* v = static_cast<const VARBIND_RECORD*>(p->varbinds);
+      r.varbinds.assign(v, v + p->count);
+    }
   } else if (msg == SNMPIF_MSG_TRAP || msg == SNMPIF_MSG_UNUSEDTRAP) {
     auto* t = reinterpret_cast<const TRAPMSG_RECORD*>(lp);
     if (GetProp(hwnd, "short")) {
@@ -105,6 +109,7 @@ inline bool finished() {
 }
 
 inline void clear_replies() {
+  g_short_records = false;
   g_replies.clear();
   g_trap_answer.clear();
   g_result_bytes = 0;

@@ -30,9 +30,11 @@ struct ModuleTable {
   HINSTANCE next_instance = 0x0800;
 };
 
+// Never destroyed: shared objects still mapped at exit unregister from their destructors after the
+// statics of this library are gone.
 ModuleTable& table() {
-  static ModuleTable t;
-  return t;
+  static ModuleTable* t = new ModuleTable;
+  return *t;
 }
 
 std::string upper(std::string s) {

@@ -1,0 +1,135 @@
+// Test support of the request engine against net-snmp's agent: a network namespace the test makes
+// (and removes) with snmpd bound to its address, configured and keeping its state in a directory of
+// the test's own, and the interfaces whose counters and states the requests read.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "net_session.h"
+
+namespace peer_agent {
+
+inline const char* const LINUX_IP = "10.79.0.1";
+inline const char* const SUITE_IP = "10.79.0.2";
+inline const BYTE LINUX_IP4[4] = {10, 79, 0, 1};
+
+inline bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool have(const char* program) { return run(std::string("command -v ") + program); }
+
+inline std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Why the peer tests cannot run here, or empty.
+inline std::string skip_reason() {
+  if (::geteuid() != 0) return "needs root: the test makes network namespaces and TAP devices";
+  for (const char* p : {"ip", "snmpd", "snmpget", "snmpset", "ping"})
+    if (!have(p)) return std::string("needs ") + p + " (scripts/setup.sh installs it)";
+  return {};
+}
+
+inline std::string device_name() {
+  static int serial = 0;
+  return "qtap" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++serial);
+}
+
+class AgentNamespace {
+ public:
+  AgentNamespace() : m_name("qopeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
+    run("ip netns del " + m_name);
+    m_made = run("ip netns add " + m_name) && run(exec("ip link set lo up"));
+    net_test::write_host_file(m_dir.path() + "/snmpd.conf",
+                              "rocommunity public default\nrwcommunity private default\nsysName peerhost\n"
+                              "sysLocation lab\n");
+  }
+  ~AgentNamespace() {
+    stop_agent();
+    if (m_made) run("ip netns del " + m_name);
+  }
+  AgentNamespace(const AgentNamespace&) = delete;
+  AgentNamespace& operator=(const AgentNamespace&) = delete;
+
+  bool made() const { return m_made; }
+  // A program run in the namespace; net-snmp's tools keep their state in the test's directory.
+  std::string exec(const std::string& command) const {
+    return "ip netns exec " + m_name + " env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command;
+  }
+  // Moves a TAP device of the root namespace in and gives the Linux side its address.
+  bool adopt(const std::string& device) const {
+    return run("ip link set " + device + " netns " + m_name) &&
+           run(exec("ip addr add " + std::string(LINUX_IP) + "/24 dev " + device)) &&
+           run(exec("ip link set " + device + " up"));
+  }
+  // A veth pair inside the namespace: `up` administratively up, its peer left down.
+  bool add_veth(const std::string& up, const std::string& peer) const {
+    return run(exec("ip link add " + up + " type veth peer name " + peer)) && run(exec("ip link set " + up + " up"));
+  }
+  // The interface's index, as the agent's ifTable numbers it; 0 when unknown.
+  long ifindex(const std::string& device) const {
+    return std::strtol(output_of(exec("cat /sys/class/net/" + device + "/ifindex")).c_str(), nullptr, 10);
+  }
+
+  // Starts snmpd on the namespace's address; true when it answers. Its interface table is read
+  // anew for every request (no cached counters), so each poll sees the traffic before it.
+  bool start_agent() {
+    m_agent = ::fork();
+    if (m_agent == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string conf = m_dir.path() + "/snmpd.conf", pid = m_dir.path() + "/snmpd.pid",
+                        persistent = "SNMP_PERSISTENT_DIR=" + m_dir.path(), listen = std::string("udp:") + LINUX_IP + ":161";
+      ::execlp("ip", "ip", "netns", "exec", m_name.c_str(), "env", persistent.c_str(), "snmpd", "-f", "-C", "-c",
+               conf.c_str(), "-Lo", "-p", pid.c_str(), listen.c_str(), nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+      if (run(exec(std::string("snmpget -v1 -c public -t 0.2 -r 0 ") + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
+        return run(exec(std::string("snmpset -v2c -c private ") + LINUX_IP +
+                        " .1.3.6.1.4.1.8072.1.5.3.1.2.1.3.6.1.2.1.2.2 i 0"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void stop_agent() {
+    if (m_agent <= 0) return;
+    ::kill(m_agent, SIGTERM);
+    int status = 0;
+    ::waitpid(m_agent, &status, 0);
+    m_agent = 0;
+  }
+  // The value part of snmpget's line for an OID ("STRING: \"x\"", "INTEGER: 1"), numeric OIDs, no MIB.
+  std::string snmpget(const std::string& oid) const {
+    std::string line = output_of(exec(std::string("snmpget -v1 -On -c public ") + LINUX_IP + " " + oid + " 2>&1"));
+    const size_t at = line.find(" = ");
+    if (at == std::string::npos) return line;
+    line = line.substr(at + 3);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+
+ private:
+  static inline int s_serial = 0;
+  std::string m_name;
+  net_test::TempDir m_dir;
+  bool m_made = false;
+  pid_t m_agent = 0;
+};
+
+}  // namespace peer_agent
