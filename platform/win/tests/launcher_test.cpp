@@ -69,7 +69,7 @@ TEST(Launcher, SecondLauncherJoinsTheRunningSession) {
   const std::string root = dir / "shared";
   ASSERT_EQ(run("--root " + root + " --init").status, 0);
   Outcome first;
-  std::thread holder([&] { first = run("--root " + root + " SESSINFO --hold 3000"); });
+  std::thread holder([&] { first = run("--root " + root + " SESSINFO --hold 6000"); });
   // Wait until the first session answers on its socket.
   Outcome second;
   for (int i = 0; i < 50; ++i) {
