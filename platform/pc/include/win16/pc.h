@@ -1,5 +1,5 @@
 // Stand-in PC: what the suite's drivers reach of the hardware and of DOS and the BIOS directly, under
-// the names of the Microsoft C runtime they were written with: port I/O (_inp, _outp, _inpw, _outpw),
+// the names of the DOS C runtime they were written with: port I/O (_inp, _outp, _inpw, _outpw),
 // the CPU interrupt flag (_disable, _enable, and PUSHF/CLI ... POPF as pc_save_disable/pc_restore),
 // interrupt vectors (_dos_getvect and _dos_setvect are INT 21h AH=35h and AH=25h), and int86 for
 // INT 1Ah (clock), INT 2Fh AX=1686h (DPMI presence) and INT 31h functions without pointer arguments.
