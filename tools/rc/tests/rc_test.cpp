@@ -167,6 +167,17 @@ std::vector<Case> cases() {
            w({1, 2, 3, 4, 25}) + dw(kChildVisible | 0x00800000) + b({0x81}) + sz("t") + b({0}) +
            w({1, 2, 3, 4, 26}) + dw(kChildVisible) + sz("helvtext") + sz("x") + b({0}) +
            w({1, 2, 3, 4, 27}) + dw(kChildVisible | 0x00000007) + b({0x80}) + b({0}) + b({0})},
+      {"combobox_kind_replaces_the_default",
+       "1 DIALOG 0, 0, 10, 10\nSTYLE 0\nBEGIN\n"
+       "  COMBOBOX 1, 1, 2, 3, 4\n"
+       "  COMBOBOX 2, 1, 2, 3, 4, CBS_DROPDOWN | WS_VSCROLL\n"
+       "  COMBOBOX 3, 1, 2, 3, 4, WS_VSCROLL\n"
+       "END\n",
+       5, 1, "",
+       dw(0) + b({3}) + w({0, 0, 10, 10}) + b({0, 0, 0}) +
+           w({1, 2, 3, 4, 1}) + dw(kChildVisible | 0x00010001) + b({0x85}) + b({0}) + b({0}) +
+           w({1, 2, 3, 4, 2}) + dw(kChildVisible | 0x00210002) + b({0x85}) + b({0}) + b({0}) +
+           w({1, 2, 3, 4, 3}) + dw(kChildVisible | 0x00210001) + b({0x85}) + b({0}) + b({0})},
       {"dialog_negative_coordinates", "1 DIALOG -1, -2, 3, 4\nSTYLE 0\nBEGIN\nEND\n", 5, 1, "",
        dw(0) + b({0}) + w({0xFFFF, 0xFFFE, 3, 4}) + b({0, 0, 0})},
       {"menu_popup_nested",
