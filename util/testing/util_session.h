@@ -13,40 +13,14 @@
 #include <windows.h>
 #include <win16/session.h>
 
+#include "test_support.h"
+
 namespace util_test {
 
-// A directory under $TMPDIR (else /tmp), removed with its contents when the object goes.
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/util-test-XXXXXX";
-    if (char* made = ::mkdtemp(pattern.data())) m_path = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
-
-inline void write_host_file(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string read_host_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// Temporary directories and host files come from the platform's shared test support.
+using win::test::TempDir;
+inline void write_host_file(const std::string& path, const std::string& bytes) { win::test::write_file(path, bytes); }
+inline std::string read_host_file(const std::string& path) { return win::test::read_file(path); }
 
 // Each test runs in a fresh session: manual clock, its own root laid out with the defaults, and the
 // suite's modules (and the tests' own resource modules) on the module path.
