@@ -11,36 +11,12 @@
 #include "rc.h"
 #include "resformat.h"
 
+#include "layout_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
-// Byte builders for the expected layouts.
-Bytes b(std::initializer_list<int> v) {
-  Bytes out;
-  for (int x : v) out.push_back(uint8_t(x));
-  return out;
-}
-Bytes w(std::initializer_list<int> v) {
-  Bytes out;
-  for (int x : v) {
-    out.push_back(uint8_t(x));
-    out.push_back(uint8_t(x >> 8));
-  }
-  return out;
-}
-Bytes dw(uint32_t x) { return b({int(x & 0xFF), int((x >> 8) & 0xFF), int((x >> 16) & 0xFF), int(x >> 24)}); }
-Bytes sz(const std::string& s) {
-  Bytes out(s.begin(), s.end());
-  out.push_back(0);
-  return out;
-}
-Bytes raw(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes operator+(Bytes a, const Bytes& c) {
-  a.insert(a.end(), c.begin(), c.end());
-  return a;
-}
+using namespace layout_bytes;
 
 fs::path scratch_dir() {
   static fs::path dir = [] {
