@@ -9,6 +9,7 @@
 
 #include "frame.h"
 #include "netbytes.h"
+#include "test_frames.h"
 
 namespace {
 
@@ -173,20 +174,11 @@ TEST(MorvapBuild, DataThatWouldOverrunTheBufferIsRefused) {
   }
 }
 
-// A received frame of a type, with a body of body_length bytes (body offset 12 says so), cut or padded
-// to frame_length bytes.
+// A received frame of a type whose body offset 12 announces body_length bytes, cut or padded to
+// frame_length bytes.
 std::vector<BYTE> received(WORD type, WORD body_length, size_t frame_length, BYTE command = 20, WORD flags6 = 2,
                            WORD window = 0x0101) {
-  std::vector<BYTE> f(std::max<size_t>(frame_length, 90 + 40), 0);
-  std::memcpy(&f[78], "Morva", 6);
-  netbytes::put_le16(&f[84], type);
-  BYTE* b = &f[90];
-  b[0] = command;
-  netbytes::put_le16(b + 6, flags6);
-  netbytes::put_le16(b + 12, body_length);
-  netbytes::put_le16(b + 37, window);
-  f.resize(frame_length);
-  return f;
+  return morvap_test::incoming({type, body_length, frame_length, command, flags6, window});
 }
 
 TEST(MorvapClassify, AcceptsByTypeBodyLengthAndFlag) {
