@@ -16,5 +16,12 @@ int16_t ASYNCFUNC(int16_t code, BYTE* buffer, WORD word) { return hostbrdg::seri
 
 }  // extern "C"
 
-int LibMain(HINSTANCE, WORD, WORD, LPSTR) { return 1; }
+int LibMain(HINSTANCE, WORD, WORD, LPSTR) {
+#if defined(HOSTBRDG_BUILD_COM)
+  hostbrdg::serial_reset();
+#else
+  hostbrdg::lan_reset();
+#endif
+  return 1;
+}
 int WEP(int) { return 1; }

@@ -50,6 +50,8 @@ bool set_up(bool token_ring_build) {
 
 }  // namespace
 
+void lan_reset() { g_lan = LanState{}; }
+
 int16_t lan_call(bool token_ring_build, int16_t code, BYTE* record) {
   switch (code) {
     case HOSTBRDG_SETUP:

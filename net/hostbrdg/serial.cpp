@@ -116,6 +116,8 @@ int16_t write_record(const BYTE* buffer, WORD word) {
 
 }  // namespace
 
+void serial_reset() { g_serial = SerialState{}; }
+
 int16_t serial_call(int16_t code, BYTE* buffer, WORD word) {
   switch (code) {
     case HOSTBRDG_SETUP:
