@@ -36,7 +36,7 @@ struct Stage {
   bool startup_takes_window;
   const char* shutdown;
   bool shutdown_takes_window;
-  bool optional;  // not delivered yet: skipped when missing
+  bool optional;  // skipped when the tree was built without it
   HINSTANCE instance = 0;
   bool started = false;
 };
