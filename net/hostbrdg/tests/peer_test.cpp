@@ -185,7 +185,8 @@ TEST_P(LanPeer, TheTokenRingFormIsCapturedByteForByte) {
   const auto linux_mac = wire::parse_mac(ns.mac_of(device));
   ASSERT_TRUE(linux_mac);
   std::vector<BYTE> expected(linux_mac->begin(), linux_mac->end());
-  for (BYTE b : {0x02, 0x00, 0xB8, 0x00, 0x00, 0x01, 0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00}) expected.push_back(b);
+  for (BYTE b : {0x02, 0x00, 0xB8, 0x00, 0x00, 0x01, 0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x00})
+    expected.push_back(b);
   std::vector<BYTE> ip = {0x45, 0, 0x00, 0xF4, 0, 0, 0x40, 0, 30, 17, 0, 0, 10, 80, 0, 2, 10, 80, 0, 1};
   netbytes::put_be16(&ip[10], netbytes::internet_checksum(ip));
   expected.insert(expected.end(), ip.begin(), ip.end());
