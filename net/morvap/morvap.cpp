@@ -83,8 +83,7 @@ void system_box(HWND owner, const char* text) {
 
 bool same_station(const BYTE* a, const BYTE* b) { return std::memcmp(a, b, 6) == 0; }
 
-void deliver(std::span<const BYTE> frame, BYTE* body) {
-  const morvap::Received r = morvap::classify(frame);
+void deliver(const morvap::Received& r, std::span<const BYTE> frame, BYTE* body) {
   if (r.delivery == morvap::Delivery::Trap) {
     if (!g.trap_window || !IsWindow(g.trap_window)) return;
     MORVAP_TRAP_SENDER sender{};
@@ -167,11 +166,12 @@ int16_t NIOSENDPACKET(HWND reply, int16_t kind, const MORVAP_TARGET* target, int
 
 int NIORELIEVEQUEUE(WORD length, BYTE* frame) {
   const std::span<const BYTE> bytes(frame, frame ? length : 0);
-  if (morvap::classify(bytes).delivery == morvap::Delivery::Ignored) return 1;
+  const morvap::Received received = morvap::classify(bytes);
+  if (received.delivery == morvap::Delivery::Ignored) return 1;
   // The accessors read below offset 129, which an accepted frame always holds.
   g.frame = frame;
   g.frame_length = length;
-  deliver(bytes, frame + morvap::BODY_OFFSET);
+  deliver(received, bytes, frame + morvap::BODY_OFFSET);
   g.frame = nullptr;
   g.frame_length = 0;
   return 1;
