@@ -25,38 +25,6 @@ struct Reported {
   std::set<int32_t> written, noted, rewritten;
 };
 
-// Runs the writer from first_code, kills it after delay, and returns what it reported.
-Reported run_and_kill(const std::string& db, int32_t first_code, std::chrono::microseconds delay) {
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::string first = std::to_string(first_code);
-    execl(VISTA_CRASH_WRITER, VISTA_CRASH_WRITER, db.c_str(), first.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::this_thread::sleep_for(delay);
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status)) << "writer ended by itself with " << WEXITSTATUS(status);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  Reported r;
-  std::istringstream lines(out);
-  char kind;
-  int32_t code;
-  while (lines >> kind >> code) (kind == 'W' ? r.written : kind == 'N' ? r.noted : r.rewritten).insert(code);
-  return r;
-}
-
 struct Writer {
   pid_t pid = -1;
   int out = -1;
@@ -89,6 +57,27 @@ void kill_writer(Writer& w) {
   int status = 0;
   waitpid(w.pid, &status, 0);
   close(w.out);
+}
+
+// Runs the writer from first_code, kills it after delay, and returns what it reported.
+Reported run_and_kill(const std::string& db, int32_t first_code, std::chrono::microseconds delay) {
+  Writer w = start_writer(db, first_code);
+  std::this_thread::sleep_for(delay);
+  kill(w.pid, SIGKILL);
+  int status = 0;
+  waitpid(w.pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "writer ended by itself with " << WEXITSTATUS(status);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(w.out, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(w.out);
+  Reported r;
+  std::istringstream lines(out);
+  char kind;
+  int32_t code;
+  while (lines >> kind >> code) (kind == 'W' ? r.written : kind == 'N' ? r.noted : r.rewritten).insert(code);
+  return r;
 }
 
 std::string integrity(const std::string& path) {
