@@ -74,6 +74,17 @@ TEST_F(Requests, ReportsValuesThenTickAndDoneEveryInterval) {
   EXPECT_EQ(order(), std::vector<UINT>{MSG_DONE}) << "done comes last";
 }
 
+TEST_F(Requests, AValuePointerKeptByTheCallerStaysValidAcrossCycles) {
+  QUERYOBJ* q = poll_system(2);
+  answer(sent()[0], system_values(100, "box", 5000));
+  const auto* kept = static_cast<const char*>(q->GETATTRIBUTE(7, 2));
+  take(MSG_VALUE);
+  advance(2000);
+  answer(sent()[1], system_values(300, "a longer description", 5100));
+  EXPECT_EQ(static_cast<const char*>(q->GETATTRIBUTE(7, 2)), kept);
+  EXPECT_EQ(std::string(kept + 2, 20), "a longer description");
+}
+
 TEST_F(Requests, NotifyOnChangeReportsOnlyChangedValues) {
   poll_system(2, 1);
   answer(sent()[0], system_values(100, "box", 5000));
