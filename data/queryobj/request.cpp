@@ -336,7 +336,8 @@ void QUERYOBJ::forget_value(RequestNode*, AttributeRecord& a) {
   if (a.composite) {
     a.comp_value = a.comp_delta = 0.0;
   } else {
-    std::vector<BYTE>().swap(a.buffer);
+    // Cleared in place: a caller may still hold the pointer the value message gave it.
+    std::fill(a.buffer.begin(), a.buffer.end(), BYTE{0});
     a.value = a.delta = 0;
   }
 }

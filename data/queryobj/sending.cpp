@@ -334,7 +334,7 @@ void QUERYOBJ::decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& 
       std::memcpy(v.data() + 4 + 4 * i, &id, 4);
     }
     if (!(a.notify_on_change && a.present && a.buffer == v)) {
-      a.buffer = std::move(v);
+      a.buffer.assign(v.begin(), v.end());  // in place: callers keep the pointer across cycles
       report = true;
     }
     pointer = a.buffer.data();
@@ -345,7 +345,7 @@ void QUERYOBJ::decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& 
     std::memcpy(v.data(), &length, 2);
     std::memcpy(v.data() + 2, vb.value, length);
     if (!(a.notify_on_change && a.present && a.buffer == v)) {
-      a.buffer = std::move(v);
+      a.buffer.assign(v.begin(), v.end());  // in place: callers keep the pointer across cycles
       report = true;
     }
     pointer = a.buffer.data();

@@ -156,9 +156,13 @@ LPSTR FORMAT_OID(const DWORD* ids, LPSTR out, int16_t last) {
   out[0] = 0;
   if (last < 0 || !ids) return out;
   const int count = last + 1 > 48 ? 48 : last + 1;
-  char* p = out;
-  for (int i = 0; i < count; ++i) p += std::sprintf(p, "%u.", static_cast<unsigned>(ids[i]));
-  p[-1] = 0;
+  // 48 numbers of 10 digits with their dots fill HANDYLIB_OID_TEXT with the terminator.
+  size_t used = 0;
+  for (int i = 0; i < count; ++i) {
+    char piece[12];
+    std::snprintf(piece, sizeof piece, i ? ".%u" : "%u", static_cast<unsigned>(ids[i]));
+    if (!append(out, used, HANDYLIB_OID_TEXT, piece)) break;
+  }
   return out;
 }
 

@@ -16,8 +16,10 @@ struct HelpEntry {
 };
 HelpEntry g_help[HANDYLIB_HELP_WINDOWS] = {};
 
+// Without a help directory there is no help file to open: help fails, as it would on the PC.
 bool help_file(LPCSTR name, char (&out)[HANDYLIB_PATH]) {
   const std::string dir = handylib::platform_setting("HelpDir", "", HANDYLIB_PATH - 1);
+  if (dir.empty()) return false;
   return MAKE_FILENAME(out, dir.c_str(), name, "hlp") != 0;
 }
 

@@ -46,12 +46,15 @@ bool unit_in_use(Unit u) {
 
 bool any_in_use() { return unit_in_use(kSeconds) || unit_in_use(kMillis); }
 
-// A system timer dies with the task that made it; a new client's task then takes the ticks over.
+// The kernel hands a library's windowless timer to another task when the task that made it ends, so
+// ticks go on for the other clients. A timer whose maker has ended is taken over by the creating task
+// (the old one, if it still exists, is killed first), so it never counts twice.
 bool timer_alive(const SystemTimer& t) { return t.id != 0 && IsTask(t.owner); }
 
 bool ensure_timer(Unit u) {
   SystemTimer& t = g_poll.timers[u];
   if (timer_alive(t)) return true;
+  if (t.id) KillTimer(0, t.id);
   t.id = 0;
   if (!g_poll.callback) {
     g_poll.callback = MakeProcInstance(reinterpret_cast<FARPROC>(POLLTIMERPROC), win_module_instance);

@@ -9,6 +9,7 @@
 #include <win16/session.h>
 
 #include "composite.h"
+#include "test_support.h"
 
 namespace {
 
@@ -95,13 +96,14 @@ class CompositErrors : public ::testing::Test {
  protected:
   void SetUp() override {
     win::SessionOptions o;
-    o.root = "/tmp/composite-test-root";
+    o.root = m_root.path();
     o.clock = win::ClockMode::Manual;
     o.debug_output = "none";
     ASSERT_TRUE(win::session_start(o));
     win::msgbox_clear();
   }
   void TearDown() override { win::session_end(); }
+  win::test::TempDir m_root;
 };
 
 TEST_F(CompositErrors, ShowsStackAndDivisionErrorsOnlyWhenAsked) {

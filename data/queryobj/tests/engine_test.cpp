@@ -74,6 +74,32 @@ TEST_F(Requests, ReportsValuesThenTickAndDoneEveryInterval) {
   EXPECT_EQ(order(), std::vector<UINT>{MSG_DONE}) << "done comes last";
 }
 
+TEST_F(Requests, AValuePointerKeptByTheCallerStaysValidAcrossCycles) {
+  QUERYOBJ* q = poll_system(2);
+  answer(sent()[0], system_values(100, "box", 5000));
+  const auto* kept = static_cast<const char*>(q->GETATTRIBUTE(7, 2));
+  take(MSG_VALUE);
+  advance(2000);
+  answer(sent()[1], system_values(300, "a longer description", 5100));
+  EXPECT_EQ(static_cast<const char*>(q->GETATTRIBUTE(7, 2)), kept);
+  EXPECT_EQ(std::string(kept + 2, 20), "a longer description");
+}
+
+TEST_F(Requests, SixtyFourBitCountersComeAsTheirBytesNotAsA32BitCount) {
+  QUERYOBJ* q = object();
+  int16_t loaded = -1;
+  ASSERT_EQ(q->NEWREQUEST(m_app, 8, &loaded, nullptr, 0, MSG_DONE, MSG_VALUE, MSG_TICK, MSG_ERROR), 1);
+  LONG one = 1;
+  ASSERT_EQ(q->ADDATTRIBUTE(8, 1, const_cast<char*>("ifHCInOctets"), 0, 0, 1, &one, 1, 0, nullptr), 1);
+  ASSERT_EQ(q->STARTREQUEST(8, nullptr, 0), 1);
+  m_octet_attrs = {1};
+  const std::vector<BYTE> counter64 = {0, 0, 0, 1, 0, 0, 0, 2};
+  answer(sent()[0], {Value{{1, 3, 6, 1, 2, 1, 31, 1, 1, 1, 6, 1}, SNMPIF_TYPE_OTHER, counter64}});
+  auto values = take(MSG_VALUE);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].octets, std::string(counter64.begin(), counter64.end()));
+}
+
 TEST_F(Requests, NotifyOnChangeReportsOnlyChangedValues) {
   poll_system(2, 1);
   answer(sent()[0], system_values(100, "box", 5000));

@@ -183,7 +183,7 @@ TEST_F(Ippaths, LearntAddressesUpdateInPlaceAndStayBounded) {
   for (int i = 0; i < IPPATHS_MAX_LEARNT + 100; ++i)
     ASSERT_EQ(update(ip(10, 0, i / 256, i % 256), a, nullptr), 1) << i;
   EXPECT_EQ(routes(), IPPATHS_MAX_LEARNT);
-  EXPECT_FALSE(gate(ip(10, 0, 0, 0)).has_value() && routes() > IPPATHS_MAX_LEARNT);
+  EXPECT_FALSE(gate(ip(10, 0, 0, 0)).has_value()) << "the oldest learnt route is evicted";
   EXPECT_TRUE(gate(ip(10, 0, (IPPATHS_MAX_LEARNT + 99) / 256, (IPPATHS_MAX_LEARNT + 99) % 256))) << "the newest stays";
 }
 

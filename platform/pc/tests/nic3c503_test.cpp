@@ -57,7 +57,7 @@ TEST(CardProbe, EachCardAnswersWithItsBaseBitAndOtherBasesReadFF) {
   EXPECT_EQ(machine.inw(0x123), 0xFFFF);
 }
 
-TEST_F(Card, StartUpWritesThePartsSequenceAndLeavesTheRingEmpty) {
+TEST_F(Card, StartUpWritesTheDriversSequenceAndLeavesTheRingEmpty) {
   machine.set_port_trace(true);
   ASSERT_TRUE(replay.reset_and_start());
   // Every write of the driver's "Card reset and start", in order (reads are the waits and the PROM).
@@ -105,7 +105,7 @@ TEST_F(Card, TransmitGoesOutThroughTheFifoAndConfirmsFromTheInterrupt) {
   EXPECT_EQ(machine.pic().isr(), 0) << "the handler ended the interrupt";
 }
 
-TEST_F(Card, LoadAndStartRefuseWithThePartsCodes) {
+TEST_F(Card, LoadAndStartRefuseWithTheDriversCodes) {
   start();
   EXPECT_EQ(replay.start_transmission(), 9) << "nothing loaded";
   EXPECT_EQ(replay.load(wire::Frame(63)), 6);

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <thread>
 
 #include "le_bytes.h"
 #include "vista/vista_status.h"
@@ -228,12 +231,39 @@ int Store::fail(int rc) {
   }
 }
 
+// Turning a new file to WAL needs it to itself for a moment, and SQLite does not wait for that: while
+// another program creates the same database the switch answers busy, or leaves the old mode. Retry
+// within the busy time-out.
+int Store::enter_wal() {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUSY_TIMEOUT_MS);
+  for (;;) {
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &q, nullptr);
+    bool wal = false;
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(q);
+      if (rc == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        wal = mode && std::strcmp(mode, "wal") == 0;
+        rc = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(q);
+    if (wal) return S_OKAY;
+    const int kind = rc & 0xFF;
+    const bool busy = rc == SQLITE_OK || kind == SQLITE_BUSY || kind == SQLITE_LOCKED;
+    if (!busy || std::chrono::steady_clock::now() > give_up) return rc == SQLITE_OK ? S_LOCKED : fail(rc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 int Store::setup(OpenMode) {
   sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
   // WAL with synchronous NORMAL: a commit is in the log before the call returns, so a program that
   // is killed loses nothing it was told was done; a power failure may lose the last commits but
   // never leaves the file inconsistent.
-  if (int st = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;"); st) return st;
+  if (int st = enter_wal(); st) return st;
+  if (int st = exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;"); st) return st;
   m_stmts.assign(STMT_COUNT, nullptr);
   Transaction t(*this);
   if (t.status()) return t.status();

@@ -70,6 +70,7 @@ class Store {
   enum StmtId : int;
   Store() = default;
   int setup(OpenMode mode);
+  int enter_wal();
   sqlite3_stmt* stmt(StmtId id);
   int exec(const char* sql);
   int fail(int rc);  // maps an SQLite error to a status

@@ -25,8 +25,12 @@ struct Reported {
   std::set<int32_t> written, noted, rewritten;
 };
 
-// Runs the writer from first_code, kills it after delay, and returns what it reported.
-Reported run_and_kill(const std::string& db, int32_t first_code, std::chrono::microseconds delay) {
+struct Writer {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+Writer start_writer(const std::string& db, int32_t first_code) {
   int fds[2];
   EXPECT_EQ(pipe(fds), 0);
   pid_t pid = fork();
@@ -39,16 +43,35 @@ Reported run_and_kill(const std::string& db, int32_t first_code, std::chrono::mi
     _exit(127);
   }
   close(fds[1]);
-  std::this_thread::sleep_for(delay);
-  kill(pid, SIGKILL);
+  return Writer{pid, fds[0]};
+}
+
+// True once the writer has reported its first stored item; false when it ended without one.
+bool reports_a_write(const Writer& w) {
+  char c;
+  return read(w.out, &c, 1) == 1 && c == 'W';
+}
+
+void kill_writer(Writer& w) {
+  kill(w.pid, SIGKILL);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(w.pid, &status, 0);
+  close(w.out);
+}
+
+// Runs the writer from first_code, kills it after delay, and returns what it reported.
+Reported run_and_kill(const std::string& db, int32_t first_code, std::chrono::microseconds delay) {
+  Writer w = start_writer(db, first_code);
+  std::this_thread::sleep_for(delay);
+  kill(w.pid, SIGKILL);
+  int status = 0;
+  waitpid(w.pid, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status)) << "writer ended by itself with " << WEXITSTATUS(status);
   std::string out;
   char buf[4096];
   ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
+  while ((n = read(w.out, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(w.out);
   Reported r;
   std::istringstream lines(out);
   char kind;
@@ -145,6 +168,43 @@ TEST(Crash, EveryReportedChangeSurvivesAKilledWriter) {
     lib.closeall(t.get());
   }
   EXPECT_GT(all.written.size(), 20u) << "the writer barely ran";
+}
+
+// Programs that open a database nobody has created yet, all at once, each get it, and a writer
+// killed while it creates the files leaves a database the next program opens whole.
+TEST(Crash, ConcurrentFirstUsesAllCreateTheDatabase) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ScratchDir dir;
+    write_bytes(dir.file("crash.DBD"), build_dictionary(inventory_plan()));
+    const std::string db = dir.file("crash");
+    std::vector<Writer> writers;
+    for (int i = 0; i < 6; ++i) writers.push_back(start_writer(db, 1 + i * 100000));
+    for (size_t i = 0; i < writers.size(); ++i) EXPECT_TRUE(reports_a_write(writers[i])) << "writer " << i;
+    for (Writer& w : writers) kill_writer(w);
+    EXPECT_EQ(integrity(dir.file("crash.vdb")), "ok");
+  }
+}
+
+TEST(Crash, AWriterKilledWhileCreatingLeavesAUsableDatabase) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> delay_us(0, 3000);
+  Library& lib = Library::instance();
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ScratchDir dir;
+    write_bytes(dir.file("crash.DBD"), build_dictionary(inventory_plan()));
+    const std::string db = dir.file("crash");
+    run_and_kill(db, 1, std::chrono::microseconds(delay_us(rng)));
+    TaskBlock t;
+    ASSERT_EQ(lib.firstopen(db.c_str(), "s", t.get()), S_OKAY);
+    auto rec = item(900000, "after", mac_for_code(900000), 1);
+    EXPECT_EQ(lib.fillnew(ITEM, rec.data(), t.get(), 0), S_OKAY);
+    lib.closeall(t.get());
+    EXPECT_EQ(integrity(dir.file("crash.vdb")), "ok");
+  }
 }
 
 }  // namespace

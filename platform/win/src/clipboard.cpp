@@ -4,12 +4,12 @@
 //   opener may open it again. CloseClipboard closes it (FALSE when it was not open).
 // - EmptyClipboard (open only) frees every data block and makes the opening window the owner.
 // - SetClipboardData (open only) hands the block over: the clipboard frees it when it is replaced or
-//   emptied, so the program must not free it. A NULL block (delayed rendering) is refused: no Part renders
-//   on request. GetClipboardData (open only) gives the block itself, which the caller locks and unlocks but
+//   emptied, so the program must not free it. A NULL block (delayed rendering) is refused: no module of the
+//   suite renders on request. GetClipboardData (open only) gives the block itself, which the caller locks and unlocks but
 //   does not free.
 // - RegisterClipboardFormat gives ids from 0xC000 up; the same name, without regard to case, gives the same
 //   id. RegisterWindowMessage shares the table.
-// - Data blocks are ordinary global blocks (the Parts use GMEM_MOVEABLE | GMEM_DDESHARE): a block put on
+// - Data blocks are ordinary global blocks (the suite's modules use GMEM_MOVEABLE | GMEM_DDESHARE): a block put on
 //   by one program is read by another.
 #include <map>
 #include <string>

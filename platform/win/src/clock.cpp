@@ -111,9 +111,27 @@ void timers_kill_for_window(HWND hwnd) {
   v.erase(std::remove_if(v.begin(), v.end(), [&](const Timer& t) { return t.hwnd == hwnd; }), v.end());
 }
 
+// A windowless timer made by a library serves the library's clients in every task (a shared poll
+// timer, say), so it outlives the task that happened to make it: another living task serves it from
+// then on. Every other timer of the task dies with it.
 void timers_kill_for_task(Task* task) {
-  auto& v = kernel().timers;
+  auto& k = kernel();
+  Task* heir = nullptr;
+  for (auto& t : k.tasks) {
+    Task* c = t.get();
+    if (c == task || c->state == TaskState::Done || c->killed) continue;
+    if (!heir || (heir->adopted && !c->adopted)) heir = c;
+  }
+  auto& v = k.timers;
+  for (Timer& t : v)
+    if (t.task == task && !t.hwnd && t.library && heir) t.task = heir;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const Timer& t) { return t.task == task; }), v.end());
+}
+
+void timers_kill_for_module(HMODULE module) {
+  auto& v = kernel().timers;
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const Timer& t) { return t.library && t.library == module; }),
+          v.end());
 }
 
 int clock_advance(DWORD ms) {
@@ -174,6 +192,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT timeout, TIMERPROC proc) {
   t.period = period;
   t.proc = proc;
   t.due = clock_now() + period;
+  if (!hwnd) t.library = library_of_code(reinterpret_cast<const void*>(proc));
   if (hwnd) {
     t.id = id;
   } else {

@@ -133,6 +133,7 @@ struct Timer {
   UINT period = 1;
   TIMERPROC proc = nullptr;
   Task* task = nullptr;
+  HMODULE library = 0;  // a windowless timer whose callback is a library's code belongs to it
   DWORD due = 0;
   bool pending = false;
 };
@@ -213,6 +214,7 @@ bool timer_pending_for(const Task* task, HWND filter, UINT lo, UINT hi);
 bool timer_take(Task* task, HWND filter, UINT lo, UINT hi, MSG* msg);
 void timers_kill_for_window(HWND hwnd);
 void timers_kill_for_task(Task* task);
+void timers_kill_for_module(HMODULE module);
 
 // ---- Messages (messages.cpp) ----
 LRESULT send_to_window(Window* w, UINT msg, WPARAM wp, LPARAM lp);
@@ -252,6 +254,8 @@ Module* find_module_by_name(const std::string& name);
 // Loads a module by Windows file name; returns its handle, or an error code below 32.
 HINSTANCE load_module(const char* name, bool program_wanted);
 void release_module(Module* module);
+// The loaded library whose code holds the address, or 0 (a program, the kernel, a test).
+HMODULE library_of_code(const void* address);
 void modules_unload_all();
 HINSTANCE program_instance_new(Module* module);
 void program_instance_free(HINSTANCE instance);

@@ -147,6 +147,7 @@ HMODULE alloc_module_handle() {
 void free_module_entry(Module* m) {
   auto& t = table();
   void* dl = m->dl;
+  timers_kill_for_module(m->handle);  // their callbacks go with the code
   memory_free_local_heap(m->handle);  // the module's data segment goes with it
   t.modules.erase(std::remove_if(t.modules.begin(), t.modules.end(),
                                  [&](const std::unique_ptr<Module>& p) { return p.get() == m; }),
@@ -316,6 +317,17 @@ HINSTANCE load_module(const char* file, bool program_wanted) {
   self->usage++;
   dlclose(dl);  // the module entries hold their own references
   return self->handle;
+}
+
+HMODULE library_of_code(const void* address) {
+  Dl_info code{};
+  if (!address || !dladdr(address, &code) || !code.dli_fbase) return 0;
+  for (auto& m : table().modules) {
+    if (!m->desc || m->desc->kind != WIN_MODULE_LIBRARY) continue;
+    Dl_info own{};
+    if (dladdr(m->desc, &own) && own.dli_fbase == code.dli_fbase) return m->handle;
+  }
+  return 0;
 }
 
 void release_module(Module* m) {

@@ -1,5 +1,6 @@
 // Tests of FAULTBOX with the FAULTSRV stand-in: the library starts the server when it loads, and
 // each error text reaches the server, which shows it under its caption.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,40 @@ TEST_F(FaultBoxTest, LockHoldsBoxesUntilUnlocked) {
   EXPECT_TRUE(shown().empty());
   FB(FAULTSRV_LOCK)(0);
   EXPECT_EQ(shown(), (Boxes{{"c", "held"}}));
+}
+
+// A box that is up runs a modal loop; errors that come in meanwhile wait for it to close and are
+// then shown one after another, never one inside the other. A flood beyond the queue is counted.
+TEST_F(FaultBoxTest, BoxesComeOneAfterAnotherAndAFloodIsBounded) {
+  int depth = 0, deepest = 0, boxes = 0;
+  std::vector<std::string> texts;
+  const int flood = 300;
+  win::debug_capture(true);
+  win::msgbox_set_handler([&](const win::MessageBoxRecord& box) {
+    ++boxes;
+    texts.push_back(box.text);
+    deepest = std::max(deepest, ++depth);
+    if (boxes == 1)
+      for (int i = 0; i < flood; ++i) FB(FAULTSRV)(("e" + std::to_string(i)).c_str(), "Flood");
+    MSG m;  // what a modal loop does while the box is up
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
+    --depth;
+    return IDOK;
+  });
+  FB(FAULTSRV)("first", "Flood");
+  win::run_until_idle();
+  win::msgbox_set_handler(nullptr);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(boxes, 1 + 256);
+  ASSERT_EQ(texts.size(), 257u);
+  EXPECT_EQ(texts[1], "e0");
+  EXPECT_EQ(texts.back(), "e255");
+  bool counted = false;
+  for (const auto& line : win::debug_captured())
+    if (line.find("44 error box(es) not shown") != std::string::npos) counted = true;
+  EXPECT_TRUE(counted);
+  win::debug_capture(false);
+  win::msgbox_clear();
 }
 
 class FaultServerFirstTest : public util_test::SessionTest {};

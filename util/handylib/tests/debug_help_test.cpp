@@ -125,6 +125,15 @@ class HelpTest : public HandyLibTest {
   HWND window(const char* title) { return CreateWindow("Helped", title, WS_OVERLAPPED, 0, 0, 9, 9, 0, 0, 0, nullptr); }
 };
 
+TEST_F(HelpTest, WithoutAHelpDirectoryHelpFailsAndRecordsNothing) {
+  set_platform("HelpDir", "");
+  HWND w = window("Status");
+  EXPECT_EQ(HL(HELP)(w, 42, "OSKA"), 0);
+  EXPECT_EQ(HL(HELP)(w, -1, "OSKA"), 0);
+  EXPECT_TRUE(win::help_records().empty());
+  EXPECT_EQ(HL(HELP_END)(w, "OSKA"), 0);
+}
+
 TEST_F(HelpTest, HelpOpensTheFileInTheHelpDirectory) {
   HWND w = window("Status");
   EXPECT_NE(HL(HELP)(w, 42, "OSKA"), 0);

@@ -222,6 +222,30 @@ TEST_F(PollTimerTest, PollCreateWithoutTheKeyTicksEverySecond) {
   EXPECT_EQ(g_ticks.count[a], 3);
 }
 
+TEST_F(PollTimerTest, SlotsOfOtherTasksKeepTickingWhenTheTimersMakerEnds) {
+  // The short-lived task makes the system timer with its slot, then the poller's window joins; the
+  // poller's ticks must not stop when the maker ends.
+  HTASK maker = win::task_start("MAKER", [this] {
+    HL(INTERVALTIMER_CREATE)(CreateWindow("Ticked", "", WS_OVERLAPPED, 0, 0, 1, 1, 0, 0, 0, nullptr), 1);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  win::run_until_idle();
+  const HWND w = window();
+  ASSERT_EQ(create("interval", w, 1), POLLTIMER_OK);
+  ASSERT_TRUE(PostAppMessage(maker, WM_QUIT, 0, 0));
+  win::task_wait(maker);
+  win::clock_advance(3000);
+  EXPECT_EQ(g_ticks.count[w], 3);
+  // A later create neither doubles the ticks nor stops them.
+  const HWND second = window();
+  ASSERT_EQ(create("interval", second, 1), POLLTIMER_OK);
+  win::clock_advance(2000);
+  EXPECT_EQ(g_ticks.count[w], 5);
+  EXPECT_EQ(g_ticks.count[second], 2);
+}
+
 TEST_F(PollTimerTest, TicksGoOnWhenTheTaskThatMadeTheTimerEnds) {
   HWND w = 0;
   HTASK other = win::task_start("SHORTLIVED", [&] {

@@ -202,11 +202,12 @@ TEST_F(HandyLibTest, FormatOidJoinsAtMost48SubIdentifiers) {
   EXPECT_STREQ(HL(FORMAT_OID)(sys_descr, out, 0), "1");
   EXPECT_STREQ(HL(FORMAT_OID)(sys_descr, out, -1), "");
   std::vector<DWORD> many(64, 4294967295u);
-  std::vector<char> big(HANDYLIB_OID_TEXT + 8, '#');
-  HL(FORMAT_OID)(many.data(), big.data(), 60);
-  const std::string text(big.data());
+  // Exactly the documented room: the sanitizer build sees any write past it.
+  std::vector<char> room(HANDYLIB_OID_TEXT, '#');
+  HL(FORMAT_OID)(many.data(), room.data(), 60);
+  const std::string text(room.data(), strnlen(room.data(), room.size()));
   EXPECT_EQ(std::count(text.begin(), text.end(), '.'), 47);
-  EXPECT_LT(text.size(), static_cast<size_t>(HANDYLIB_OID_TEXT));
+  EXPECT_EQ(text.size(), 48u * 10 + 47);
 }
 
 // A value record as SNMPIF hands it: a 16-bit length, then the bytes.
