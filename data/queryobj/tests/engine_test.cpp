@@ -403,6 +403,19 @@ TEST_F(Requests, BuiltRequestsAreLoadedFromTheCacheByName) {
   a->ADDCOMPOSITATTRIBUTE(5, 3, program, 0, 0);
   a->STARTREQUEST(5, const_cast<char*>("SysPoll"), 0);
   const SentRequest built = sent().back();
+  {
+    // The stored composite record is type 0, as every field of a composite but its flags.
+    int16_t lengths[3] = {};
+    void* bufs[3] = {};
+    ASSERT_EQ(GETREQVAULTTHIS()->LOADREQUEST(const_cast<char*>("SysPoll0005"), lengths[0], &bufs[0], lengths[1],
+                                             &bufs[1], lengths[2], &bufs[2]),
+              1);
+    ASSERT_EQ(lengths[2] / QUERYOBJ_XREF_RECORD, 4) << "two plain, one composite, the terminator";
+    const BYTE* composite = static_cast<const BYTE*>(bufs[2]) + 2 * QUERYOBJ_XREF_RECORD;
+    EXPECT_EQ(reqcache::le16(composite + 44), 1) << "composite flag";
+    EXPECT_EQ(reqcache::le16(composite + 6), 0) << "type";
+    for (void* b : bufs) free(b);
+  }
 
   QUERYOBJ* b = object();
   int16_t loaded = 0;
