@@ -314,7 +314,7 @@ int QUERYOBJ::ADDCOMPOSITATTRIBUTE(int req_id, WORD attr_id, int16_t* program, i
   a.notify_on_change = static_cast<int16_t>(notify_on_change);
   a.delta_mode = static_cast<int16_t>(delta);
   a.composite = 1;
-  a.type = SNMPIF_TYPE_OTHER;
+  a.type = 0;  // a composite has no value type of its own; its record keeps 0 like its other fields
   a.match_mask = static_cast<DWORD>(block.req.size());
   for (size_t i = 0; i <= length; ++i) block.req.push_back(program[i]);
   block.xref.push_back(std::move(a));

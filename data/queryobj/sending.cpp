@@ -160,7 +160,7 @@ void QUERYOBJ::resolve_mac(RequestNode* r) {
     std::memcpy(&ip, r->address.ip, 4);
     m_last_status = links().physical_address(ip, r->address.mac);
     r->own_resolved = 1;
-  } else if (!r->own_address && !m_mac_known) {
+  } else if (!m_mac_known) {
     DWORD ip;
     std::memcpy(&ip, m_address.ip, 4);
     m_last_status = links().physical_address(ip, m_address.mac);

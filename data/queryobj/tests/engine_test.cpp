@@ -100,6 +100,85 @@ TEST_F(Requests, SixtyFourBitCountersComeAsTheirBytesNotAsA32BitCount) {
   EXPECT_EQ(values[0].octets, std::string(counter64.begin(), counter64.end()));
 }
 
+TEST_F(Requests, ARequestsOwnAddressAndCommunityAreUsedAndItsStationAddressLearnt) {
+  QUERYOBJ* q = poll_system(2);
+  const LONG other = 0x0900000A;  // 10.0.0.9 in memory order
+  ASSERT_EQ(q->SETREQADDRESS(7, other, nullptr), 1);
+  ASSERT_EQ(q->SETREQCOMMUNITYNAME(7, const_cast<char*>("private")), 1);
+  answer(sent()[0], system_values(100, "box", 5000));
+  advance(2000);
+  ASSERT_EQ(sent().size(), 2u);
+  EXPECT_EQ(sent()[1].community, "private");
+  EXPECT_EQ(std::vector<BYTE>(sent()[1].addrs.ip, sent()[1].addrs.ip + 4), (std::vector<BYTE>{10, 0, 0, 9}));
+  EXPECT_EQ(std::vector<BYTE>(sent()[1].addrs.mac, sent()[1].addrs.mac + 6), (std::vector<BYTE>{2, 0, 0, 0, 0, 9}))
+      << "the station address of the request's own address, learnt at the reply";
+  EXPECT_EQ(std::vector<BYTE>(q->GETREQHWADDRESS(7), q->GETREQHWADDRESS(7) + 6), (std::vector<BYTE>{2, 0, 0, 0, 0, 9}));
+  // Once the request's own address is resolved, a later reply also resolves the object's.
+  answer(sent()[1], system_values(300, "box", 5100));
+  EXPECT_EQ(std::vector<BYTE>(reinterpret_cast<BYTE*>(q->GETHWADDRESS()), reinterpret_cast<BYTE*>(q->GETHWADDRESS()) + 6),
+            (std::vector<BYTE>{2, 0, 0, 0, 0, 9}));
+}
+
+TEST_F(Requests, InstancesChangePerAttributeAndPerRequest) {
+  QUERYOBJ* q = poll_system(2);
+  answer(sent()[0], system_values(100, "box", 5000));
+  LONG five = 5;
+  ASSERT_EQ(q->SETATTRIBUTEINSTANCE(7, 3, 1, &five, 0), 1);
+  advance(2000);
+  ASSERT_EQ(sent().size(), 2u);
+  EXPECT_EQ(sent()[1].instances, std::vector<LONG>{5});
+  WORD n = 0;
+  LONG got[4] = {};
+  ASSERT_EQ(q->GETATTRIBUTEINSTANCE(7, 3, &n, got, 4), 1);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(got[0], 5);
+  answer(sent()[1], {integer(SYS_UPTIME, SNMPIF_TYPE_TIMETICKS, 1), text(SYS_DESCR, "box"),
+                     integer(if_in_octets(5), SNMPIF_TYPE_COUNTER, 1)});
+  LONG nine = 9;
+  ASSERT_EQ(q->SETREQUESTINSTANCE(7, 1, &nine, 0), 1);
+  advance(2000);
+  ASSERT_EQ(sent().size(), 3u);
+  EXPECT_EQ(sent()[2].instances, std::vector<LONG>{9});
+  EXPECT_EQ(q->GETATTRIBUTEINSTANCE(7, 3, &n, got, 0), 0) << "no room";
+}
+
+TEST_F(Requests, StopRequestEndsTheRepeatsUntilStartedAgain) {
+  QUERYOBJ* q = poll_system(2);
+  answer(sent()[0], system_values(100, "box", 5000));
+  ASSERT_EQ(q->STOPREQUEST(7), 1);
+  advance(10000);
+  EXPECT_EQ(sent().size(), 1u);
+  ASSERT_EQ(q->STARTREQUEST(7, nullptr, 0), 1);
+  EXPECT_EQ(sent().size(), 2u);
+  EXPECT_EQ(q->STOPREQUEST(99), 0);
+}
+
+TEST_F(Requests, ObjectIdentifierAndIpAddressValues) {
+  QUERYOBJ* q = object();
+  ASSERT_EQ(q->NEWREQUEST(m_app, 9, nullptr, nullptr, 0, MSG_DONE, MSG_VALUE, MSG_TICK, MSG_ERROR), 1);
+  LONG addr[4] = {10, 0, 0, 2};
+  ASSERT_EQ(q->ADDATTRIBUTE(9, 1, const_cast<char*>("sysObjectID"), 0, 0, 0, nullptr, 0, 0, nullptr), 1);
+  ASSERT_EQ(q->ADDATTRIBUTE(9, 2, const_cast<char*>("ipAdEntAddr"), 0, 0, 4, addr, 0, 0, nullptr), 1);
+  ASSERT_EQ(q->STARTREQUEST(9, nullptr, 0), 1);
+  m_octet_attrs = {2};
+  std::vector<BYTE> oid_bytes;
+  for (DWORD id : {1u, 3u, 6u, 1u, 4u, 1u, 52u}) {
+    BYTE b[4];
+    reqcache::put_le32(b, id);
+    oid_bytes.insert(oid_bytes.end(), b, b + 4);
+  }
+  Value oid_value{{1, 3, 6, 1, 2, 1, 1, 2, 0}, SNMPIF_TYPE_OID, oid_bytes};
+  Value ip_value{{1, 3, 6, 1, 2, 1, 4, 20, 1, 1, 10, 0, 0, 2}, SNMPIF_TYPE_IPADDRESS, {10, 0, 0, 2}};
+  answer(sent()[0], {oid_value, ip_value});
+  const auto* oid = static_cast<const BYTE*>(q->GETATTRIBUTE(9, 1));
+  ASSERT_NE(oid, nullptr);
+  EXPECT_EQ(reqcache::le32(oid), 7u) << "count of sub-identifiers, then the sub-identifiers";
+  EXPECT_EQ(reqcache::le32(oid + 4 * 7), 52u);
+  auto values = take(MSG_VALUE);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[1].octets, std::string("\x0a\x00\x00\x02", 4));
+}
+
 TEST_F(Requests, NotifyOnChangeReportsOnlyChangedValues) {
   poll_system(2, 1);
   answer(sent()[0], system_values(100, "box", 5000));
@@ -403,6 +482,19 @@ TEST_F(Requests, BuiltRequestsAreLoadedFromTheCacheByName) {
   a->ADDCOMPOSITATTRIBUTE(5, 3, program, 0, 0);
   a->STARTREQUEST(5, const_cast<char*>("SysPoll"), 0);
   const SentRequest built = sent().back();
+  {
+    // The stored composite record is type 0, as every field of a composite but its flags.
+    int16_t lengths[3] = {};
+    void* bufs[3] = {};
+    ASSERT_EQ(GETREQVAULTTHIS()->LOADREQUEST(const_cast<char*>("SysPoll0005"), lengths[0], &bufs[0], lengths[1],
+                                             &bufs[1], lengths[2], &bufs[2]),
+              1);
+    ASSERT_EQ(lengths[2] / QUERYOBJ_XREF_RECORD, 4) << "two plain, one composite, the terminator";
+    const BYTE* composite = static_cast<const BYTE*>(bufs[2]) + 2 * QUERYOBJ_XREF_RECORD;
+    EXPECT_EQ(reqcache::le16(composite + 44), 1) << "composite flag";
+    EXPECT_EQ(reqcache::le16(composite + 6), 0) << "type";
+    for (void* b : bufs) free(b);
+  }
 
   QUERYOBJ* b = object();
   int16_t loaded = 0;

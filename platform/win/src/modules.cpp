@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <set>
+
 #include "core.h"
 #include "kernel_internal.h"
 #include "memory_internal.h"
@@ -155,6 +157,16 @@ void free_module_entry(Module* m) {
   if (dl) dlclose(dl);
 }
 
+std::set<std::string>& hidden_modules() {
+  static std::set<std::string> hidden;  // upper-case names a test made unfindable
+  return hidden;
+}
+
+std::map<std::string, WORD>& heap_overrides() {
+  static std::map<std::string, WORD> overrides;  // upper-case module name -> heap size
+  return overrides;
+}
+
 // Runs the start-up routine of a freshly loaded library; false when it refuses the load.
 bool start_library(Module* m) {
   if (m->desc->instance_slot) *m->desc->instance_slot = m->handle;
@@ -163,7 +175,9 @@ bool start_library(Module* m) {
     return true;
   }
   char empty[1] = {0};
-  int ok = m->desc->lib_main(m->handle, m->handle, m->desc->heap_size, empty);
+  WORD heap = m->desc->heap_size;
+  if (auto it = heap_overrides().find(m->name); it != heap_overrides().end()) heap = it->second;
+  int ok = m->desc->lib_main(m->handle, m->handle, heap, empty);
   m->initialized = ok != 0;
   return m->initialized;
 }
@@ -279,7 +293,7 @@ HINSTANCE load_module(const char* file, bool program_wanted) {
     m->usage++;
     return m->handle;
   }
-  const std::string path = find_module_file(base);
+  const std::string path = hidden_modules().count(base) ? std::string() : find_module_file(base);
   if (path.empty()) return 2;
   table().pending.clear();
   void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -471,6 +485,22 @@ const char* load_error_text(UINT code) {
     case 20: return "Library initialization failed";
     case 21: return "Application requires 32-bit extensions";
     default: return code < 32 ? "Load error" : "";
+  }
+}
+
+void module_hide(const std::string& module_name, bool hidden) {
+  if (hidden) {
+    hidden_modules().insert(upper(module_name));
+  } else {
+    hidden_modules().erase(upper(module_name));
+  }
+}
+
+void module_heap_override(const std::string& module_name, int heap_size) {
+  if (heap_size < 0) {
+    heap_overrides().erase(upper(module_name));
+  } else {
+    heap_overrides()[upper(module_name)] = static_cast<WORD>(heap_size);
   }
 }
 

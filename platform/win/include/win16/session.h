@@ -119,6 +119,12 @@ std::vector<std::string> debug_captured();
 // PostMessage failure injection: after `skip` more posts succeed, the next `count` fail.
 void post_inject_failure(int skip, int count);
 
+// The local heap size the named library's LibMain is given at its next loads, in place of the one it
+// declares (a test of a library's start-up refusal); a negative size takes the override back.
+void module_heap_override(const std::string& module_name, int heap_size);
+// Makes a module's file unfindable (a missing program or library) until it is shown again.
+void module_hide(const std::string& module_name, bool hidden);
+
 // Hands work to the session from another thread (a network reader, the display viewer); it runs on
 // the task that holds the baton at its next scheduling point. Thread-safe.
 void session_post_external(std::function<void()> work);
