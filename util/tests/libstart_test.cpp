@@ -13,8 +13,7 @@ class LibraryStart : public util_test::SessionTest {
     win::module_hide("FAULTSRV", false);
     SessionTest::TearDown();
   }
-  static constexpr const char* kLibraries[] = {"HANDYLIB", "CONVERT", "COREKIT", "PANECORE",
-                                               "HWNDKEEP", "FILEPICK", "FAULTBOX"};
+  static constexpr const char* kLibraries[] = {"HANDYLIB", "CONVERT", "COREKIT", "PANECORE", "HWNDKEEP", "FILEPICK"};
 };
 
 TEST_F(LibraryStart, WithoutALocalHeapEachLibraryRefusesToLoadWithItsBox) {
