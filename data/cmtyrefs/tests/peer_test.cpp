@@ -29,35 +29,23 @@ constexpr WORD MSG_COMPLETE = WM_USER + 900, MSG_ERROR = WM_USER + 901;
 
 // ---- The agents ------------------------------------------------------------------------------------
 
-// A namespace whose address is served by snmpsim (data files named after their communities) or by
-// snmpd with a configuration of the test's.
+// The agent namespace of the request engine's peer tests, its address served by snmpsim (data files
+// named after their communities) or by snmpd with a configuration of the test's.
 class ChassisNamespace {
  public:
-  ChassisNamespace() : m_name("vcnpeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
-    run("ip netns del " + m_name);
-    m_made = run("ip netns add " + m_name) && run(exec("ip link set lo up"));
+  ChassisNamespace() {
     // snmpsim drops to an unprivileged user: its data must be readable and its cache writable.
     ::chmod(m_dir.path().c_str(), 0755);
     std::filesystem::create_directories(m_dir.path() + "/data");
     std::filesystem::create_directories(m_dir.path() + "/cache");
     ::chmod((m_dir.path() + "/cache").c_str(), 0777);
   }
-  ~ChassisNamespace() {
-    stop();
-    if (m_made) run("ip netns del " + m_name);
-  }
+  ~ChassisNamespace() { stop(); }
   ChassisNamespace(const ChassisNamespace&) = delete;
   ChassisNamespace& operator=(const ChassisNamespace&) = delete;
 
-  bool made() const { return m_made; }
-  std::string exec(const std::string& command) const {
-    return "ip netns exec " + m_name + " env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command;
-  }
-  bool adopt(const std::string& device) const {
-    return run("ip link set " + device + " netns " + m_name) &&
-           run(exec("ip addr add " + std::string(LINUX_IP) + "/24 dev " + device)) &&
-           run(exec("ip link set " + device + " up"));
-  }
+  bool made() const { return m_ns.made(); }
+  bool adopt(const std::string& device) const { return m_ns.adopt(device); }
   // snmpsim with the chassis recording under each community given; `changes` maps a community to
   // the recording's lines it has instead (an OID, "|" and the new tag and value; an empty one drops
   // the object).
@@ -80,10 +68,9 @@ class ChassisNamespace {
       out.close();
       ::chmod(to.c_str(), 0644);
     }
-    const std::string data = "--data-dir=" + m_dir.path() + "/data", cache = "--cache-dir=" + m_dir.path() + "/cache",
-                      endpoint = std::string("--agent-udpv4-endpoint=") + LINUX_IP + ":161";
-    return start({"snmpsimd", data, cache, endpoint, "--process-user=nobody", "--process-group=nogroup",
-                  "--logging-method=null"},
+    return start("snmpsimd --data-dir=" + m_dir.path() + "/data --cache-dir=" + m_dir.path() +
+                     "/cache --agent-udpv4-endpoint=" + LINUX_IP +
+                     ":161 --process-user=nobody --process-group=nogroup --logging-method=null",
                  communities.front());
   }
   // snmpd answering `community` for the system group only.
@@ -91,45 +78,40 @@ class ChassisNamespace {
     net_test::write_host_file(m_dir.path() + "/snmpd.conf",
                               "view systemonly included .1.3.6.1.2.1.1\nrocommunity " + community +
                                   " default -V systemonly\nsysName chassis\n");
-    return start({"snmpd", "-f", "-C", "-c", m_dir.path() + "/snmpd.conf", "-Lo", "-p", m_dir.path() + "/snmpd.pid",
-                  std::string("udp:") + LINUX_IP + ":161"},
+    return start("snmpd -f -C -c " + m_dir.path() + "/snmpd.conf -Lo -p " + m_dir.path() + "/snmpd.pid udp:" +
+                     LINUX_IP + ":161",
                  community);
   }
   void stop() {
     if (m_agent <= 0) return;
-    ::kill(m_agent, SIGTERM);
+    ::kill(-m_agent, SIGTERM);
     int status = 0;
     ::waitpid(m_agent, &status, 0);
     m_agent = 0;
   }
 
  private:
-  bool start(const std::vector<std::string>& argv, const std::string& community) {
+  // Runs the agent in the namespace, in a process group of its own; true once it answers.
+  bool start(const std::string& command, const std::string& community) {
+    const std::string line = "exec " + m_ns.exec(command) + " >/dev/null 2>&1";
     m_agent = ::fork();
     if (m_agent == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      std::vector<std::string> all = {"ip", "netns", "exec", m_name, "env", "SNMP_PERSISTENT_DIR=" + m_dir.path()};
-      all.insert(all.end(), argv.begin(), argv.end());
-      std::vector<char*> args;
-      for (auto& a : all) args.push_back(a.data());
-      args.push_back(nullptr);
-      ::execvp("ip", args.data());
+      ::setpgid(0, 0);
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
       ::_exit(127);
     }
+    ::setpgid(m_agent, m_agent);
     // snmpsim indexes its data first: allow it a while.
     for (int i = 0; i < 400; ++i) {
-      if (run(exec("snmpget -v1 -c " + community + " -t 0.2 -r 0 " + LINUX_IP + " .1.3.6.1.2.1.1.5.0"))) return true;
+      if (run(m_ns.exec("snmpget -v1 -c " + community + " -t 0.2 -r 0 " + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
 
-  static inline int s_serial = 0;
-  std::string m_name;
+  AgentNamespace m_ns;
   net_test::TempDir m_dir;
-  bool m_made = false;
   pid_t m_agent = 0;
 };
 
