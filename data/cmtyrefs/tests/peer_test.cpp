@@ -19,13 +19,13 @@
 #include "net_session.h"
 #include "peer_agent.h"
 #include "queryfns.h"
+#include "vcn_callers.h"
 
 namespace {
 
 using namespace peer_agent;
 using net_test::Build;
-
-constexpr WORD MSG_COMPLETE = WM_USER + 900, MSG_ERROR = WM_USER + 901;
+using namespace vcn_test;
 
 // ---- The agents ------------------------------------------------------------------------------------
 
@@ -121,37 +121,7 @@ std::string peer_skip_reason() {
   return {};
 }
 
-// ---- The callers ------------------------------------------------------------------------------------
-
-struct Note {
-  HWND window;
-  UINT msg;
-  WPARAM wp;
-  DWORD at;
-};
-std::vector<Note> g_notes;
-
-LRESULT CALLBACK caller_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == MSG_COMPLETE || msg == MSG_ERROR) {
-    g_notes.push_back({hwnd, msg, wp, GetTickCount()});
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wp, lp);
-}
-
-std::vector<Note> notes_of(HWND w) {
-  std::vector<Note> out;
-  for (const Note& n : g_notes)
-    if (n.window == w) out.push_back(n);
-  return out;
-}
-
-// Each chassis component's community, by VCN code, as the recording lays them out.
-const std::map<WORD, std::string> CHASSIS_COMMUNITIES = {
-    {1, "c4-su"},   {2, "c7-rw"},   {3, "c16-ro"},  {4, "c18-ro"},  {5, "c2-su"},   {6, "c1-su"},
-    {7, "c11-ro"},  {8, "c9-rw"},   {9, "c10-rw"},  {10, "c8-rw"},  {11, "c3-su"},  {12, "c15-ro"},
-    {13, "c12-ro"}, {14, "c17-ro"}, {16, "c6-rw"},  {17, "c14-ro"}, {18, "c13-ro"}, {19, "c5-su"},
-};
+// ---- The bench -------------------------------------------------------------------------------------
 
 class VcnPeer : public ::testing::TestWithParam<Build> {
  protected:
@@ -172,19 +142,7 @@ class VcnPeer : public ::testing::TestWithParam<Build> {
     s->proc<decltype(&STARTDB)>("QUERYFNS", "STARTDB")();
     m_db = true;
     ASSERT_GE(s->load("CMTYREFS"), 32);
-    auto bind = [&](auto& f, const char* name) {
-      f = s->proc<std::remove_reference_t<decltype(f)>>("CMTYREFS", name);
-      ASSERT_NE(f, nullptr) << name;
-    };
-    bind(newref, "VCNNEWREFERENCE");
-    bind(getname, "VCNGETCMTYNAME");
-    bind(share, "VCNNEWWNDREFERENCE");
-    bind(update, "VCNUPDATEREFERENCE");
-    bind(drop, "VCNDELETEREFERENCE");
-    WNDCLASS wc{};
-    wc.lpfnWndProc = caller_proc;
-    wc.lpszClassName = "VcnPeerCaller";
-    RegisterClass(&wc);
+    ASSERT_TRUE(vcn.bind());
     ASSERT_TRUE(ns.adopt(device));
   }
   void TearDown() override {
@@ -196,12 +154,8 @@ class VcnPeer : public ::testing::TestWithParam<Build> {
     s.reset();
   }
 
-  HWND caller() { return CreateWindow("VcnPeerCaller", "", 0, 0, 0, 10, 10, 0, 0, 0, nullptr); }
-  int16_t reference(HWND w, const char* community) {
-    DWORD ip;
-    std::memcpy(&ip, LINUX_IP4, 4);
-    return newref(w, ip, const_cast<char*>(community), MSG_COMPLETE, MSG_ERROR);
-  }
+  HWND caller() { return VcnCalls::caller(); }
+  int16_t reference(HWND w, const char* community) { return vcn.reference(w, LINUX_IP4, community); }
   void step() {
     s->poll();
     win::clock_advance(10);
@@ -217,28 +171,13 @@ class VcnPeer : public ::testing::TestWithParam<Build> {
     for (DWORD t = 0; t < ms && notes_of(w).size() < n; t += 10) step();
     return notes_of(w).size() >= n;
   }
-  std::string community_of(HWND w, WORD code, int16_t* result = nullptr) {
-    char out[VCN_COMMUNITY + 1] = "junk";
-    const int16_t r = getname(w, code, out);
-    if (result) *result = r;
-    return r == VCN_OK ? out : "(" + std::to_string(r) + ")";
-  }
-  void expect_chassis(HWND w, const char* why) {
-    for (WORD code = VCN_CODE_FIRST; code <= VCN_CODE_LAST; ++code) {
-      auto it = CHASSIS_COMMUNITIES.find(code);
-      EXPECT_EQ(community_of(w, code), it == CHASSIS_COMMUNITIES.end() ? "(109)" : it->second)
-          << why << ": code " << code;
-    }
-  }
+  std::string community_of(HWND w, WORD code) { return vcn.community_of(w, code); }
+  void expect_chassis(HWND w, const char* why) { vcn.expect_chassis(w, why); }
 
   ChassisNamespace ns;
   std::string device = device_name();
   std::unique_ptr<net_test::StackSession> s;
-  decltype(&VCNNEWREFERENCE) newref = nullptr;
-  decltype(&VCNGETCMTYNAME) getname = nullptr;
-  decltype(&VCNNEWWNDREFERENCE) share = nullptr;
-  decltype(&VCNUPDATEREFERENCE) update = nullptr;
-  decltype(&VCNDELETEREFERENCE) drop = nullptr;
+  VcnCalls vcn;
 
  private:
   bool m_registered = false;
@@ -255,26 +194,23 @@ TEST_P(VcnPeer, TheWalkGivesEachComponentItsCommunity) {
   ASSERT_EQ(n.size(), 1u);
   EXPECT_EQ(n[0].msg, MSG_COMPLETE);
   EXPECT_EQ(n[0].wp, 1);
-  // Types 3..15 by their table; the repeaters and unknown components by slot and backplane
-  // connection: backplane 3 gives channel SA (code 6), 2 channel C (5), 1 channel B (4), a repeater
-  // without a slot channel A (3), an unknown component without a connection no management (14).
   expect_chassis(a, "the walk");
   char kept[VCN_COMMUNITY + 1] = "kept";
-  EXPECT_EQ(getname(a, 0, kept), VCN_ERR_COMPONENT_RANGE);
-  EXPECT_EQ(getname(a, 21, kept), VCN_ERR_COMPONENT_RANGE);
+  EXPECT_EQ(vcn.getname(a, 0, kept), VCN_ERR_COMPONENT_RANGE);
+  EXPECT_EQ(vcn.getname(a, 21, kept), VCN_ERR_COMPONENT_RANGE);
   EXPECT_STREQ(kept, "kept");
-  EXPECT_EQ(getname(a, 20, kept), VCN_ERR_NO_COMPONENT);
+  EXPECT_EQ(vcn.getname(a, 20, kept), VCN_ERR_NO_COMPONENT);
   EXPECT_STREQ(kept, "");
 
   // A window sharing the reference reads the same chassis; dropping one keeps it for the other.
   HWND b = caller();
-  ASSERT_EQ(share(b, a), VCN_OK);
+  ASSERT_EQ(vcn.share(b, a), VCN_OK);
   EXPECT_EQ(community_of(b, 6), "c1-su");
-  EXPECT_EQ(drop(a), VCN_OK);
+  EXPECT_EQ(vcn.drop(a), VCN_OK);
   EXPECT_EQ(community_of(a, 6), "(112)");
   EXPECT_EQ(community_of(b, 6), "c1-su");
-  EXPECT_EQ(drop(b), VCN_OK);
-  EXPECT_EQ(drop(b), VCN_ERR_NO_WINDOW);
+  EXPECT_EQ(vcn.drop(b), VCN_OK);
+  EXPECT_EQ(vcn.drop(b), VCN_ERR_NO_WINDOW);
 }
 
 TEST_P(VcnPeer, PendingReferencesAreServedInOrderAndOneWalkServesOneDevice) {
@@ -309,16 +245,16 @@ TEST_P(VcnPeer, AnUpdateWalksAgainAndMovesEveryWindow) {
   HWND a = caller(), b = caller();
   ASSERT_EQ(reference(a, "chassis"), VCN_OK);
   ASSERT_TRUE(told(a, 1));
-  ASSERT_EQ(share(b, a), VCN_OK);
-  ASSERT_EQ(update(a), VCN_OK);
+  ASSERT_EQ(vcn.share(b, a), VCN_OK);
+  ASSERT_EQ(vcn.update(a), VCN_OK);
   EXPECT_EQ(community_of(a, 6), "c1-su") << "the old chassis serves while the update walks";
   ASSERT_TRUE(told(a, 2) && told(b, 1));
   EXPECT_EQ(notes_of(a)[1].msg, MSG_COMPLETE);
   EXPECT_EQ(notes_of(b)[0].msg, MSG_COMPLETE);
   expect_chassis(a, "updated");
   expect_chassis(b, "updated");
-  EXPECT_EQ(drop(a), VCN_OK);
-  EXPECT_EQ(drop(b), VCN_OK);
+  EXPECT_EQ(vcn.drop(a), VCN_OK);
+  EXPECT_EQ(vcn.drop(b), VCN_OK);
 
   // An update whose walk fails keeps the old chassis and tells its windows why.
   HWND c = caller();
@@ -326,7 +262,7 @@ TEST_P(VcnPeer, AnUpdateWalksAgainAndMovesEveryWindow) {
   ASSERT_TRUE(told(c, 1));
   ns.stop();
   ASSERT_TRUE(ns.start_snmpd_system_view("chassis"));
-  ASSERT_EQ(update(c), VCN_OK);
+  ASSERT_EQ(vcn.update(c), VCN_OK);
   ASSERT_TRUE(told(c, 2));
   EXPECT_EQ(notes_of(c)[1].msg, MSG_ERROR);
   EXPECT_EQ(notes_of(c)[1].wp, VCN_ERR_DESCRIBE);
@@ -339,7 +275,7 @@ TEST_P(VcnPeer, AChassisTheDescribeCommunityCannotReadIsRefusedWith115) {
   char empty[] = "";
   DWORD ip;
   std::memcpy(&ip, LINUX_IP4, 4);
-  ASSERT_EQ(newref(a, ip, empty, MSG_COMPLETE, MSG_ERROR), VCN_OK);
+  ASSERT_EQ(vcn.newref(a, ip, empty, MSG_COMPLETE, MSG_ERROR), VCN_OK);
   EXPECT_STREQ(empty, "") << "the default community is CMTYREFS' own copy";
   ASSERT_TRUE(told(a, 1));
   EXPECT_EQ(notes_of(a)[0].msg, MSG_ERROR);
