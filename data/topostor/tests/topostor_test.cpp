@@ -1,11 +1,13 @@
 // The model database classes over the database stand-in in a headless session: the database made
 // from the dictionary resource, the typed member walk, containers with parents, children and
 // displays, devices with their owners and records, boards, ports, connections and owners.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -17,7 +19,30 @@
 #include "topostor.h"
 #include "util_session.h"
 
+// The library's CONNECT as DBWRAP reaches it, seen through this test program first: a test can make
+// the next connects fail, as a connect that the library refuses (here S_NOOWNER) would.
+int g_failing_connects = 0;
+int g_connects_before_failing = 0;
+
+extern "C" __attribute__((visibility("default"))) int CONNECT(int set, void* task, int dbn) {
+  static auto real = reinterpret_cast<int (*)(int, void*, int)>(dlsym(RTLD_NEXT, "CONNECT"));
+  if (g_failing_connects > 0 && g_connects_before_failing-- <= 0) {
+    --g_failing_connects;
+    return vista::S_NOOWNER;
+  }
+  return real(set, task, dbn);
+}
+
 namespace {
+
+// The next connect (after `skip` that succeed) fails.
+struct FailingConnect {
+  explicit FailingConnect(int skip = 0) {
+    g_connects_before_failing = skip;
+    g_failing_connects = 1;
+  }
+  ~FailingConnect() { g_failing_connects = 0; }
+};
 
 std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -624,6 +649,54 @@ TEST_F(Topostor, DeletingAConnectionRemovesItsLinksAndDisplaysAndCursors) {
   EXPECT_EQ(records(REC_CONNECTIONDISPLAY).size(), 0u);
   EXPECT_TRUE(members(a, SET_CONTAINEROF).empty());
   EXPECT_TRUE(members(b, SET_CONTAINEROF).empty());
+}
+
+// ---- Failed connects leave nothing behind ----------------------------------------------------------
+
+TEST_F(Topostor, AFailedConnectLeavesNoRecordBehind) {
+  const DWORD a = container("a"), b = container("b");
+  DB_CONTAINER c(db);
+  ASSERT_TRUE(c.SET(a));
+  {
+    FailingConnect second(1);
+    EXPECT_EQ(c.ADOPTCONTAINER(b), 0) << "the parent's CHILDOF refuses the link";
+  }
+  EXPECT_TRUE(records(REC_CONTAINERINTERSECT).empty());
+  EXPECT_TRUE(members(b, SET_CONTAINERPARENTOF).empty());
+
+  DB_CONNECTION conn(db);
+  ASSERT_TRUE(conn.SET(conn.CREATE("wire")));
+  {
+    FailingConnect second(1);
+    EXPECT_EQ(conn.ATTACHTOCONTAINER(a), 0) << "the connection's CONNECTIONOF refuses the link";
+  }
+  EXPECT_TRUE(records(REC_CONNECTIONINTERSECT).empty());
+  EXPECT_TRUE(members(a, SET_CONTAINEROF).empty());
+  EXPECT_EQ(conn.GETCONTAINERID(WHICH_FIRST), 0u);
+
+  const struct {
+    const char* what;
+    std::function<bool()> make;
+    int type;
+  } typed[] = {
+      {"a device", [&] { return DB_DEVICE(db).CREATE("dev", 5, nullptr) != 0; }, REC_DEVICE},
+      {"a board", [&] { return DB_BOARD(db).CREATE("board") != 0; }, REC_BOARD},
+      {"a port", [&] { return DB_PORT(db).CREATE("port") != 0; }, REC_PORT},
+      {"a display", [&] { return c.SETCAPTION("caption") != 0; }, REC_CONTAINERDISPLAY},
+  };
+  for (const auto& t : typed) {
+    FailingConnect first;
+    EXPECT_FALSE(t.make()) << t.what;
+    EXPECT_TRUE(records(t.type).empty()) << t.what;
+  }
+  EXPECT_EQ(records(REC_CONTAINER), (std::vector<DWORD>{a, b})) << "no container of a failed creation stays";
+  DB_DEVICE d(db);
+  ASSERT_TRUE(d.SET(d.CREATE("dev", 5, nullptr)));
+  {
+    FailingConnect first;
+    EXPECT_EQ(d.SETREMOTNICDRV("drv"), 0);
+  }
+  EXPECT_TRUE(records(REC_REMOTNICDRV).empty());
 }
 
 // ---- Owners ----------------------------------------------------------------------------------------
