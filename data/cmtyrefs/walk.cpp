@@ -117,7 +117,9 @@ void on_value(WORD attr, LPARAM lp) {
     case ATTR_SU: {
       char text[HANDYLIB_CONVERTDATA_OUT] = {};
       CONVERTDATA(1, value, text);
-      std::snprintf(s.community, sizeof s.community, "%s", text);
+      const size_t n = strnlen(text, VCN_COMMUNITY);
+      std::memcpy(s.community, text, n);
+      s.community[n] = 0;
       break;
     }
     default: break;
