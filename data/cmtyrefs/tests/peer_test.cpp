@@ -322,6 +322,14 @@ TEST_P(VcnPeer, AWalkThatCannotFinishTellsTheCallerAndTheQueueGoesOn) {
   }
   EXPECT_EQ(notes_of(good)[0].msg, MSG_COMPLETE);
   expect_chassis(good, "after two failed walks");
+  // A dummy reference's caller hears of a failure through 1639.
+  HWND quiet = caller();
+  DWORD ip;
+  std::memcpy(&ip, LINUX_IP4, 4);
+  ASSERT_EQ(vcn.dummy(quiet, ip, const_cast<char*>("nocmty"), MSG_COMPLETE), VCN_OK);
+  ASSERT_TRUE(told(quiet, 1));
+  EXPECT_EQ(notes_of(quiet)[0].msg, CMTYREFS_MSG_DUMMYERROR);
+  EXPECT_EQ(notes_of(quiet)[0].wp, VCN_ERR_DESCRIBE);
   // A new reference for the failed device walks again (and fails again), it is not "complete".
   HWND again = caller();
   ASSERT_EQ(reference(again, "badtype"), VCN_OK);

@@ -26,7 +26,7 @@ struct Note {
 inline std::vector<Note> g_notes;
 
 inline LRESULT CALLBACK caller_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == MSG_COMPLETE || msg == MSG_ERROR) {
+  if (msg == MSG_COMPLETE || msg == MSG_ERROR || msg == CMTYREFS_MSG_DUMMYERROR) {
     g_notes.push_back({hwnd, msg, wp, GetTickCount()});
     return 0;
   }
@@ -47,6 +47,7 @@ struct VcnCalls {
   decltype(&VCNNEWWNDREFERENCE) share = nullptr;
   decltype(&VCNUPDATEREFERENCE) update = nullptr;
   decltype(&VCNDELETEREFERENCE) drop = nullptr;
+  decltype(&VCNDUMMYREFERENCE) dummy = nullptr;
 
   bool bind() {
     HMODULE m = GetModuleHandle("CMTYREFS");
@@ -56,12 +57,13 @@ struct VcnCalls {
     share = reinterpret_cast<decltype(share)>(GetProcAddress(m, "VCNNEWWNDREFERENCE"));
     update = reinterpret_cast<decltype(update)>(GetProcAddress(m, "VCNUPDATEREFERENCE"));
     drop = reinterpret_cast<decltype(drop)>(GetProcAddress(m, "VCNDELETEREFERENCE"));
+    dummy = reinterpret_cast<decltype(dummy)>(GetProcAddress(m, "VCNDUMMYREFERENCE"));
     WNDCLASS wc{};
     wc.lpfnWndProc = caller_proc;
     wc.lpszClassName = "VcnTestCaller";
     RegisterClass(&wc);
     g_notes.clear();
-    return newref && getname && share && update && drop;
+    return newref && getname && share && update && drop && dummy;
   }
   static HWND caller() { return CreateWindow("VcnTestCaller", "", 0, 0, 0, 10, 10, 0, 0, 0, nullptr); }
   // A reference for the device at the four address bytes, in wire order.
