@@ -61,6 +61,7 @@ struct VcnState {
   char community[VCN_COMMUNITY + 1] = {};
   bool busy = false;
   CVcnChassis* walking = nullptr;   // the chassis the walk fills
+  CVcnChassis* completed = nullptr; // the chassis whose walk just ended, while its caller is told
   CVcnChassis* replaced = nullptr;  // an update's old chassis
   Awaiting awaiting = Awaiting::Nothing;
   std::set<int16_t> made;  // request ids made on the walk's object

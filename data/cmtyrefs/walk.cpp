@@ -217,7 +217,7 @@ void on_component_error(LPARAM lp) {
 // The update's completion: every window of the old chassis moves to the new one.
 void on_update() {
   VcnState& s = st();
-  CVcnChassis* fresh = s.walking;
+  CVcnChassis* fresh = s.completed;
   if (!fresh) return;
   std::vector<VcnWindowEntry> moved;
   for (auto& w : s.windows)
@@ -243,7 +243,14 @@ void complete_walk() {
   if (s.pending.empty()) return;
   const VcnNewEntry e = s.pending.front();
   s.awaiting = Awaiting::Nothing;
+  // The chassis is complete before the caller hears of it: its completion handler may ask for
+  // communities at once.
+  s.completed = s.walking;
+  s.walking = nullptr;
   tell(e.caller, e.complete, 1);  // an update's caller is the hidden window: WM_VCN_UPDATE_REFERENCE
+  CVcnChassis* done = s.completed;
+  s.completed = nullptr;
+  if (done && done->refs <= 0) remove_chassis(done);
   finish_entry();
 }
 

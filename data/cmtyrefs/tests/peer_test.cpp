@@ -194,6 +194,7 @@ TEST_P(VcnPeer, TheWalkGivesEachComponentItsCommunity) {
   ASSERT_EQ(n.size(), 1u);
   EXPECT_EQ(n[0].msg, MSG_COMPLETE);
   EXPECT_EQ(n[0].wp, 1);
+  EXPECT_EQ(n[0].chassis, "c7-rw") << "the chassis is ready when its window is told";
   expect_chassis(a, "the walk");
   char kept[VCN_COMMUNITY + 1] = "kept";
   EXPECT_EQ(vcn.getname(a, 0, kept), VCN_ERR_COMPONENT_RANGE);
@@ -251,6 +252,7 @@ TEST_P(VcnPeer, AnUpdateWalksAgainAndMovesEveryWindow) {
   ASSERT_TRUE(told(a, 2) && told(b, 1));
   EXPECT_EQ(notes_of(a)[1].msg, MSG_COMPLETE);
   EXPECT_EQ(notes_of(b)[0].msg, MSG_COMPLETE);
+  EXPECT_EQ(notes_of(b)[0].chassis, "c7-rw") << "moved to the new chassis before it is told";
   expect_chassis(a, "updated");
   expect_chassis(b, "updated");
   EXPECT_EQ(vcn.drop(a), VCN_OK);

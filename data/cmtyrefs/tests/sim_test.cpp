@@ -75,6 +75,7 @@ TEST_P(VcnSim, TheSimulatedChassisGivesTheRecordingsCommunities) {
   ASSERT_EQ(vcn.reference(a, AGENT_IP.data(), "chassis"), VCN_OK);
   ASSERT_TRUE(told(a, 1));
   EXPECT_EQ(notes_of(a)[0].msg, MSG_COMPLETE);
+  EXPECT_EQ(notes_of(a)[0].chassis, "c7-rw") << "the chassis is ready when its window is told";
   vcn.expect_chassis(a, "simulated agent");
 }
 

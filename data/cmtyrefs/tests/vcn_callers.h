@@ -21,13 +21,18 @@ struct Note {
   HWND window;
   UINT msg;
   WPARAM wp;
-  DWORD at;  // GetTickCount when it arrived
+  DWORD at;               // GetTickCount when it arrived
+  std::string chassis;    // the chassis agent's community, as the window read it while it was told
 };
 inline std::vector<Note> g_notes;
+inline decltype(&VCNGETCMTYNAME) g_getname = nullptr;
 
 inline LRESULT CALLBACK caller_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == MSG_COMPLETE || msg == MSG_ERROR || msg == CMTYREFS_MSG_DUMMYERROR) {
-    g_notes.push_back({hwnd, msg, wp, GetTickCount()});
+    // As the device modules do on completion: read a community at once.
+    char out[VCN_COMMUNITY + 1] = {};
+    const int16_t r = g_getname ? g_getname(hwnd, E_VCN_CHASSIS, out) : 0;
+    g_notes.push_back({hwnd, msg, wp, GetTickCount(), r == VCN_OK ? out : "(" + std::to_string(r) + ")"});
     return 0;
   }
   return DefWindowProc(hwnd, msg, wp, lp);
@@ -63,6 +68,7 @@ struct VcnCalls {
     wc.lpszClassName = "VcnTestCaller";
     RegisterClass(&wc);
     g_notes.clear();
+    g_getname = getname;
     return newref && getname && share && update && drop && dummy;
   }
   static HWND caller() { return CreateWindow("VcnTestCaller", "", 0, 0, 0, 10, 10, 0, 0, 0, nullptr); }
