@@ -119,6 +119,28 @@ TEST_P(VcnSim, AnAgentFallingSilentEndsTheWalkAndTheQueueGoesOn) {
   }
 }
 
+TEST_P(VcnSim, AHiddenWindowDestroyedMidWalkEndsItsWalkAndIsMadeAgain) {
+  HWND a = VcnCalls::caller();
+  ASSERT_EQ(vcn.reference(a, AGENT_IP.data(), "chassis"), VCN_OK);
+  const sim::Oid slots = *agent->table().resolve("chSlotID.1.2");
+  ASSERT_TRUE(run_until([&] {
+    for (const auto& r : agent->seen())
+      if (!r.names.empty() && r.names[0] == slots) return true;
+    return false;
+  }));
+  HWND hidden = FindWindow("VcnHidden", "VCN Hidden Window");
+  ASSERT_NE(hidden, 0);
+  DestroyWindow(hidden);
+  ASSERT_EQ(notes_of(a).size(), 1u) << "the walk ended with the window";
+  EXPECT_EQ(notes_of(a)[0].msg, MSG_ERROR);
+  EXPECT_EQ(notes_of(a)[0].wp, VCN_ERR_WALK);
+  HWND b = VcnCalls::caller();
+  ASSERT_EQ(vcn.reference(b, AGENT_IP.data(), "chassis"), VCN_OK);
+  ASSERT_TRUE(told(b, 1));
+  EXPECT_EQ(notes_of(b)[0].msg, MSG_COMPLETE);
+  vcn.expect_chassis(b, "a new hidden window");
+}
+
 INSTANTIATE_TEST_SUITE_P(SimulatedAgent, VcnSim, ::testing::Values(Build::Card3c503, Build::PacketDriver),
                          net_test::build_label);
 
