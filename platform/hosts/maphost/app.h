@@ -32,6 +32,7 @@ struct App {
   FARPROC alert_entry = nullptr;
   UINT ping_seconds = 0;
   size_t ping_next = 0;
+  size_t first_round = 0;  // pings left in the first round
   std::vector<std::string> event_lines;
 };
 

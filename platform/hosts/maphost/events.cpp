@@ -19,6 +19,7 @@ namespace {
 
 constexpr UINT PING_TIMER = 1;
 constexpr WORD PING_TIMEOUT_MS = 2000;
+constexpr UINT FIRST_ROUND_MS = 250;
 constexpr size_t EVENTS_KEPT = 200;
 
 using AlertEntry = int16_t (*)(WORD code, void* record, WORD word);
@@ -113,7 +114,10 @@ void start_events() {
     else if (reinterpret_cast<AlertEntry>(a.alert_entry)(ALERT_CODE_SETUP, nullptr, 0) != 0)
       add_event_line("The host alert gateway could not be set up; alerts are not forwarded.");
   }
-  if (a.ping_seconds) SetTimer(a.main, PING_TIMER, static_cast<UINT>(a.ping_seconds * 1000), nullptr);
+  if (!a.ping_seconds) return;
+  // Every object in a quick first round, then one each PingSeconds.
+  a.first_round = a.objects.size();
+  SetTimer(a.main, PING_TIMER, a.first_round ? FIRST_ROUND_MS : static_cast<UINT>(a.ping_seconds * 1000), nullptr);
 }
 
 void stop_events() {
@@ -152,6 +156,8 @@ LRESULT on_unclaimed_trap(LPARAM lp) {
 
 void on_ping_timer() {
   App& a = app();
+  if (a.first_round && --a.first_round == 0)
+    SetTimer(a.main, PING_TIMER, static_cast<UINT>(a.ping_seconds * 1000), nullptr);
   auto ping = snmpif_proc<decltype(&SNMPIF_PING)>("SNMPIF_PING");
   if (!ping || a.objects.empty()) return;
   for (size_t tries = 0; tries < a.objects.size(); ++tries) {

@@ -86,7 +86,7 @@ void stop_suite() {
 
 }  // namespace maphost
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   using namespace maphost;
   if (previous) {
     // One map per session: the running one comes to the front.
@@ -115,6 +115,17 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
   }
   register_with_title_modules();
   start_events();
+  // "/open NAME" opens that object as soon as the map is up.
+  const std::string args = command_line ? command_line : "";
+  if (args.rfind("/open ", 0) == 0) {
+    const std::string name = args.substr(6);
+    for (size_t i = 0; i < a.objects.size(); ++i)
+      if (ovmap::read_record(a.objects[i].record).name == name) {
+        a.selected = static_cast<int>(i);
+        SendMessage(a.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        open_selected(false);
+      }
+  }
   MSG msg;
   while (GetMessage(&msg, 0, 0, 0)) {
     TranslateMessage(&msg);

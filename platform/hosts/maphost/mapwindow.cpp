@@ -18,6 +18,9 @@ namespace {
 
 constexpr int EVENTS_HEIGHT = 112;
 constexpr int LABEL_HEIGHT = 16;
+constexpr int HEADER_HEIGHT = 18;
+// The list's columns, in dialog units of the system font (as LB_SETTABSTOPS takes them).
+constexpr int COLUMN_STOPS[] = {48, 116, 162, 216};
 constexpr int TILE_W = 124, TILE_H = 64, TILE_GAP = 8;
 constexpr int CASCADE_STEPS = 8, CASCADE_FIRST = 40, CASCADE_STEP = 24;
 
@@ -67,7 +70,8 @@ void fill_list() {
 void layout(int cx, int cy) {
   App& a = app();
   const int map_h = std::max(0, cy - EVENTS_HEIGHT - LABEL_HEIGHT);
-  MoveWindow(a.list, 0, 0, cx, map_h, TRUE);
+  const int header = a.icon_view ? 0 : HEADER_HEIGHT;
+  MoveWindow(a.list, 0, header, cx, std::max(0, map_h - header), TRUE);
   MoveWindow(a.icons, 0, 0, cx, map_h, TRUE);
   MoveWindow(a.events_label, 4, map_h, cx - 4, LABEL_HEIGHT, TRUE);
   MoveWindow(a.events, 0, map_h + LABEL_HEIGHT, cx, EVENTS_HEIGHT, TRUE);
@@ -76,6 +80,10 @@ void layout(int cx, int cy) {
 void set_view(bool icons) {
   App& a = app();
   a.icon_view = icons;
+  RECT rc;
+  GetClientRect(a.main, &rc);
+  layout(rc.right, rc.bottom);
+  InvalidateRect(a.main, nullptr, TRUE);
   ShowWindow(a.list, icons ? SW_HIDE : SW_SHOW);
   ShowWindow(a.icons, icons ? SW_SHOW : SW_HIDE);
   HMENU m = GetMenu(a.main);
@@ -173,6 +181,7 @@ void paint_icons(HWND hwnd) {
   GetClientRect(hwnd, &rc);
   const int cols = std::max(1, static_cast<int>((rc.right - TILE_GAP) / (TILE_W + TILE_GAP)));
   SetBkMode(dc, TRANSPARENT);
+  SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
   for (size_t i = 0; i < a.objects.size(); ++i) {
     const int x = TILE_GAP + static_cast<int>(i % cols) * (TILE_W + TILE_GAP);
     const int y = TILE_GAP + static_cast<int>(i / cols) * (TILE_H + TILE_GAP);
@@ -239,9 +248,26 @@ LRESULT CALLBACK icons_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// The column titles above the list, at the list's tab stops.
+void paint_header(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (!app().icon_view) {
+    const int base = LOWORD(GetDialogBaseUnits());
+    int stops[4];
+    for (int i = 0; i < 4; ++i) stops[i] = COLUMN_STOPS[i] * base / 4;
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    const char* titles = "Name\tSymbol type\tIP address\tMAC address\tState";
+    TabbedTextOut(dc, 3, 2, titles, static_cast<int>(std::strlen(titles)), 4, stops, 3);
+  }
+  EndPaint(hwnd, &ps);
+}
+
 LRESULT CALLBACK map_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   App& a = app();
   switch (msg) {
+    case WM_PAINT: paint_header(hwnd); return 0;
     case WM_SIZE: layout(LOWORD(lp), HIWORD(lp)); return 0;
     case WM_SETFOCUS: SetFocus(a.icon_view ? a.icons : a.list); return 0;
     case WM_VKEYTOITEM:
@@ -377,8 +403,7 @@ HWND create_map_window(int show) {
                         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_USETABSTOPS |
                             LBS_WANTKEYBOARDINPUT | LBS_NOINTEGRALHEIGHT,
                         0, 0, 10, 10, a.main, static_cast<HMENU>(IDC_MAPLIST), a.instance, nullptr);
-  const int stops[] = {72, 148, 208, 290};
-  SendMessage(a.list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(stops));
+  SendMessage(a.list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(COLUMN_STOPS));
   a.icons = CreateWindow(MAPHOST_ICONS_CLASS, "", WS_CHILD | WS_BORDER, 0, 0, 10, 10, a.main,
                          static_cast<HMENU>(IDC_MAPICONS), a.instance, nullptr);
   a.events_label = CreateWindow("static", "Events", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 10, 10, a.main,
@@ -386,6 +411,8 @@ HWND create_map_window(int show) {
   a.events = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 0, 0,
                           10, 10, a.main, static_cast<HMENU>(IDC_EVENTS), a.instance, nullptr);
   if (!a.list || !a.icons || !a.events) return 0;
+  for (HWND w : {a.list, a.events, a.events_label})
+    SendMessage(w, WM_SETFONT, static_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), 0);
   RECT rc;
   GetClientRect(a.main, &rc);
   layout(rc.right, rc.bottom);
