@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,13 +139,16 @@ class MapHostTest : public ::testing::Test {
 
   // Lays out the root, the registrations and the fixture map (unless told otherwise), then starts the
   // session and MAPHOST and lets it come up.
-  void start(bool fixture_map = true, const std::string& ini = kTestIni) {
+  // `prepare` runs on the laid-out root before the session starts (settings, another map).
+  void start(bool fixture_map = true, const std::string& ini = kTestIni, const std::function<void()>& prepare = {},
+             const std::vector<FixtureObject>& objects = fixture_objects()) {
     win::session_root_init(m_root.path());
     win::test::write_file(host("c/ov/maphost.ini"), ini);
+    if (prepare) prepare();
     if (fixture_map) {
       auto store = ovmap::MapStore::open(map_path());
       ASSERT_TRUE(store);
-      for (const auto& o : fixture_objects()) {
+      for (const auto& o : objects) {
         ovmap::ObjectFields f;
         f.name = o.name;
         f.ip = o.ip;
