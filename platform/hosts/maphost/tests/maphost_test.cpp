@@ -2,6 +2,7 @@
 // click and Enter through each of the eight create-entry forms of the test device module, refusing and
 // missing modules, the device-title answers, the object dialog, traps and alerts, and a damaged map.
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 
 #include "maphost_fixture.h"
@@ -285,6 +286,73 @@ TEST_F(MapHostTest, BadRegistrationLinesAreReportedAndLeftOut) {
   win::msgbox_clear();
   double_click_row(row_of(1));
   EXPECT_TRUE(boxes().empty()) << "the good lines still work";
+}
+
+}  // namespace
+}  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+// The icon view: tiles in id order, eight to a row at the window's width; a click selects, the arrows
+// move the selection, a double click or Enter opens.
+TEST_F(MapHostTest, TheIconViewSelectsMovesAndOpens) {
+  start();
+  command(IDM_VIEW_ICONS);
+  const HWND icons = GetDlgItem(main_window(), IDC_MAPICONS);
+  ASSERT_TRUE(IsWindowVisible(icons));
+  EXPECT_FALSE(IsWindowVisible(list()));
+  // Tiles are 124 x 64 with gaps of 8: the first tile's centre, and the second's.
+  const size_t before = calls().size();
+  win::double_click_client(icons, 8 + 132 + 62, 8 + 32);
+  for (int i = 0; i < 20; ++i) step();
+  ASSERT_EQ(calls().size(), before + 1);
+  EXPECT_EQ(calls().back().entry, "DEV_BY_IPADDR_MODEL") << "the second tile is object 2";
+  DestroyWindow(calls().back().window);  // it covers the first tiles
+  win::click_client(icons, 8 + 62, 8 + 32);
+  step();
+  win::key_press(VK_RIGHT);
+  win::key_press(VK_RIGHT);
+  win::key_press(VK_RETURN);
+  for (int i = 0; i < 20; ++i) step();
+  ASSERT_EQ(calls().size(), before + 2);
+  EXPECT_EQ(calls().back().entry, "DEV_BY_IPADDR_FLAG") << "two to the right of the first is object 3";
+  win::click_client(icons, 600, 300);  // no tile there
+  step();
+  win::key_press(VK_RETURN);
+  for (int i = 0; i < 20; ++i) step();
+  EXPECT_EQ(calls().size(), before + 2) << "nothing selected, nothing opened";
+  command(IDM_VIEW_LIST);
+  EXPECT_TRUE(IsWindowVisible(list()));
+}
+
+// Screenshots of the map for docs/screenshots: the list with an opened device window, the icons, and
+// the object dialog.
+TEST_F(MapHostTest, Screenshots) {
+  start();
+  const std::string dir = MAPHOST_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  double_click_row(row_of(2));
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/maphost-list.png"));
+  command(IDM_VIEW_ICONS);
+  win::click_client(GetDlgItem(main_window(), IDC_MAPICONS), 8 + 62, 8 + 32);
+  for (int i = 0; i < 5; ++i) step();
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/maphost-icons.png"));
+  win::dialog_push_script([](HWND dlg) {
+    SetDlgItemText(dlg, IDC_OBJ_NAME, "floor3-rptr");
+    SetDlgItemText(dlg, IDC_OBJ_IP, "192.168.1.12");
+    SetDlgItemText(dlg, IDC_OBJ_MAC, "02-00-4C-00-01-0C");
+  });
+  command(IDM_ADD);  // the dialog stays up until the test ends it
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/maphost-object-dialog.png"));
+  const HWND dlg = FindWindow("#32770", "Add Map Object");
+  ASSERT_TRUE(dlg);
+  PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_TRUE(win::test::exists(dir + "/maphost-object-dialog.png"));
 }
 
 }  // namespace
