@@ -161,7 +161,7 @@ class MapHostTest : public ::testing::Test {
     win::SessionOptions opts;
     opts.root = m_root.path();
     opts.clock = win::ClockMode::Manual;
-    opts.module_path = std::string(MAPHOST_TESTMODS) + ":" + SUITE_BIN_DIR;
+    opts.module_path = m_module_path_first + std::string(MAPHOST_TESTMODS) + ":" + SUITE_BIN_DIR;
     opts.debug_output = "none";
     ASSERT_TRUE(win::session_start(opts));
     m_started = true;
@@ -240,6 +240,7 @@ class MapHostTest : public ::testing::Test {
   }
 
   win::test::TempDir m_root;
+  std::string m_module_path_first;  // directories searched before the test modules ("DIR:")
   bool m_started = false;
   bool m_ended = false;
 };

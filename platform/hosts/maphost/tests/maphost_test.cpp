@@ -357,3 +357,40 @@ TEST_F(MapHostTest, Screenshots) {
 
 }  // namespace
 }  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+using RegisteredFn = const std::vector<HWND>* (*)();
+
+// MAPHOST registers its answering window with both title modules and keeps them loaded, so that the
+// title controls of every module find it.
+TEST_F(MapHostTest, RegistersItsAnsweringWindowWithTheTitleModules) {
+  m_module_path_first = std::string(MAPHOST_TITLEMODS) + ":";
+  start();
+  for (const char* module : {"WIDGETS", "CAPTBAR"}) {
+    const HMODULE h = GetModuleHandle(module);
+    ASSERT_TRUE(h) << module << " is not loaded while MAPHOST runs";
+    const auto* registered = reinterpret_cast<RegisteredFn>(GetProcAddress(h, "FAKETITLES_REGISTERED"))();
+    ASSERT_EQ(registered->size(), 1u) << module;
+    EXPECT_EQ(registered->front(), titles()) << module;
+    BYTE addrs[10] = {};
+    EXPECT_EQ(SendMessage(registered->front(), MAPHOST_ASK_ADDRESS, 1, reinterpret_cast<LPARAM>(addrs)), 0) << module;
+  }
+}
+
+TEST_F(MapHostTest, AMapThatCannotBeOpenedGivesABoxAndAnEmptyMap) {
+  start(false, kTestIni, [&] {
+    win::test::write_file(host("c/ov/ovwin.ini"), "[OpenView]\nDefaultDataPath=Q:\\NOWHERE\n");
+  });
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes()[0].find("cannot be opened. The map stays empty."), std::string::npos) << boxes()[0];
+  EXPECT_EQ(SendMessage(list(), LB_GETCOUNT, 0, 0), 0);
+  win::msgbox_clear();
+  command(IDM_ADD);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "There is no map to change.");
+}
+
+}  // namespace
+}  // namespace maphost_test
