@@ -3,6 +3,10 @@
 // event log, and a damaged map set aside.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include <windows.h>
 #include <win16/session.h>
 
+#include "mapstore.h"
 #include "ovlib.h"
 #include "test_support.h"
 
@@ -237,6 +242,61 @@ TEST_F(Ovlib, DamagedMapIsSetAsideAndAnEmptyOneOpened) {
   EXPECT_EQ(win::test::read_file(host("c/ov/data/ovmap.db.damaged")), std::string(4096, 'G'));
   EXPECT_NE(win::test::read_file(host("c/ov/data/ovevents.log")).find("was damaged"), std::string::npos);
   EXPECT_EQ(write(db, key(8986, 3).data(), hub.data()), OV_OK);
+}
+
+}  // namespace
+
+namespace {
+
+// A session whose task writes the map through OVLIB as fast as it can is killed in the middle; the map
+// reopens whole, holding one complete generation of every object.
+TEST(OvlibKill, ASessionKilledWhileWritingLeavesTheMapWhole) {
+  TempDir root;
+  win::session_root_init(root.path());
+  for (int round = 0; round < 3; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      win::SessionOptions o;
+      o.root = root.path();
+      o.module_path = SUITE_BIN_DIR;
+      o.debug_output = "none";
+      if (!win::session_start(o)) ::_exit(3);
+      const HINSTANCE lib = LoadLibrary("OVLIB.DLL");
+      auto open = reinterpret_cast<decltype(&OV_DBOPEN)>(GetProcAddress(lib, MAKEINTRESOURCE(6)));
+      auto write = reinterpret_cast<decltype(&OV_DBWRITE)>(GetProcAddress(lib, MAKEINTRESOURCE(9)));
+      auto buildkey = reinterpret_cast<decltype(&OV_BUILDKEY)>(GetProcAddress(lib, MAKEINTRESOURCE(19)));
+      WORD db = 0;
+      if (lib < 32 || !open || open(nullptr, OV_MODE_READWRITE, &db) != OV_OK) ::_exit(4);
+      for (uint32_t n = 0;; ++n) {
+        ovmap::ObjectFields f;
+        f.name = "gen" + std::to_string(n / 40);
+        f.community = "public";
+        BYTE key[OV_KEY_SIZE];
+        buildkey(8986, static_cast<WORD>(1 + n % 40), key);
+        if (write(db, key, ovmap::make_record(f).data()) != OV_OK) ::_exit(5);
+        if (n == 60) (void)!::write(ready[1], "r", 1);
+      }
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writing session never got going";
+    ::close(ready[0]);
+    ::usleep(static_cast<useconds_t>(2000 * round));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+    ovmap::MapStore::Opened how;
+    auto store = ovmap::MapStore::open(root / "c/ov/data/ovmap.db", &how);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(how, ovmap::MapStore::Opened::Existing) << "round " << round;
+    const auto objects = store->all();
+    ASSERT_EQ(objects.size(), 40u) << "round " << round;
+    for (const auto& o : objects) EXPECT_EQ(ovmap::read_record(o.record).name.rfind("gen", 0), 0u);
+  }
 }
 
 }  // namespace
