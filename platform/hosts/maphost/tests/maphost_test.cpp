@@ -394,3 +394,21 @@ TEST_F(MapHostTest, AMapThatCannotBeOpenedGivesABoxAndAnEmptyMap) {
 
 }  // namespace
 }  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+// While MAPHOST runs the communications host and the error-box server run; its end unregisters, and
+// the host (no application left) ends too.
+TEST_F(MapHostTest, StartsTheHostAndErrorServerAndUnregistersAtItsEnd) {
+  start();
+  EXPECT_TRUE(FindWindow("AppHostWindow", nullptr)) << "APPHOST serves";
+  EXPECT_TRUE(FindWindow("FaultSrv", nullptr)) << "FAULTSRV is available";
+  SendMessage(main_window(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run_until([&] { return m_ended; }));
+  EXPECT_TRUE(run_until([] { return !FindWindow("AppHostWindow", nullptr); }))
+      << "the last unregistration ends the host";
+}
+
+}  // namespace
+}  // namespace maphost_test
