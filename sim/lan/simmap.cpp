@@ -27,13 +27,7 @@ int main(int argc, char** argv) {
   }
   uint16_t id = ovmap::FIRST_OBJECT_ID;
   for (const auto& d : *devices) {
-    ovmap::ObjectFields f;
-    f.name = d.name;
-    f.community = d.community;
-    f.ip = d.ip;
-    f.mac = d.mac;
-    f.addresses_valid = true;
-    if (!map->write(id++, d.symbol, ovmap::make_record(f))) {
+    if (!map->write(id++, d.symbol, ovmap::device_record(d.name, d.community, d.ip, d.mac))) {
       std::fprintf(stderr, "simmap: cannot write %s\n", d.name.c_str());
       return 1;
     }

@@ -72,6 +72,18 @@ inline Record make_record(const ObjectFields& f) {
   return r;
 }
 
+// The record of a device whose addresses are known; its state is not established yet.
+inline Record device_record(const std::string& name, const std::string& community, const std::array<uint8_t, 4>& ip,
+                            const std::array<uint8_t, 6>& mac) {
+  ObjectFields f;
+  f.name = name;
+  f.community = community;
+  f.ip = ip;
+  f.mac = mac;
+  f.addresses_valid = true;
+  return make_record(f);
+}
+
 inline ObjectFields read_record(const Record& r) {
   ObjectFields f;
   f.state = static_cast<CommState>(record_word(r, OFF_STATE));

@@ -148,15 +148,8 @@ class MapHostTest : public ::testing::Test {
     if (fixture_map) {
       auto store = ovmap::MapStore::open(map_path());
       ASSERT_TRUE(store);
-      for (const auto& o : objects) {
-        ovmap::ObjectFields f;
-        f.name = o.name;
-        f.ip = o.ip;
-        f.mac = o.mac;
-        f.community = o.community;
-        f.addresses_valid = true;
-        ASSERT_TRUE(store->write(o.id, o.symbol, ovmap::make_record(f)));
-      }
+      for (const auto& o : objects)
+        ASSERT_TRUE(store->write(o.id, o.symbol, ovmap::device_record(o.name, o.community, o.ip, o.mac)));
     }
     win::SessionOptions opts;
     opts.root = m_root.path();
