@@ -30,10 +30,10 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: win [--root DIR] [--screenshot FILE.png] PROGRAM [ARGS...]\n"
-               "       win [--root DIR] --init\n"
+               "       win [--root DIR] --init [LAYOUT]\n"
                "Runs PROGRAM (a module of the suite, e.g. APPHOST) in the session of DIR; the default root is\n"
                "$SUITE_ROOT, else ~/.lansuite. --screenshot writes the screen once the program waits for\n"
-               "input, then ends the session.\n");
+               "input, then ends the session. --init lays out the root (and adds a layout, such as demo).\n");
 }
 
 // The session's socket is named after the root's real path, in the abstract namespace.
@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
   std::string root;
   std::string shot;
   bool init_only = false;
+  std::string layout;
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
       shot = argv[++i];
     } else if (a == "--init") {
       init_only = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') layout = argv[++i];
     } else if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -207,6 +209,10 @@ int main(int argc, char** argv) {
   if (init_only) {
     if (!win::session_root_init(root)) {
       std::fprintf(stderr, "win: cannot lay out the session root %s\n", root.c_str());
+      return 1;
+    }
+    if (!layout.empty() && !win::session_root_add_layout(root, layout)) {
+      std::fprintf(stderr, "win: there is no layout %s to add to %s\n", layout.c_str(), root.c_str());
       return 1;
     }
     std::printf("%s\n", root.c_str());

@@ -134,13 +134,12 @@ wire=segment:lan0
 
 namespace win {
 
-// Files the build prepares for every root (the MIB database) sit under <bin>/rootdata with their
-// paths in the root; each is copied where the root lacks it.
-bool copy_root_data(const std::string& root) {
+namespace {
+
+// Copies every file under `from` to the same place under the root, where the root lacks it.
+bool copy_missing_files(const std::filesystem::path& from, const std::string& root) {
   namespace fs = std::filesystem;
-  const fs::path from = fs::path(module_directory()) / "rootdata";
   std::error_code ec;
-  if (!fs::is_directory(from, ec)) return true;
   for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
@@ -151,6 +150,25 @@ bool copy_root_data(const std::string& root) {
     if (ec || !fs::copy_file(it->path(), to, fs::copy_options::skip_existing, ec)) return false;
   }
   return !ec;
+}
+
+}  // namespace
+
+// Files the build prepares for every root (the MIB database) sit under <bin>/rootdata with their
+// paths in the root; each is copied where the root lacks it.
+bool copy_root_data(const std::string& root) {
+  const std::filesystem::path from = std::filesystem::path(module_directory()) / "rootdata";
+  std::error_code ec;
+  return !std::filesystem::is_directory(from, ec) || copy_missing_files(from, root);
+}
+
+bool session_root_add_layout(const std::string& root, const std::string& layout) {
+  if (layout.empty() || layout.size() > 32) return false;
+  for (char c : layout)
+    if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '-' && c != '_') return false;
+  const std::filesystem::path from = std::filesystem::path(module_directory()) / "layouts" / layout;
+  std::error_code ec;
+  return std::filesystem::is_directory(from, ec) && session_root_init(root) && copy_missing_files(from, root);
 }
 
 bool session_root_init(const std::string& root) {

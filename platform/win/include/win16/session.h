@@ -48,6 +48,10 @@ void session_add_hooks(std::function<void()> on_start, std::function<void()> on_
 // Lays out a fresh session root (drives, WIN.INI, the platform INI, QRX.INI, machine.ini) where
 // files are missing; existing files are kept. Returns false on a file-system error.
 bool session_root_init(const std::string& root);
+// Lays out the root as session_root_init does, then adds the files of the named layout the build
+// prepared (<bin>/layouts/NAME: "demo" is the simulated LAN's) where they are missing. False for a
+// layout that does not exist (names: lower-case letters, digits, '-' and '_').
+bool session_root_add_layout(const std::string& root, const std::string& layout);
 std::string default_session_root();
 // A setting of the emulated machine, from <root>/machine.ini (outside the DOS drives).
 std::string machine_setting(const char* section, const char* key, const char* def = "");

@@ -1,0 +1,67 @@
+// OVLIB, the management platform's library (stand-in): its map database of objects (16-bit object
+// ids, symbol types, 381-byte records; see maprecord.h), the platform's error texts and its event log.
+// The upload/download program imports it by ordinal; MAPHOST uses the same calls.
+#pragma once
+
+#include <windows.h>
+
+#include "maprecord.h"
+
+// Status codes of the calls; OV_ERRORTEXT gives the text of each.
+enum : int16_t {
+  OV_OK = 0,
+  OV_ERR_OPEN = 201,      // the map cannot be opened or made
+  OV_ERR_DAMAGED = 202,   // warning of OV_DBOPEN: the map was damaged, set aside, and a new one is open
+  OV_ERR_HANDLE = 203,    // not an open map handle
+  OV_ERR_NOOBJECT = 204,  // no object of that id and symbol type
+  OV_ERR_SYMBOL = 205,    // the id belongs to an object of another symbol type
+  OV_ERR_END = 206,       // the walk is at its end
+  OV_ERR_KEY = 207,       // not a key that OV_BUILDKEY made
+  OV_ERR_RECORD = 208,    // a record whose fields do not hold (community not ended, unknown state)
+  OV_ERR_FULL = 209,      // no object id left
+  OV_ERR_WRITE = 210,     // the map could not be written
+  OV_ERR_LOG = 211,       // the event log could not be written
+  OV_ERR_INIT = 212,      // an application's start-up with the platform failed
+  OV_ERR_CREATEWINDOW = 301,
+  OV_ERR_NOTWINDOW = 302,
+};
+
+// The key block of OV_BUILDKEY: symbol type, object id and a check word, 16 bits each, little-endian.
+inline constexpr size_t OV_KEY_SIZE = 6;
+// OV_DBOPEN modes.
+inline constexpr WORD OV_MODE_READWRITE = 0;
+inline constexpr WORD OV_MODE_READONLY = 1;
+// Walks start from this object id.
+inline constexpr WORD OV_WALK_START = 0xFFFF;
+// Event severities of OV_LOGEVENT.
+inline constexpr int16_t OV_SEVERITY_INFO = 1, OV_SEVERITY_WARNING = 2, OV_SEVERITY_ERROR = 3;
+// OV_WINDOWSTATE results.
+inline constexpr int16_t OV_WINDOW_NONE = -1, OV_WINDOW_HIDDEN = 0, OV_WINDOW_NORMAL = 1, OV_WINDOW_ICONIC = 2,
+                         OV_WINDOW_ZOOMED = 3;
+
+extern "C" {
+// 1: the platform's default handling of a window message for the applications it drives.
+WIN_EXPORT LRESULT OV_DEFWINDOWPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// 2: the text of a status code into buffer (size bytes, always ended); returns its length.
+WIN_EXPORT int16_t OV_ERRORTEXT(int16_t code, LPSTR buffer, int16_t size);
+// 3: one line in the event log (DefaultDataPath\OVEVENTS.LOG).
+WIN_EXPORT int16_t OV_LOGEVENT(LPCSTR source, LPCSTR context, int16_t severity, LPCSTR text);
+// 6: opens a map (a DOS path; NULL or "" is the session's map DefaultDataPath\OVMAP.DB); *db the handle.
+WIN_EXPORT int16_t OV_DBOPEN(LPCSTR map, WORD mode, WORD FAR* db);
+// 7
+WIN_EXPORT int16_t OV_DBCLOSE(WORD db);
+// 8: the record (381 bytes) of the object of the key.
+WIN_EXPORT int16_t OV_DBREAD(WORD db, const void FAR* key, BYTE FAR* record);
+// 9: creates the object of the key, or replaces its record (the symbol type must stay).
+WIN_EXPORT int16_t OV_DBWRITE(WORD db, const void FAR* key, const BYTE FAR* record);
+// 10: the object after *object_id (OV_WALK_START: the first), its id and symbol type; OV_ERR_END after the last.
+WIN_EXPORT int16_t OV_DBNEXT(WORD db, WORD FAR* object_id, WORD FAR* symbol_type);
+// 11
+WIN_EXPORT int16_t OV_DBDELETE(WORD db, const void FAR* key);
+// 19: fills the key (OV_KEY_SIZE bytes) of (symbol type, object id).
+WIN_EXPORT int16_t OV_BUILDKEY(WORD symbol_type, WORD object_id, void FAR* key);
+// 31: how a window shows (OV_WINDOW_*).
+WIN_EXPORT int16_t OV_WINDOWSTATE(HWND hwnd);
+// By name only: the smallest object id not in use.
+WIN_EXPORT int16_t OV_DBNEWID(WORD db, WORD FAR* object_id);
+}

@@ -1,0 +1,64 @@
+// The simulated LAN in a session, as the README's run command uses it: SIMLAN puts the demo LAN's
+// agents on the segment and starts MAPHOST on the demo map; the whole road runs (the stack under
+// APPHOST, SNMPIF's pings and traps) on a hand-driven clock until every device answers its ping and
+// every cold-start trap is listed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <windows.h>
+#include <win16/input.h>
+#include <win16/session.h>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr int MAPHOST_LIST = 201, MAPHOST_EVENTS = 203;
+
+std::string item(HWND list, int i) {
+  char buf[256] = {};
+  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+  return buf;
+}
+
+TEST(SimulatedLanSession, MapHostSeesEveryDemoDeviceAnswerAndItsColdStartTrap) {
+  win::test::TempDir root;
+  ASSERT_TRUE(win::session_root_add_layout(root.path(), "demo"));
+  win::SessionOptions o;
+  o.root = root.path();
+  o.clock = win::ClockMode::Manual;
+  o.debug_output = "none";
+  ASSERT_TRUE(win::session_start(o));
+  bool ended = false;
+  ASSERT_GE(win::session_start_program("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST", SW_SHOWNORMAL, nullptr, nullptr,
+                                       [&](int) { ended = true; }),
+            32);
+  auto step = [] {
+    win::clock_advance(10);
+    win::pump_messages();
+  };
+  HWND map = 0;
+  for (int i = 0; i < 3000 && !(map = FindWindow("MapHost", nullptr)); ++i) step();
+  ASSERT_TRUE(map) << "MAPHOST did not come up";
+  const HWND list = GetDlgItem(map, MAPHOST_LIST), events = GetDlgItem(map, MAPHOST_EVENTS);
+  const int devices = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  ASSERT_EQ(devices, 13) << "the demo map";
+  auto all_normal = [&] {
+    for (int i = 0; i < devices; ++i)
+      if (item(list, i).find("\tNormal") == std::string::npos) return false;
+    return true;
+  };
+  // Simulated seconds: the first ping round takes a quarter second a device, traps leave after three.
+  for (int i = 0; i < 2000 && !(all_normal() && SendMessage(events, LB_GETCOUNT, 0, 0) >= devices); ++i) step();
+  for (int i = 0; i < devices; ++i) EXPECT_NE(item(list, i).find("\tNormal"), std::string::npos) << item(list, i);
+  ASSERT_EQ(SendMessage(events, LB_GETCOUNT, 0, 0), devices);
+  EXPECT_NE(item(events, 0).find("ops-host 192.168.1.2: cold start"), std::string::npos) << item(events, 0);
+
+  SendMessage(map, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 500 && !ended; ++i) step();
+  EXPECT_TRUE(ended) << "SIMLAN ends with the program it started";
+  win::session_end();
+}
+
+}  // namespace

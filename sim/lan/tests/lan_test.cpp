@@ -1,0 +1,119 @@
+// The simulated LAN's description and agents: lines that do not hold are refused with their number,
+// every family's table file reads with the MIB seed table's names, and the demo LAN's agents answer
+// with their own names and addresses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <win16/session.h>
+
+#include "sim/lan.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(LanDescription, ReadsDevicesAndSkipsCommentsAndBlankLines) {
+  std::string error;
+  const auto lan = sim::parse_lan(
+      "# a comment\n\nhub-a 8986 10.1.0.10 02:00:4c:00:01:0A public repeater.tbl\r\n"
+      "   ring  9109   10.1.0.11   02-00-4C-00-01-0B  secret  tokenring-repeater.tbl\n",
+      &error);
+  ASSERT_TRUE(lan) << error;
+  ASSERT_EQ(lan->size(), 2u);
+  EXPECT_EQ((*lan)[0].name, "hub-a");
+  EXPECT_EQ((*lan)[0].symbol, 8986);
+  EXPECT_EQ((*lan)[0].ip, (std::array<uint8_t, 4>{10, 1, 0, 10}));
+  EXPECT_EQ((*lan)[0].mac, (std::array<uint8_t, 6>{2, 0, 0x4C, 0, 1, 0x0A}));
+  EXPECT_EQ((*lan)[1].community, "secret");
+  EXPECT_EQ((*lan)[1].table, "tokenring-repeater.tbl");
+}
+
+TEST(LanDescription, RefusesLinesThatDoNotHold) {
+  const std::string good = "a 1 10.0.0.1 02:00:00:00:00:01 public t.tbl\n";
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"b 1 10.0.0.2 02:00:00:00:00:02 public", "line 2: a device needs"},
+      {"b 65536 10.0.0.2 02:00:00:00:00:02 public t.tbl", "line 2: the symbol type"},
+      {"b 1 10.0.0.256 02:00:00:00:00:02 public t.tbl", "line 2: not an IPv4 address"},
+      {"b 1 10.0.0 02:00:00:00:00:02 public t.tbl", "line 2: not an IPv4 address"},
+      {"b 1 10.0.0.2 02:00:00:00:00 public t.tbl", "line 2: not a MAC address"},
+      {"b 1 10.0.0.2 02:00:00:00:00:02 public ../etc/passwd", "line 2: the table must be a plain file name"},
+      {"b 1 10.0.0.2 02:00:00:00:00:02 public /etc/passwd", "line 2: the table must be a plain file name"},
+      {"b 1 10.0.0.1 02:00:00:00:00:02 public t.tbl", "line 2: address already used by a"},
+      {"b 1 10.0.0.2 02:00:00:00:00:01 public t.tbl", "line 2: address already used by a"},
+      {"b 1 10.0.0.2 02:00:00:00:00:02 abcdefghijklmnopqrstuvwxyz0123456 t.tbl", "line 2: the community is longer"},
+      {"abcdefghijklmnopqrstuvwxyz0123456 1 10.0.0.2 02:00:00:00:00:02 public t.tbl", "line 2: the name is longer"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(sim::parse_lan(good + c.line + "\n", &error)) << c.line;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.line << " gave: " << error;
+  }
+}
+
+TEST(LanTables, EveryFamilysTableReadsWithTheSeedNames) {
+  int tables = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SIM_TABLES_DIR)) {
+    if (entry.path().extension() != ".tbl") continue;
+    sim::OidTable t;
+    ASSERT_TRUE(t.load_names(SIM_MIBSEED));
+    std::string error;
+    EXPECT_TRUE(t.load_file(entry.path().string(), &error)) << entry.path() << ": " << error;
+    EXPECT_TRUE(t.find({1, 3, 6, 1, 2, 1, 1, 1, 0})) << entry.path() << " has no sysDescr.0";
+    ++tables;
+  }
+  EXPECT_GT(tables, 0) << "no table files found in " << SIM_TABLES_DIR;
+}
+
+TEST(SimulatedLan, TheDemoLansAgentsCarryTheirNamesAndAddresses) {
+  std::string error;
+  const auto devices = sim::read_lan_file(SIM_DEMO_LAN, &error);
+  ASSERT_TRUE(devices) << error;
+  wire::Segment segment("simlan-test");
+  auto lan = sim::SimulatedLan::start(segment, *devices, SIM_TABLES_DIR, SIM_MIBSEED, &error);
+  ASSERT_TRUE(lan) << error;
+  ASSERT_EQ(lan->agents().size(), devices->size());
+  for (size_t i = 0; i < devices->size(); ++i) {
+    auto& agent = *lan->agents()[i];
+    const auto* name = agent.table().find({1, 3, 6, 1, 2, 1, 1, 5, 0});
+    ASSERT_TRUE(name);
+    EXPECT_EQ(std::string(name->value.bytes.begin(), name->value.bytes.end()), (*devices)[i].name);
+    const auto* phys = agent.table().find({1, 3, 6, 1, 2, 1, 2, 2, 1, 6, 1});
+    ASSERT_TRUE(phys);
+    EXPECT_TRUE(std::equal(phys->value.bytes.begin(), phys->value.bytes.end(), (*devices)[i].mac.begin()));
+    EXPECT_EQ(agent.ip(), (*devices)[i].ip);
+  }
+}
+
+TEST(SimulatedLan, AMissingOrBadTableStopsTheStartNamingTheDevice) {
+  const auto devices = sim::parse_lan("gone 1 10.0.0.2 02:00:00:00:00:02 public missing.tbl\n", nullptr);
+  ASSERT_TRUE(devices);
+  wire::Segment segment("simlan-test2");
+  std::string error;
+  EXPECT_FALSE(sim::SimulatedLan::start(segment, *devices, SIM_TABLES_DIR, SIM_MIBSEED, &error));
+  EXPECT_EQ(error.rfind("gone: missing.tbl: ", 0), 0u) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// bin/win --init demo: a fresh root with the demo LAN's map, description and tables; a file the user
+// changed is kept, and layouts other than the built ones are refused.
+TEST(DemoLayout, AddsTheDemoFilesAndKeepsTheUsersOwn) {
+  win::test::TempDir root;
+  win::test::write_file(root / "c/sim/demo.lan", "# my own LAN\n");
+  ASSERT_TRUE(win::session_root_add_layout(root.path(), "demo"));
+  EXPECT_EQ(win::test::read_file(root / "c/sim/demo.lan"), "# my own LAN\n");
+  EXPECT_TRUE(win::test::exists(root / "c/sim/repeater.tbl"));
+  EXPECT_TRUE(win::test::exists(root / "c/sim/mibseed.tsv"));
+  EXPECT_TRUE(win::test::exists(root / "c/ov/data/ovmap.db"));
+  EXPECT_TRUE(win::test::exists(root / "c/windows/win.ini")) << "the root is laid out as by --init";
+  for (const char* bad : {"nosuch", "../rootdata", "Demo", ""})
+    EXPECT_FALSE(win::session_root_add_layout(root.path(), bad)) << bad;
+}
+
+}  // namespace
