@@ -3,5 +3,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
+mkdir -p "$dir"
 cmake -S "$here" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 ninja -C "$dir" >"$dir.build.log" 2>&1 || { grep -E -A8 'error|FAILED' "$dir.build.log" | head -80; exit 1; }
