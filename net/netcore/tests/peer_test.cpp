@@ -200,7 +200,12 @@ TEST(PeerHost, TheLauncherRunsTheHostAndLinuxPingsIt) {
       if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const bool adopted = up && ns.adopt(device);
-    const bool pinged = adopted && run(ns.exec(std::string("ping -c 3 -i 0.2 -W 30 ") + SUITE));
+    // The host's stack starts after its device appears: ping until it first answers, then judge.
+    bool answered = false;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         adopted && !answered && std::chrono::steady_clock::now() < end;)
+      answered = run(ns.exec(std::string("ping -c 1 -W 2 ") + SUITE));
+    const bool pinged = answered && run(ns.exec(std::string("ping -c 3 -i 0.2 -W 30 ") + SUITE));
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
