@@ -26,8 +26,9 @@ if(SUITE_FUZZ)
   endif()
   # Everything in the fuzz tree carries coverage and the sanitizers; undefined behaviour halts, so
   # that libFuzzer reports it as a crash and keeps the input.
+  # Warnings are the release tree's to refuse: clang's own do not stop the fuzz tree.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer -Wno-error)
   add_link_options(-fsanitize=address,undefined)
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
   file(WRITE "${CMAKE_BINARY_DIR}/fuzz/targets.txt" "")
