@@ -3,6 +3,7 @@
 # A libFuzzer target for a parser of outside input, built only in the fuzz tree (-DSUITE_FUZZ=ON with
 # clang). Each target is listed with its seed corpus in <build>/fuzz/targets.txt for scripts/fuzz.sh.
 # MODULES: modules the target loads at run time (a session's LoadLibrary), built with it.
+# fuzz/fuzz_support.h beside this file is on every target's include path.
 function(suite_fuzz_target)
   if(NOT SUITE_FUZZ)
     return()
@@ -11,6 +12,7 @@ function(suite_fuzz_target)
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LINKS})
+  target_include_directories(${F_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/fuzz")
   set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
   get_filename_component(corpus "${F_CORPUS}" ABSOLUTE)
   file(APPEND "${CMAKE_BINARY_DIR}/fuzz/targets.txt" "${F_NAME} ${corpus}\n")

@@ -9,19 +9,16 @@
 // The input is the frame after its destination address, which the target writes (the adapter's
 // own, or broadcast when the first input byte is odd), so that frames are not lost to the adapter's
 // address filter.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <windows.h>
-#include <win16/session.h>
+#define FUZZ_SUPPORT_SESSION
+#include "fuzz_support.h"
 
 #include "dispatch/dispatch.h"
 #include "framebuf/framebuf.h"
@@ -81,20 +78,14 @@ LRESULT CALLBACK trap_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 struct Road {
   Road() {
-    char pattern[] = "/tmp/frame-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    root = pattern;
+    root = fuzz_support::scratch_directory("frame-fuzz");
     if (!win::session_root_init(root)) std::abort();
     std::ofstream(root + "/machine.ini") << "[nic]\nkind=" << (kTokenRing ? "pktdrv" : "3c503")
                                          << "\nmac=02:00:4C:00:00:01\nbase=0x300\nirq=3\nint=0x60\nclass="
                                          << (kTokenRing ? 3 : 1) << "\nwire=segment:" << kSegment << "\n";
     if (kTokenRing) wire::named_segment(kSegment, wire::Medium::TokenRing);
-    win::SessionOptions o;
-    o.root = root;
-    o.clock = win::ClockMode::Manual;
-    o.module_path = kTokenRing ? std::string(FUZZ_PKTDRV_DIR) + ":" + FUZZ_BIN_DIR : std::string(FUZZ_BIN_DIR);
-    o.debug_output = "none";
-    if (!win::session_start(o)) std::abort();
+    fuzz_support::start_session(root, kTokenRing ? std::string(FUZZ_PKTDRV_DIR) + ":" + FUZZ_BIN_DIR
+                                                 : std::string(FUZZ_BIN_DIR));
     WritePrivateProfileString("OpenView", "ip_address", "10.1.0.1", "C:\\OV\\OVWIN.INI");
     for (const char* m : {"NICDRV", "FRAMEBUF", "DISPATCH", "IPPATHS", "NETCORE", "SNMPIF"})
       if (LoadLibrary(m) < 32) std::abort();
@@ -152,11 +143,6 @@ Road* g_road = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_road = new Road;  // lives as long as the process: the session is the fuzzer's whole run
-  // Ended before the libraries' own statics go, as every program of the suite ends its session.
-  std::atexit([] {
-    win::session_end();
-    std::filesystem::remove_all(g_road->root);
-  });
   return 0;
 }
 

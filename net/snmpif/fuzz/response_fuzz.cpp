@@ -6,19 +6,14 @@
 //
 // Input: byte 0 the template's value type (and, odd, the short-form call), byte 1 the error status,
 // byte 2 the error index, then the contents of the response's varbind list.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include <windows.h>
-#include <win16/session.h>
-
+#define FUZZ_SUPPORT_SESSION
+#include "fuzz_support.h"
 #include "netcore/snmp/manager.h"
 #include "netcore/snmp/message.h"
 #include "snmpif.h"
@@ -46,7 +41,6 @@ class CapturedUdp : public UdpService {
   std::vector<BYTE> last;
 };
 CapturedUdp g_udp;
-std::string g_root;
 HWND g_host = 0, g_reply = 0;
 bool g_short = false;
 unsigned g_read = 0;  // what the reply window read, kept so that the reads stay
@@ -123,15 +117,7 @@ const LONG kTypes[] = {SNMPIF_TYPE_ANY,      SNMPIF_TYPE_INTEGER, SNMPIF_TYPE_OC
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
-                        "/snmpif-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern.data())) std::abort();
-  g_root = pattern;
-  win::SessionOptions o;
-  o.root = g_root;
-  o.clock = win::ClockMode::Manual;
-  o.debug_output = "none";
-  if (!win::session_start(o)) std::abort();
+  fuzz_support::start_session(fuzz_support::scratch_directory("snmpif-fuzz"));
   WriteProfileString("OpenView", "ovinistring", "C:\\OV\\OVWIN.INI");
   // One try of one second: a request the response did not end is over by the next input.
   WritePrivateProfileString("OpenView", "BackgroundInterval", "1", "C:\\OV\\OVWIN.INI");
@@ -168,15 +154,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (SNMPIF_STARTUP_NOTIFY(g_host) != 1) std::abort();
   SNMPIF_SET_SERVER_WINDOW(g_host);
   SNMPIF_RETRY_PKTS();
-  // The kernel's memory tables come into being on first use; made now, they outlive the session's
-  // end below, which runs before the statics made earlier go.
-  GlobalFree(GlobalAlloc(GMEM_MOVEABLE, 16));
-  std::atexit([] {
-    SNMPIF_SHUTDOWN_NOTIFY();
-    win::session_end();
-    reset_engine();
-    std::filesystem::remove_all(g_root);
-  });
   return 0;
 }
 

@@ -1,17 +1,15 @@
 // Fuzz target of a damaged data file: any bytes as the SQLite file beside the MIB dictionary are
 // refused with a status or opened; what opens can be walked by record type, key and set, read and
 // written, every call answering a status, and what reads is of its record type's length.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "known_dictionaries.h"
 #include "store.h"
 #include "vista/vista_status.h"
@@ -65,14 +63,10 @@ void walk(vista::Store& store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
-                        "/vista-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern.data())) std::abort();
-  g_dir = pattern;
+  g_dir = fuzz_support::scratch_directory("vista-fuzz");
   const std::vector<uint8_t> dbd = vista::build_dictionary(vista::mib_dictionary_plan());
   std::ofstream(g_dir + "/dbmib.dbd", std::ios::binary).write(reinterpret_cast<const char*>(dbd.data()),
                                                              static_cast<std::streamsize>(dbd.size()));
-  std::atexit([] { std::filesystem::remove_all(g_dir); });
   return 0;
 }
 

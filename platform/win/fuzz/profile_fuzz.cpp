@@ -1,20 +1,16 @@
 // Fuzz target of the profile (INI file) reader: a file of any bytes lists its sections and keys and
 // gives their values and numbers into buffers of any size without writing past them; a key written
 // into it reads back as written, and the sections it had are still there.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <windows.h>
-#include <win16/session.h>
+#define FUZZ_SUPPORT_SESSION
+#include "fuzz_support.h"
 
 namespace {
 
@@ -67,20 +63,8 @@ void read_all(const std::set<std::string>& names) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // In memory where the machine has it: every input is a file written and read many times.
-  std::string pattern = std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
-                        "/profile-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern.data())) std::abort();
-  g_root = pattern;
-  win::SessionOptions o;
-  o.root = g_root;
-  o.clock = win::ClockMode::Manual;
-  o.debug_output = "none";
-  if (!win::session_start(o)) std::abort();
-  std::atexit([] {
-    win::session_end();
-    std::filesystem::remove_all(g_root);
-  });
+  g_root = fuzz_support::scratch_directory("profile-fuzz");
+  fuzz_support::start_session(g_root);
   return 0;
 }
 
