@@ -57,7 +57,11 @@ function(win_module)
     set_target_properties(${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${M_OUTPUT_DIR}")
   endif()
   # Intra-module references bind to the module itself, so two modules may export the same names.
-  target_link_options(${M_NAME} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${M_NAME} PRIVATE -Wl,-Bsymbolic)
+  # In the fuzz tree the sanitizer runtime is the fuzz program's, so modules leave it undefined.
+  if(NOT SUITE_FUZZ)
+    target_link_options(${M_NAME} PRIVATE -Wl,--no-undefined)
+  endif()
   # Every module may call the whole Windows interface: the kernel, the PC under it (ports, DOS and BIOS
   # services, DPMI, comm ports, GetWinFlags) and the display layers once built.
   target_link_libraries(${M_NAME} PRIVATE win16 $<TARGET_NAME_IF_EXISTS:pc> $<TARGET_NAME_IF_EXISTS:gdi>

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "net_session.h"
+#include "peer_watch.h"
 
 namespace peer_agent {
 
@@ -99,8 +100,9 @@ class AgentNamespace {
                conf.c_str(), "-Lo", "-p", pid.c_str(), listen.c_str(), nullptr);
       ::_exit(127);
     }
-    for (int i = 0; i < 100; ++i) {
-      if (run(exec(std::string("snmpget -v1 -c public -t 0.2 -r 0 ") + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end;) {
+      if (run(exec(std::string("snmpget -v1 -c public -t 0.5 -r 0 ") + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
         return run(exec(std::string("snmpset -v2c -c private ") + LINUX_IP +
                         " .1.3.6.1.4.1.8072.1.5.3.1.2.1.3.6.1.2.1.2.2 i 0"));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -116,7 +118,7 @@ class AgentNamespace {
   }
   // The value part of snmpget's line for an OID ("STRING: \"x\"", "INTEGER: 1"), numeric OIDs, no MIB.
   std::string snmpget(const std::string& oid) const {
-    std::string line = output_of(exec(std::string("snmpget -v1 -On -c public ") + LINUX_IP + " " + oid + " 2>&1"));
+    std::string line = output_of(exec(std::string("snmpget -v1 -t 5 -On -c public ") + LINUX_IP + " " + oid + " 2>&1"));
     const size_t at = line.find(" = ");
     if (at == std::string::npos) return line;
     line = line.substr(at + 3);

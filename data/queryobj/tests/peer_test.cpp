@@ -1,7 +1,7 @@
 // The request engine against net-snmp's agent over the whole road: request objects made through
 // QUERYFNS poll snmpd by object names through SNMPIF, APPHOST and the stack, over a TAP device moved
 // into a network namespace each test makes (and removes), with both NICDRV builds. The hand-driven
-// clock runs the intervals while the agent answers; the tests cover the poll cycle and its messages,
+// clock runs the intervals and stands still while a request is on its way to the agent; the tests cover the poll cycle and its messages,
 // one-shot SETs, the packet limit and the request cache shared between tasks, and composite
 // attributes and thresholds over the interfaces' real counters. Needs root.
 #include <gtest/gtest.h>
@@ -244,6 +244,7 @@ class QueryPeer : public ::testing::TestWithParam<Build> {
     bind(g_flat.set, "SET");
     bind(g_flat.getkeybyname, "GETKEYBYNAME");
     ASSERT_TRUE(bound);
+    ASSERT_TRUE(watch.attach());
     ASSERT_TRUE(ns.adopt(device));
     ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
     tap = ns.ifindex(device);
@@ -270,9 +271,11 @@ class QueryPeer : public ::testing::TestWithParam<Build> {
     return h;
   }
 
-  // Frames from the TAP device reach the card, the clock moves 10 ms (the host, the engine's
-  // timers and the other tasks run) and this task handles its messages.
+  // Once nothing is in flight to the agent, frames from the TAP device reach the card, the clock
+  // moves 10 ms (the host, the engine's timers and the other tasks run) and this task handles its
+  // messages.
   void step() {
+    watch.settle();
     s->poll();
     win::clock_advance(10);
     MSG m;
@@ -296,6 +299,7 @@ class QueryPeer : public ::testing::TestWithParam<Build> {
   AgentNamespace ns;
   std::string device = device_name();
   std::unique_ptr<net_test::StackSession> s;
+  net_test::PeerWatch watch;
   LONG tap = 0;  // the TAP device's index in the agent's interface table
   HWND app = 0;
 

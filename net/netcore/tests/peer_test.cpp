@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "peer_watch.h"
 #include "stack_fixture.h"
 
 namespace {
@@ -71,11 +72,12 @@ class Peer : public ::testing::TestWithParam<Build> {
     stack = std::make_unique<Stack>(GetParam(), nic, SUITE);
     ASSERT_TRUE(stack->s.started());
     ASSERT_TRUE(stack->start()) << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+    ASSERT_TRUE(watch.attach());
     ASSERT_TRUE(ns.adopt(device));
     ASSERT_EQ(stack->init_echo_callback_at(SUITE), 0);
   }
   // Runs a command in the namespace while the stack runs; its exit status.
-  int while_running(const std::string& command, int seconds = 10) {
+  int while_running(const std::string& command, int seconds = 120) {
     std::atomic<int> status{-1};
     std::thread child([&] { status = std::system((ns.exec(command) + " >/dev/null 2>&1").c_str()); });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -83,7 +85,9 @@ class Peer : public ::testing::TestWithParam<Build> {
     child.join();
     return status;
   }
+  // The clock moves only while nothing is in flight to Linux.
   void step() {
+    watch.settle();
     stack->advance(5);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -100,14 +104,15 @@ class Peer : public ::testing::TestWithParam<Build> {
   Namespace ns;
   std::string device = device_name();
   std::unique_ptr<Stack> stack;
+  net_test::PeerWatch watch;
 };
 
 TEST_P(Peer, LinuxPingOfTheSuiteIsAnswered) {
-  EXPECT_EQ(while_running(std::string("ping -c 3 -i 0.2 -W 2 ") + SUITE), 0);
+  EXPECT_EQ(while_running(std::string("ping -c 3 -i 0.2 -W 30 ") + SUITE), 0);
 }
 
 TEST_P(Peer, LinuxArpingOfTheSuiteIsAnswered) {
-  EXPECT_EQ(while_running("arping -c 2 -w 5 -i " + device + " " + SUITE), 0);
+  EXPECT_EQ(while_running("arping -c 2 -w 60 -i " + device + " " + SUITE), 0);
 }
 
 TEST_P(Peer, TheSuitesEchoToLinuxIsAnsweredAndToASilentAddressTimesOut) {
@@ -187,13 +192,20 @@ TEST(PeerHost, TheLauncherRunsTheHostAndLinuxPingsIt) {
       ::_exit(127);
     }
     ASSERT_GT(pid, 0);
+    // The launcher's session opens the device when its host starts; under load that may take a while.
     bool up = false;
-    for (int i = 0; i < 500 && !up; ++i) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         !up && std::chrono::steady_clock::now() < end;) {
       up = run("ip link show " + device);
       if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const bool adopted = up && ns.adopt(device);
-    const bool pinged = adopted && run(ns.exec(std::string("ping -c 3 -i 0.2 -W 2 ") + SUITE));
+    // The host's stack starts after its device appears: ping until it first answers, then judge.
+    bool answered = false;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         adopted && !answered && std::chrono::steady_clock::now() < end;)
+      answered = run(ns.exec(std::string("ping -c 1 -W 2 ") + SUITE));
+    const bool pinged = answered && run(ns.exec(std::string("ping -c 3 -i 0.2 -W 30 ") + SUITE));
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);

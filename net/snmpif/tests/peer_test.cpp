@@ -17,6 +17,7 @@
 #include "appenrol/appenrol.h"
 #include "net_session.h"
 #include "netbytes.h"
+#include "peer_watch.h"
 #include "road_fixture.h"
 #include "snmpif.h"
 
@@ -96,8 +97,9 @@ class AgentNamespace {
                conf.c_str(), "-Lo", "-p", pid.c_str(), listen.c_str(), nullptr);
       ::_exit(127);
     }
-    for (int i = 0; i < 100; ++i) {
-      if (run(exec("snmpget -v1 -c public -t 0.2 -r 0 " + probe + " .1.3.6.1.2.1.1.5.0"))) return true;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < end;) {
+      if (run(exec("snmpget -v1 -c public -t 0.5 -r 0 " + probe + " .1.3.6.1.2.1.1.5.0"))) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -111,7 +113,7 @@ class AgentNamespace {
   }
   // Linux's answer for an OID, as snmpget prints it with numeric OIDs and no MIB.
   std::string snmpget(const std::string& community, const std::string& oid) const {
-    return output_of(exec("snmpget -v1 -On -c " + community + " " + m_host + " " + oid + " 2>&1"));
+    return output_of(exec("snmpget -v1 -t 5 -On -c " + community + " " + m_host + " " + oid + " 2>&1"));
   }
 
  private:
@@ -143,6 +145,7 @@ class Peer : public ::testing::TestWithParam<Build> {
         << (net_test::boxes().empty() ? "" : net_test::boxes().back());
     registered = true;
     ASSERT_GE(s->load("SNMPIF"), 32);
+    ASSERT_TRUE(watch.attach());
     ASSERT_TRUE(ns.adopt(device));
     ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
     reply = reply_window();
@@ -155,8 +158,10 @@ class Peer : public ::testing::TestWithParam<Build> {
     s.reset();
   }
 
-  // Frames from the TAP device reach the card; the host's ticks run; this task answers the host.
+  // Once nothing is in flight to the agent, frames from the TAP device reach the card; the host's
+  // ticks run; this task answers the host.
   void step(DWORD ms = 10, bool sleep = true) {
+    watch.settle();
     s->poll();
     win::clock_advance(ms);
     MSG m;
@@ -164,7 +169,7 @@ class Peer : public ::testing::TestWithParam<Build> {
     if (sleep) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   template <typename Done>
-  bool run_until(Done done, int real_ms = 5000) {
+  bool run_until(Done done, int real_ms = 60000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(real_ms);
     while (!done() && std::chrono::steady_clock::now() < end) step();
     return done();
@@ -206,6 +211,7 @@ class Peer : public ::testing::TestWithParam<Build> {
   AgentNamespace ns;
   std::string device = device_name();
   std::unique_ptr<net_test::StackSession> s;
+  net_test::PeerWatch watch;
   bool registered = false;
   HWND reply = 0;
 };
@@ -234,7 +240,7 @@ TEST_P(Peer, GetNextWalksTheSystemGroupAsSnmpwalkDoes) {
     at.assign(vb.oid, vb.oid + vb.oid_length);
   }
   std::string expected;
-  std::istringstream lines(output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + LINUX_IP + " .1.3.6.1.2.1.1")));
+  std::istringstream lines(output_of(ns.exec(std::string("snmpwalk -v1 -t 5 -On -c public ") + LINUX_IP + " .1.3.6.1.2.1.1")));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty() && line[0] == '.') expected += line.substr(0, line.find(' ')) + "\n";
   EXPECT_FALSE(expected.empty());
@@ -298,7 +304,8 @@ TEST_P(Peer, AnUnknownCommunityIsMetWithSilenceAndEndsInNoResponse) {
   auto a = linux_addrs();
   const auto t = inline_template({1, 3, 6, 1, 2, 1, 1, 5, 0}, {{{}, SNMPIF_TYPE_ANY, 254}});
   ASSERT_EQ(call<decltype(&SNMPIF_GET_32)>("SNMPIF_GET_32")(1, 0, reply, 0, &a, "guess", t.data(), nullptr, 0), 0);
-  // The first try waits for ARP in real time; the rest of the 3 x 60 s go by on the hand-driven clock.
+  // Each try stands the clock still until the agent's silence is plain; the 3 x 60 s go by on the
+  // hand-driven clock.
   run_until([] { return false; }, 300);
   for (int second = 0; second < 176; ++second) step(1000, false);
   EXPECT_TRUE(g_replies.empty());
@@ -328,12 +335,13 @@ TEST_P(Peer, SnmptrapReachesTheRegisteredWindowsAndTheUnclaimedOne) {
     run_until([] { return false; }, 100);
     const Reply& r = *replies(SNMPIF_MSG_TRAP, trap_window)[0];
     EXPECT_STREQ(r.trap.community, "traps") << c.what;
-    EXPECT_EQ(r.trap.enterprise_length, 9) << c.what;
-    EXPECT_EQ(r.trap.enterprise[6], 8072u) << c.what;
+    // The record is packed: its members are read by value, never bound to a reference.
+    EXPECT_EQ(+r.trap.enterprise_length, 9) << c.what;
+    EXPECT_EQ(+r.trap.enterprise[6], 8072u) << c.what;
     EXPECT_EQ(std::memcmp(r.trap.agent, LINUX_IP4, 4), 0) << c.what;
-    EXPECT_EQ(r.trap.generic_trap, 6) << c.what;
-    EXPECT_EQ(r.trap.specific_trap, 17) << c.what;
-    EXPECT_EQ(r.trap.time_stamp, 4242u) << c.what;
+    EXPECT_EQ(+r.trap.generic_trap, 6) << c.what;
+    EXPECT_EQ(+r.trap.specific_trap, 17) << c.what;
+    EXPECT_EQ(+r.trap.time_stamp, 4242u) << c.what;
     ASSERT_EQ(r.varbinds.size(), 1u) << c.what;
     EXPECT_EQ(text(r.varbinds[0]), "hello") << c.what;
     EXPECT_EQ(replies(SNMPIF_MSG_UNUSEDTRAP, unclaimed).size(), c.unclaimed) << c.what;
@@ -403,7 +411,8 @@ class PeerSnmpq : public ::testing::TestWithParam<Build> {
     }
     bool adopted = false;
     int status = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // A generous bound: under load the launcher's session may take long to start and to answer.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
       if (!adopted && run("ip link show " + device)) adopted = ns.adopt(device);
       if (std::chrono::steady_clock::now() > end) {

@@ -172,13 +172,15 @@ const Picture* bitmap_get(HBITMAP h) {
 }
 
 bool picture_destroy(HANDLE h) {
+  // The resource caches' lock comes before this table's (the loaders hold it while they create
+  // objects), so they forget the handle first; they never hold a stock picture.
+  resources_forget_handle(h);
   Table& t = table();
   std::lock_guard lk(t.mutex);
   auto it = t.slots.find(h);
   if (it == t.slots.end() || it->second.kind != Kind::Picture) return false;
   if (it->second.picture->stock) return true;
   t.slots.erase(it);
-  resources_forget_handle(h);
   return true;
 }
 
@@ -202,6 +204,7 @@ const std::vector<Accel>* accel_get(HACCEL h) {
 }
 
 void resources_reset() {
+  resources_forget_caches();  // before this table's lock, as in picture_destroy
   Table& t = table();
   std::lock_guard lk(t.mutex);
   for (auto it = t.slots.begin(); it != t.slots.end();) {
@@ -210,7 +213,6 @@ void resources_reset() {
     else
       it = t.slots.erase(it);
   }
-  resources_forget_caches();
 }
 
 }  // namespace win::res

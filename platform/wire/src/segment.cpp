@@ -9,9 +9,11 @@ namespace wire {
 namespace {
 constexpr size_t MAX_DELIVERIES_PER_CALL = 100000;  // bounds a pair of stations that answer each other forever
 
+// Never destroyed: a process that ends without ending its session still has the session's PC (a
+// static of another library) detach from its segment while the statics go.
 std::map<std::string, std::unique_ptr<Segment>>& registry() {
-  static std::map<std::string, std::unique_ptr<Segment>> segments;
-  return segments;
+  static auto* segments = new std::map<std::string, std::unique_ptr<Segment>>;
+  return *segments;
 }
 }  // namespace
 

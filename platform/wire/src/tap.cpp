@@ -102,16 +102,24 @@ void TapPort::reader() {
     // The Linux side does not pad; a real segment's sender would have.
     if (frame.size() < ETHERNET_MIN_FRAME) frame.resize(ETHERNET_MIN_FRAME, 0);
     std::function<void()> wake;
+    Monitor monitor;
+    Frame seen;
     {
       std::lock_guard lock(m_mutex);
       if (m_queue.size() >= QUEUE_LIMIT) {
         ++m_dropped;
         continue;
       }
+      if (m_monitor) {
+        monitor = m_monitor;
+        seen = frame;
+      }
+      // Counted before it can be drained, so that whoever drains it sees it counted.
+      ++m_received;
       m_queue.push_back(std::move(frame));
       wake = m_wake;
     }
-    ++m_received;
+    if (monitor) monitor(false, seen);
     const uint64_t one = 1;
     [[maybe_unused]] auto w = ::write(m_wake_fd, &one, sizeof one);
     if (wake) wake();
@@ -119,6 +127,13 @@ void TapPort::reader() {
 }
 
 bool TapPort::send(std::span<const uint8_t> frame) {
+  Monitor monitor;
+  {
+    std::lock_guard lock(m_mutex);
+    monitor = m_monitor;
+  }
+  // Seen before the write, so that an answer can never be seen before its request.
+  if (monitor) monitor(true, frame);
   const ssize_t n = ::write(m_fd, frame.data(), frame.size());
   return n == static_cast<ssize_t>(frame.size());
 }
@@ -151,6 +166,11 @@ size_t TapPort::queued() const {
 void TapPort::set_wake(std::function<void()> wake) {
   std::lock_guard lock(m_mutex);
   m_wake = std::move(wake);
+}
+
+void TapPort::set_monitor(Monitor monitor) {
+  std::lock_guard lock(m_mutex);
+  m_monitor = std::move(monitor);
 }
 
 int open_tap_in_namespace(const std::string& netns, const std::string& device, std::string* error) {

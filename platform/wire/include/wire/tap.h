@@ -44,6 +44,10 @@ class TapPort {
   int wake_fd() const { return m_wake_fd; }
   // Called on the reader thread after a frame is queued; it must only wake the session.
   void set_wake(std::function<void()> wake);
+  // For tests: sees every frame written (outgoing, on the sender's thread) and every frame queued
+  // (incoming, on the reader thread, once it can be drained). It must be thread-safe.
+  using Monitor = std::function<void(bool outgoing, std::span<const uint8_t> frame)>;
+  void set_monitor(Monitor monitor);
   uint64_t dropped() const { return m_dropped.load(); }
   uint64_t received() const { return m_received.load(); }
 
@@ -58,6 +62,7 @@ class TapPort {
   mutable std::mutex m_mutex;
   std::deque<Frame> m_queue;
   std::function<void()> m_wake;
+  Monitor m_monitor;
   std::atomic<uint64_t> m_dropped{0};
   std::atomic<uint64_t> m_received{0};
   std::thread m_thread;
