@@ -14,6 +14,10 @@ namespace {
 
 thread_local Task* t_self = nullptr;
 
+// A task the session (or FatalAppExit) ends unwinds from every scheduling point until its body is
+// gone; its cleanup then runs like any other code.
+bool unwinding(const Task* t) { return t->killed && !t->ending; }
+
 // Picks the next runnable task after `me` in round-robin order; busy tasks before idling ones.
 Task* pick_next(Task* me) {
   auto& k = kernel();
@@ -80,7 +84,7 @@ namespace {
 
 // Something in the task's queue for a waiting GetMessage or PeekMessage to take.
 bool has_queue_work(const Task* t, HWND filter, UINT lo, UINT hi) {
-  if (t->killed || !t->incoming.empty() || t->quit_pending) return true;
+  if (unwinding(t) || !t->incoming.empty() || t->quit_pending) return true;
   if (posted_match(t, filter, lo, hi)) return true;
   if (timer_pending_for(t, filter, lo, hi)) return true;
   auto& paint = kernel().hooks.paint_pending;
@@ -99,7 +103,7 @@ bool task_runnable(const Task* t) {
     case TaskState::WaitMessage:
       return has_queue_work(t, t->filter_hwnd, t->filter_min, t->filter_max);
     case TaskState::WaitReply:
-      return t->killed || !t->incoming.empty() || (t->awaiting && t->awaiting->replied);
+      return unwinding(t) || !t->incoming.empty() || (t->awaiting && t->awaiting->replied);
     case TaskState::Done:
       return false;
   }
@@ -136,7 +140,7 @@ void switch_to(std::unique_lock<std::mutex>& lk, Task* me, Task* next) {
   auto& k = kernel();
   hand_baton(next);
   me->cv.wait(lk, [&] { return k.current == me; });
-  if (me->killed) {
+  if (unwinding(me)) {
     me->state = TaskState::Running;
     throw TaskKilled{};
   }
@@ -150,7 +154,7 @@ void schedule(Task* me) {
     if (k.external_pending) run_external();
     timers_fire_due();
     std::unique_lock lk(k.mutex);
-    if (me->killed) {
+    if (unwinding(me)) {
       me->state = TaskState::Running;
       throw TaskKilled{};
     }
@@ -223,10 +227,8 @@ void task_thread_main(Task* task) {
     code = -1;
   }
   task->exit_code = code;
-  try {
-    task_cleanup(task);
-  } catch (const TaskKilled&) {
-  }
+  task->ending = true;
+  task_cleanup(task);
   task->state = TaskState::Done;
   task->body = nullptr;
   if (task->on_exit) {
@@ -299,11 +301,12 @@ void task_cleanup(Task* task) {
   destroy_task_windows(task);
   timers_kill_for_task(task);
   reply_pending_sends(task);
-  for (auto& [hmod, count] : task->libraries) {
+  std::map<HMODULE, int> libraries;
+  libraries.swap(task->libraries);  // a module freed on the way drops itself from the map
+  for (auto& [hmod, count] : libraries) {
     for (int i = 0; i < count; ++i)
       if (Module* m = find_module(hmod)) release_module(m);
   }
-  task->libraries.clear();
   if (task->instance) program_instance_free(task->instance);
   if (task->module) release_module(task->module);
   task->module = nullptr;
@@ -339,6 +342,19 @@ void end_all_tasks() {
 }
 
 // ---- Session interface -------------------------------------------------------------------------
+
+bool task_kill(HTASK handle) {
+  Task* t = find_task(handle);
+  if (!t || t->adopted) return false;
+  t->killed = true;
+  return true;
+}
+
+HTASK instance_task(HINSTANCE instance) {
+  for (auto& t : kernel().tasks)
+    if (instance && t->instance == instance && t->state != TaskState::Done) return t->handle;
+  return 0;
+}
 
 HTASK task_start(const std::string& name, std::function<int()> body) {
   return task_create(name, std::move(body), 0, nullptr, stdout, stderr);
