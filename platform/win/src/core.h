@@ -75,6 +75,7 @@ struct Task {
   bool ending = false;  // the body has returned or unwound; its cleanup runs without interruption
   int exit_code = 0;
   bool ran = false;
+  unsigned idle_round = 0;  // the last round of idle turns this task had its turn in
   std::map<HMODULE, int> libraries;  // LoadLibrary references held by the task
   MSG last_msg{};
 
@@ -160,6 +161,7 @@ struct Kernel {
   Task* current = nullptr;
   std::vector<std::unique_ptr<Task>> tasks;
   HTASK next_task_handle = 0x2000;
+  unsigned idle_round = 1;  // idle turns: every idler runs once per round, and a round ends in a sleep
   std::deque<std::function<void()>> external;  // work handed in by other threads
   std::atomic<bool> external_pending{false};
 

@@ -39,6 +39,20 @@ Task* pick_next(Task* me) {
   return idler;
 }
 
+// The next task idling in PeekMessage, round-robin after `me`, that has not had its turn this round.
+Task* pick_idler(Task* me) {
+  auto& k = kernel();
+  const size_t n = k.tasks.size();
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (k.tasks[i].get() == me) start = i + 1;
+  for (size_t j = 0; j < n; ++j) {
+    Task* t = k.tasks[(start + j) % n].get();
+    if (t != me && t->state == TaskState::Idling && t->idle_round != k.idle_round) return t;
+  }
+  return nullptr;
+}
+
 void hand_baton(Task* next) {
   auto& k = kernel();
   k.current = next;
@@ -165,11 +179,16 @@ void schedule(Task* me) {
         me->state = TaskState::Running;
         return;
       case TaskState::Idling:
-        // Let busy tasks run; between idlers, let time pass instead of bouncing the baton.
+        // Busy tasks run first. Idle loops take turns, each once a round; the last of a round sleeps
+        // until time or another thread brings work, and a new round begins.
+        me->idle_round = k.idle_round;
         if (next && task_busy(next)) {
           switch_to(lk, me, next);
+        } else if (Task* idler = pick_idler(me)) {
+          switch_to(lk, me, idler);
         } else {
           idle_wait(lk, me);
+          ++k.idle_round;
           // What woke the wait (a frame from the wire, say) is handled before the caller looks again.
           if (k.external_pending) {
             lk.unlock();

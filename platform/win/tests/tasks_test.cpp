@@ -350,3 +350,33 @@ TEST_F(TasksTest, ATaskIdlingInPeekMessageRunsWhenWorkArrives) {
 
 }  // namespace
 }  // namespace win::test
+
+namespace win::test {
+namespace {
+
+TEST_F(TasksTest, IdlePeekMessageLoopsTakeTurns) {
+  static int passes[2];
+  static bool stop = false;
+  passes[0] = passes[1] = 0;
+  stop = false;
+  HTASK idlers[2];
+  for (int i = 0; i < 2; ++i)
+    idlers[i] = task_start("IDLER", [i] {
+      MSG m;
+      while (!stop) {
+        PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+        ++passes[i];
+      }
+      return 0;
+    });
+  // This task idles in PeekMessage too: none of the three may keep the others from their turns.
+  MSG m;
+  for (int i = 0; i < 5000 && (passes[0] < 20 || passes[1] < 20); ++i) PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+  EXPECT_GE(passes[0], 20);
+  EXPECT_GE(passes[1], 20);
+  stop = true;
+  for (HTASK t : idlers) EXPECT_EQ(task_wait(t), 0);
+}
+
+}  // namespace
+}  // namespace win::test
