@@ -1,7 +1,8 @@
 // Profile (INI file) services of the Windows stand-in: Get/WriteProfileString and Int on WIN.INI,
 // Get/WritePrivateProfileString and Int on any INI file, with Windows 3.1 rules. Files are read afresh
 // on every call (no cache), so a file edited by hand between calls is seen at once; a write rewrites
-// the file keeping every line it does not touch exactly as it was, line ends included.
+// the file keeping every line it does not touch exactly as it was, line ends included, and replaces it
+// in one rename, so a process killed while writing leaves the old file or the new one, never a torn one.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include <win16/session.h>
 
+#include "kernel_internal.h"
 #include "paths.h"
 
 namespace {
@@ -133,18 +135,7 @@ bool save(const win::paths::Resolved& where, const IniFile& f) {
   if (!where.host.parent_exists || where.host.is_directory) return false;  // Windows makes no directories
   std::string data;
   for (const auto& line : f.lines) data += line.text + line.eol;
-  const int fd = ::open(where.host.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0;
+  return win::write_file_replacing(where.host.host, data);
 }
 
 constexpr size_t npos = std::string::npos;

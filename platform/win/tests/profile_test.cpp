@@ -1,5 +1,8 @@
 // Profile services of the Windows stand-in: reading with Windows 3.1 rules (case, blanks, quotes,
 // defaults, truncation, enumeration) and writing that keeps the rest of the file as it was.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -237,6 +240,32 @@ TEST_F(ProfileTest, CountersWrittenBackAndReadAgain) {
     EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "qrx.ini"));
   }
   EXPECT_EQ(read_file(host("c/windows/qrx.ini")), "[ICMP_Unreachable]\r\nProtocol=3\r\n");
+}
+
+TEST_F(ProfileTest, WriteReplacesTheFileWholeKeepingItsMode) {
+  const std::string path = host("c/windows/qrx.ini");
+  write_file(path, "[IP]\r\nDefaultTimeToLive=30\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  struct stat before{};
+  ::stat(path.c_str(), &before);
+  EXPECT_TRUE(WritePrivateProfileString("IP", "DefaultTimeToLive", "64", "qrx.ini"));
+  struct stat after{};
+  ::stat(path.c_str(), &after);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file took the old one's place
+  EXPECT_EQ(read_file(path), "[IP]\r\nDefaultTimeToLive=64\r\n");
+  // Nothing else is left in the directory.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(host("c/windows"))) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ProfileTest, ReadOnlyFileIsNotWritten) {
+  const std::string path = host("c/windows/qrx.ini");
+  write_file(path, "[IP]\r\nDefaultTimeToLive=30\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(WritePrivateProfileString("IP", "DefaultTimeToLive", "64", "qrx.ini"));
+  EXPECT_EQ(read_file(path), "[IP]\r\nDefaultTimeToLive=30\r\n");
 }
 
 }  // namespace
