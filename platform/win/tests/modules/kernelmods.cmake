@@ -17,3 +17,6 @@ win_module(NAME TESTSELF SOURCES ${_d}/testself.cpp OUTPUT_DIR ${WIN16_TESTMODS}
 win_module(NAME TESTBACK SOURCES ${_d}/testback.cpp OUTPUT_DIR ${WIN16_TESTMODS})
 win_module(NAME TESTREFUSE SOURCES ${_d}/testrefuse.cpp LINKS TESTBACK OUTPUT_DIR ${WIN16_TESTMODS})
 list(APPEND WIN16_TEST_MODULES TESTSELF TESTBACK TESTREFUSE)
+# A program the launcher tests run: prints lines, waits, or keeps rewriting an INI file.
+win_module(NAME TESTTALK PROGRAM SOURCES ${_d}/testtalk.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+list(APPEND WIN16_TEST_MODULES TESTTALK)
