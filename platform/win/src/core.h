@@ -76,6 +76,7 @@ struct Task {
   int exit_code = 0;
   bool ran = false;
   unsigned idle_round = 0;  // the last round of idle turns this task had its turn in
+  int waiters = 0;          // task_wait calls waiting for this task (its record stays meanwhile)
   std::map<HMODULE, int> libraries;  // LoadLibrary references held by the task
   MSG last_msg{};
 
@@ -154,12 +155,21 @@ struct DisplayHooks {
   std::function<BOOL(const MSG*)> translate_message;
 };
 
+// What is kept of a task once its record is freed: enough for task_wait and task_name.
+struct FinishedTask {
+  HTASK handle = 0;
+  std::string name;
+  int exit_code = 0;
+};
+
 // ---- Kernel state ----
 struct Kernel {
   std::mutex mutex;  // guards the baton hand-over and the external queue
   std::condition_variable idle_cv;
   Task* current = nullptr;
-  std::vector<std::unique_ptr<Task>> tasks;
+  std::vector<std::unique_ptr<Task>> tasks;  // live tasks, and ended ones not yet reaped
+  bool ended_pending = false;                // a task has ended since the last reaping
+  std::deque<FinishedTask> finished;         // the most recently reaped tasks, oldest first
   HTASK next_task_handle = 0x2000;
   unsigned idle_round = 1;  // idle turns: every idler runs once per round, and a round ends in a sleep
   std::deque<std::function<void()>> external;  // work handed in by other threads

@@ -53,6 +53,37 @@ Task* pick_idler(Task* me) {
   return nullptr;
 }
 
+constexpr size_t kFinishedKept = 256;
+
+// Ended tasks are joined and their records freed at the next scheduling point of another task (a
+// task cannot join its own thread), unless a task_wait still waits for one; the scheduler thus only
+// ever looks at live tasks. Their handles, names and exit codes are kept a while for task_wait.
+void reap_ended() {
+  auto& k = kernel();
+  std::vector<std::unique_ptr<Task>> gone;
+  {
+    std::lock_guard lk(k.mutex);
+    if (!k.ended_pending) return;
+    k.ended_pending = false;
+    auto& v = k.tasks;
+    for (auto it = v.begin(); it != v.end();) {
+      Task* t = it->get();
+      if (t->state == TaskState::Done && !t->adopted && t->waiters == 0 && t != k.current) {
+        gone.push_back(std::move(*it));
+        it = v.erase(it);
+      } else {
+        if (t->state == TaskState::Done) k.ended_pending = true;  // try again later
+        ++it;
+      }
+    }
+  }
+  for (auto& t : gone) {
+    if (t->thread.joinable()) t->thread.join();
+    k.finished.push_back(FinishedTask{t->handle, t->name, t->exit_code});
+    if (k.finished.size() > kFinishedKept) k.finished.pop_front();
+  }
+}
+
 void hand_baton(Task* next) {
   auto& k = kernel();
   k.current = next;
@@ -164,6 +195,7 @@ void switch_to(std::unique_lock<std::mutex>& lk, Task* me, Task* next) {
 
 void schedule(Task* me) {
   auto& k = kernel();
+  reap_ended();
   for (;;) {
     if (k.external_pending) run_external();
     timers_fire_due();
@@ -269,6 +301,7 @@ void task_thread_main(Task* task) {
   } else {
     k.current = nullptr;
   }
+  k.ended_pending = true;
   k.idle_cv.notify_all();
 }
 
@@ -399,11 +432,36 @@ int run_until_idle() {
   }
 }
 
-int task_wait(HTASK handle) {
+namespace {
+
+// The live task of a handle, else the last ended one not yet reaped.
+Task* task_record(HTASK handle) {
   Task* found = nullptr;
   for (auto& t : kernel().tasks)
-    if (t->handle == handle) found = t.get();
-  if (!found) return -1;
+    if (t->handle == handle && (!found || found->state == TaskState::Done)) found = t.get();
+  return found;
+}
+
+const FinishedTask* finished_record(HTASK handle) {
+  auto& f = kernel().finished;
+  for (auto it = f.rbegin(); it != f.rend(); ++it)
+    if (it->handle == handle) return &*it;
+  return nullptr;
+}
+
+}  // namespace
+
+int task_wait(HTASK handle) {
+  Task* found = task_record(handle);
+  if (!found) {
+    const FinishedTask* f = finished_record(handle);
+    return f ? f->exit_code : -1;
+  }
+  struct Waiting {
+    Task* t;
+    ~Waiting() { --t->waiters; }
+  } waiting{found};
+  ++found->waiters;
   while (found->state != TaskState::Done) {
     Task* me = current_task();
     if (!me) return -1;
@@ -425,9 +483,9 @@ int task_wait(HTASK handle) {
 }
 
 std::string task_name(HTASK handle) {
-  for (auto& t : kernel().tasks)
-    if (t->handle == handle) return t->name;
-  return {};
+  if (Task* t = task_record(handle)) return t->name;
+  const FinishedTask* f = finished_record(handle);
+  return f ? f->name : std::string();
 }
 
 FILE* task_stdout() {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "core.h"
 #include "session_fixture.h"
 
 namespace win::test {
@@ -376,6 +377,33 @@ TEST_F(TasksTest, IdlePeekMessageLoopsTakeTurns) {
   EXPECT_GE(passes[1], 20);
   stop = true;
   for (HTASK t : idlers) EXPECT_EQ(task_wait(t), 0);
+}
+
+}  // namespace
+}  // namespace win::test
+
+namespace win::test {
+namespace {
+
+TEST_F(TasksTest, EndedTasksAreReapedAndTheirExitCodesKept) {
+  std::vector<HTASK> ended;
+  for (int i = 0; i < 50; ++i) ended.push_back(task_start("SHORT", [i] { return i; }));
+  run_until_idle();
+  Yield();  // a scheduling point after the last one ended
+  // Only the session's own task is left in the table; the ended ones still answer task_wait.
+  EXPECT_EQ(kernel().tasks.size(), 1u);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(task_wait(ended[i]), i);
+    EXPECT_EQ(task_name(ended[i]), "SHORT");
+    EXPECT_FALSE(IsTask(ended[i]));
+  }
+  // A task someone waits for keeps its record until the wait has its code.
+  HTASK t = task_start("WAITED", [] {
+    Yield();
+    return 7;
+  });
+  EXPECT_EQ(task_wait(t), 7);
+  EXPECT_EQ(GetNumTasks(), 1);
 }
 
 }  // namespace
