@@ -74,6 +74,7 @@ void caret_draw(bool on) {
 
 void post_input(Window* w, UINT msg, WPARAM wp, LPARAM lp, POINT pt) {
   if (!w || !w->task || w->task->state == TaskState::Done) return;
+  if (input_blocked(w->handle)) return;  // a system-modal window is up elsewhere
   auto& q = w->task->posted;
   MSG m{w->handle, msg, wp, lp, clock_now(), pt};
   // Mouse moves coalesce as in Windows' queue.

@@ -4,6 +4,7 @@
 // and NETCORE's time-outs from a timer, and shuts the stack down in reverse order on WM_DESTROY.
 // `bin/win APPHOST` runs it on its own until it is ended.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -166,7 +167,10 @@ LRESULT host_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
-  if (previous) return 1;  // one host per session
+  if (previous) {  // one host per session
+    std::fprintf(win::task_stderr(), "APPHOST: a communications host is already running in this session\n");
+    return 1;
+  }
   WNDCLASS wc{};
   wc.lpfnWndProc = host_proc;
   wc.hInstance = instance;

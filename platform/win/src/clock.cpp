@@ -2,6 +2,7 @@
 // session interface, BIOS ticks and the real-time clock) all read it; in tests it moves by hand.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "core.h"
 
@@ -14,6 +15,7 @@ struct ClockState {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   DWORD manual_now = 0;
   int64_t wall_base_ms = 0;  // wall time at tick 0
+  bool wall_set = false;     // set by hand (local time as given), else UTC from the system clock
 };
 
 ClockState& clock_state() {
@@ -42,6 +44,8 @@ void clock_reset(ClockMode mode) {
   c.start = std::chrono::steady_clock::now();
   c.manual_now = 0;
   c.wall_base_ms = system_wall_ms();
+  c.wall_set = false;
+  ::tzset();  // TZ as it is now
 }
 
 bool clock_manual() { return clock_state().mode == ClockMode::Manual; }
@@ -53,9 +57,21 @@ DWORD clock_now() {
   return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - c.start).count());
 }
 
-int64_t clock_wall_ms() { return clock_state().wall_base_ms + clock_now(); }
+// A PC's clock keeps local time: the system's time is shifted by the zone's offset at that moment.
+int64_t clock_wall_ms() {
+  const auto& c = clock_state();
+  const int64_t ms = c.wall_base_ms + clock_now();
+  if (c.wall_set) return ms;
+  const std::time_t t = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  if (!::localtime_r(&t, &tm)) return ms;
+  return ms + static_cast<int64_t>(tm.tm_gmtoff) * 1000;
+}
 
-void clock_set_wall(int64_t unix_ms) { clock_state().wall_base_ms = unix_ms - clock_now(); }
+void clock_set_wall(int64_t unix_ms) {
+  clock_state().wall_base_ms = unix_ms - clock_now();
+  clock_state().wall_set = true;
+}
 
 DWORD clock_next_due() {
   DWORD now = clock_now();
@@ -215,12 +231,16 @@ UINT SetTimer(HWND hwnd, UINT id, UINT timeout, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT id) {
   auto& v = kernel().timers;
-  for (auto it = v.begin(); it != v.end(); ++it)
-    if (it->hwnd == hwnd && it->id == id) {
-      v.erase(it);
-      return TRUE;
-    }
-  return FALSE;
+  auto kill = [&](UINT which) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->hwnd == hwnd && it->id == which) {
+        v.erase(it);
+        return true;
+      }
+    return false;
+  };
+  // SetTimer(hwnd, 0, ...) answered 1 (0 means failure): that id kills it too.
+  return kill(id) || (hwnd && id == 1 && kill(0)) ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -23,16 +23,18 @@ namespace win {
 struct Module;
 struct Task;
 
-// A message sent from one task to a window of another; the sender waits until it is replied.
+// A message sent from one task to a window of another; the sender waits until it is replied. The
+// sender and the receiver share the record, so either may unwind (a task ended, FatalAppExit) while
+// the other still holds it.
 struct SentMessage {
   HWND hwnd;
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
-  Task* sender;
   bool replied = false;
   LRESULT result = 0;
 };
+using SentRef = std::shared_ptr<SentMessage>;
 
 enum class TaskState {
   New,          // created, has not run yet
@@ -57,8 +59,8 @@ struct Task {
   bool adopted = false;  // the session's own thread
 
   std::deque<MSG> posted;
-  std::deque<SentMessage*> incoming;
-  std::vector<SentMessage*> handling;  // sent messages being handled, innermost last
+  std::deque<SentRef> incoming;
+  std::vector<SentRef> handling;  // sent messages being handled, innermost last
   int queue_limit = 8;
   bool quit_pending = false;
   int quit_code = 0;
@@ -69,9 +71,12 @@ struct Task {
   UINT filter_max = 0;
   SentMessage* awaiting = nullptr;  // reply awaited in WaitReply
 
-  bool killed = false;
+  bool killed = false;  // ends at the next scheduling point, however often a handler catches that
+  bool ending = false;  // the body has returned or unwound; its cleanup runs without interruption
   int exit_code = 0;
   bool ran = false;
+  unsigned idle_round = 0;  // the last round of idle turns this task had its turn in
+  int waiters = 0;          // task_wait calls waiting for this task (its record stays meanwhile)
   std::map<HMODULE, int> libraries;  // LoadLibrary references held by the task
   MSG last_msg{};
 
@@ -151,13 +156,23 @@ struct DisplayHooks {
   std::function<BOOL(const MSG*)> translate_message;
 };
 
+// What is kept of a task once its record is freed: enough for task_wait and task_name.
+struct FinishedTask {
+  HTASK handle = 0;
+  std::string name;
+  int exit_code = 0;
+};
+
 // ---- Kernel state ----
 struct Kernel {
   std::mutex mutex;  // guards the baton hand-over and the external queue
   std::condition_variable idle_cv;
   Task* current = nullptr;
-  std::vector<std::unique_ptr<Task>> tasks;
+  std::vector<std::unique_ptr<Task>> tasks;  // live tasks, and ended ones not yet reaped
+  bool ended_pending = false;                // a task has ended since the last reaping
+  std::deque<FinishedTask> finished;         // the most recently reaped tasks, oldest first
   HTASK next_task_handle = 0x2000;
+  unsigned idle_round = 1;  // idle turns: every idler runs once per round, and a round ends in a sleep
   std::deque<std::function<void()>> external;  // work handed in by other threads
   std::atomic<bool> external_pending{false};
 
@@ -233,6 +248,8 @@ void destroy_task_windows(Task* task);
 LRESULT call_proc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 WNDPROC proc_from_long(LONG value);  // a 32-bit window-procedure token, or null
 LONG proc_to_long(WNDPROC proc);
+// Input for this window is refused: a system-modal window is up and the window is not part of it.
+bool input_blocked(HWND target);
 // Frame insets of a window style, as WM_NCCALCSIZE and AdjustWindowRect use them.
 RECT frame_insets(DWORD style, DWORD exstyle, bool menu);
 

@@ -6,7 +6,8 @@
 // (MB_DEFBUTTON1/2/3 among the buttons of the box's type; a default beyond the last button is the first).
 // An answer that is not one of the box's buttons is a script error: it is kept (msgbox_script_errors),
 // written to the debug terminal, and the box takes its default button. Every box is recorded with its
-// owner, text, caption (NULL gives "Error"), flags, answer and the task that showed it.
+// owner, text, caption (NULL gives "Error"), flags, answer and the task that showed it. A box the
+// handler did not show is written out as a line: caption, text, buttons and the answer taken.
 //
 // OutputDebugString writes the text as it is (no line end added) to the debug terminal: "stderr" (the
 // default, also for an empty setting), "none", or a host file the text is appended to. While capture is
@@ -117,6 +118,36 @@ void debug_write(const char* text) {
   }
 }
 
+const char* button_name(int id) {
+  switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
+  }
+}
+
+// A box nobody sees on a screen is written out, so a headless session still says what it asked and
+// what it took: to the terminal of the task's launcher when it joined the session, else to the debug
+// terminal.
+void print_box(const MessageBoxRecord& r) {
+  std::string line = "MessageBox \"" + r.caption + "\": " + r.text + " [";
+  const Buttons b = buttons_of(r.flags);
+  for (int i = 0; i < b.count; ++i) line += std::string(i ? " " : "") + button_name(b.ids[i]);
+  line += std::string("] -> ") + button_name(r.answer) + "\r\n";
+  FILE* err = task_stderr();
+  if (err != stderr) {
+    std::fputs(line.c_str(), err);
+    std::fflush(err);
+  } else {
+    debug_write(line.c_str());
+  }
+}
+
 }  // namespace
 
 void msgbox_push_answer(int answer) { state().answers.push_back(answer); }
@@ -183,6 +214,7 @@ int MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle)
   // A copy: the handler may show boxes itself or replace the handler.
   auto handler = win::state().handler;
   if (handler) answer = handler(record);
+  const bool shown = answer != 0;  // answered on a screen someone sees
   bool scripted = false;
   if (answer == 0 && !win::state().answers.empty()) {
     answer = win::state().answers.front();
@@ -199,6 +231,7 @@ int MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle)
   }
   if (answer == 0) answer = win::default_button(fuStyle);
   record.answer = answer;
+  if (!shown) win::print_box(record);
   win::state().boxes.push_back(std::move(record));
   return answer;
 }

@@ -28,6 +28,15 @@ void paths_set_root(const std::string& host_root);
 // Resets the current drive and directory to C:\ (session start).
 void paths_reset_current();
 
+// ---- Host files (hostfiles.cpp) ----
+// Replaces (or creates) a whole file so that a kill at any point leaves the old contents or the new
+// ones: a temporary file in the same directory renamed over it. Keeps the old file's mode; a
+// read-only file is refused (errno EACCES).
+bool write_file_replacing(const std::string& path, const std::string& data);
+// Creates a whole file that does not exist yet the same way; a file already there (made meanwhile by
+// another process, say) is left as it is and counts as success.
+bool write_file_new(const std::string& path, const std::string& data);
+
 // ---- Memory (memory.cpp) ----
 // Frees every block and heap (session end).
 void memory_reset();

@@ -105,36 +105,45 @@ LRESULT send_to_window(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
     return call_proc(w->proc, hwnd, msg, wp, lp);
 
   Task* target = w->task;
-  SentMessage sm{hwnd, msg, wp, lp, me};
-  target->incoming.push_back(&sm);
+  auto sm = std::make_shared<SentMessage>(SentMessage{hwnd, msg, wp, lp});
+  target->incoming.push_back(sm);
   SentMessage* previous = me->awaiting;
-  while (!sm.replied) {
+  while (!sm->replied) {
     if (!me->incoming.empty()) {
       process_incoming(me);
       continue;
     }
-    me->awaiting = &sm;
+    me->awaiting = sm.get();
     me->state = TaskState::WaitReply;
     try {
       schedule(me);
     } catch (...) {
+      // Not handled yet: withdrawn. Being handled: the receiver keeps the record until it replies.
       auto& q = target->incoming;
-      q.erase(std::remove(q.begin(), q.end(), &sm), q.end());
+      q.erase(std::remove(q.begin(), q.end(), sm), q.end());
       me->awaiting = previous;
       throw;
     }
   }
   me->awaiting = previous;
-  return sm.result;
+  return sm->result;
 }
 
 void process_incoming(Task* me) {
   while (!me->incoming.empty()) {
-    SentMessage* sm = me->incoming.front();
+    SentRef sm = me->incoming.front();
     me->incoming.pop_front();
     me->handling.push_back(sm);
     LRESULT r = 0;
-    if (Window* w = find_window(sm->hwnd)) r = call_proc(w->proc, sm->hwnd, sm->message, sm->wParam, sm->lParam);
+    try {
+      if (Window* w = find_window(sm->hwnd)) r = call_proc(w->proc, sm->hwnd, sm->message, sm->wParam, sm->lParam);
+    } catch (...) {
+      // The handler unwinds (its task ends): the sender is released with 0.
+      auto& h = me->handling;
+      h.erase(std::remove(h.begin(), h.end(), sm), h.end());
+      sm->replied = true;
+      throw;
+    }
     me->handling.pop_back();
     if (!sm->replied) {
       sm->result = r;
@@ -144,9 +153,9 @@ void process_incoming(Task* me) {
 }
 
 void reply_pending_sends(Task* task) {
-  for (SentMessage* sm : task->incoming) sm->replied = true;
+  for (const SentRef& sm : task->incoming) sm->replied = true;
   task->incoming.clear();
-  for (SentMessage* sm : task->handling) sm->replied = true;
+  for (const SentRef& sm : task->handling) sm->replied = true;
   task->handling.clear();
 }
 
@@ -281,7 +290,7 @@ BOOL InSendMessage(void) {
 void ReplyMessage(LRESULT result) {
   Task* me = current_task();
   if (!me || me->handling.empty()) return;
-  SentMessage* sm = me->handling.back();
+  SentMessage* sm = me->handling.back().get();
   if (sm->replied) return;
   sm->result = result;
   sm->replied = true;

@@ -151,6 +151,9 @@ void free_module_entry(Module* m) {
   void* dl = m->dl;
   timers_kill_for_module(m->handle);  // their callbacks go with the code
   memory_free_local_heap(m->handle);  // the module's data segment goes with it
+  // References a task took with LoadLibrary go too (a library refused after a start-up routine
+  // loaded it back): its handle may soon name another module.
+  for (auto& task : kernel().tasks) task->libraries.erase(m->handle);
   t.modules.erase(std::remove_if(t.modules.begin(), t.modules.end(),
                                  [&](const std::unique_ptr<Module>& p) { return p.get() == m; }),
                   t.modules.end());
@@ -241,9 +244,12 @@ bool adopt_pending(std::vector<Module*>& adopted, const std::string& wanted) {
       }
     }
   }
-  for (Module* m : adopted) {
+  return true;
+}
+
+bool start_adopted(const std::vector<Module*>& adopted) {
+  for (Module* m : adopted)
     if (!start_library(m)) return false;
-  }
   return true;
 }
 
@@ -304,7 +310,7 @@ HINSTANCE load_module(const char* file, bool program_wanted) {
     return 2;
   }
   std::vector<Module*> adopted;
-  bool ok = adopt_pending(adopted, base);
+  adopt_pending(adopted, base);
   Module* self = find_module_by_name(base);
   if (!self) {
     // The object loaded but is not a module of the suite.
@@ -312,7 +318,10 @@ HINSTANCE load_module(const char* file, bool program_wanted) {
     return 11;
   }
   const bool wrong_kind = program_wanted && self->desc->kind != WIN_MODULE_PROGRAM;
-  if (wrong_kind) ok = false;
+  // The caller's reference counts while LibMain runs (as in Windows), so a library that loads and
+  // frees its own file during start-up is not unloaded under it.
+  self->usage++;
+  const bool ok = !wrong_kind && start_adopted(adopted);
   if (!ok) {
     // Undo in reverse: WEP for those that started, then drop the references.
     for (auto it = adopted.rbegin(); it != adopted.rend(); ++it) {
@@ -328,7 +337,6 @@ HINSTANCE load_module(const char* file, bool program_wanted) {
     dlclose(dl);
     return wrong_kind ? 11 : 20;
   }
-  self->usage++;
   dlclose(dl);  // the module entries hold their own references
   return self->handle;
 }
@@ -616,7 +624,10 @@ void FatalAppExit(UINT, LPCSTR text) {
     OutputDebugString(line.c_str());
   }
   if (Task* me = current_task()) {
-    if (!me->adopted) throw TaskKilled{};
+    if (!me->adopted) {
+      me->killed = true;  // a catch (...) in the task does not keep it alive: the next scheduling point unwinds
+      throw TaskKilled{};
+    }
   }
 }
 

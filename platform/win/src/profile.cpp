@@ -1,12 +1,17 @@
 // Profile (INI file) services of the Windows stand-in: Get/WriteProfileString and Int on WIN.INI,
-// Get/WritePrivateProfileString and Int on any INI file, with Windows 3.1 rules. Files are read afresh
-// on every call (no cache), so a file edited by hand between calls is seen at once; a write rewrites
-// the file keeping every line it does not touch exactly as it was, line ends included.
+// Get/WritePrivateProfileString and Int on any INI file, with Windows 3.1 rules. A file is kept parsed
+// between calls and checked with one stat on each (see the cache below), so a file edited by hand
+// between calls is seen at once; a write rewrites the file keeping every line it does not touch exactly
+// as it was, line ends included, and replaces it in one rename, so a process killed while writing
+// leaves the old file or the new one, never a torn one.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +20,7 @@
 
 #include <win16/session.h>
 
+#include "kernel_internal.h"
 #include "paths.h"
 
 namespace {
@@ -133,18 +139,109 @@ bool save(const win::paths::Resolved& where, const IniFile& f) {
   if (!where.host.parent_exists || where.host.is_directory) return false;  // Windows makes no directories
   std::string data;
   for (const auto& line : f.lines) data += line.text + line.eol;
-  const int fd = ::open(where.host.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
+  return win::write_file_replacing(where.host.host, data);
+}
+
+// ---- The per-file cache ----
+// A file read once is kept parsed, with the identity it had (device, inode, size, modification and
+// change times); a later read checks it with one stat and reads the file again only when it changed.
+// Name resolution (the case-blind walk down the drive) is kept with it. The session's own writes
+// replace the entry with what they wrote. A file modified less than a second before it was read may
+// change again within the file system's time stamp granularity without its stamps showing it, so such
+// an entry is read again on every use until it has been still for a second.
+
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  timespec mtime{};
+  timespec ctime{};
+};
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool operator==(const Identity& a, const Identity& b) {
+  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && same_time(a.mtime, b.mtime) &&
+         same_time(a.ctime, b.ctime);
+}
+
+bool identity_of(const std::string& host, Identity* id) {
+  struct stat st{};
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *id = Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+// Still for a second: its time stamps will show the next change.
+bool settled(const Identity& id) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - id.mtime.tv_sec >= 2 ||
+         (now.tv_sec - id.mtime.tv_sec == 1 && now.tv_nsec >= id.mtime.tv_nsec);
+}
+
+struct CacheEntry {
+  win::paths::Resolved where;
+  Identity id;
+  bool present = false;  // the file existed when it was read
+  bool trusted = false;  // its identity alone tells whether it changed since
+  IniFile file;
+};
+
+std::map<std::string, CacheEntry>& cache() {
+  static std::map<std::string, CacheEntry> c;
+  return c;
+}
+
+// The cache key of a profile file name: a bare name (the Windows directory) or a full path with its
+// drive; "" for a name relative to the current directory, which is not kept.
+std::string cache_key(const char* filename) {
+  if (!filename || !*filename) return {};
+  const bool bare = std::strpbrk(filename, "\\/:") == nullptr;
+  const bool full = std::isalpha(static_cast<unsigned char>(filename[0])) && filename[1] == ':' &&
+                    (filename[2] == '\\' || filename[2] == '/');
+  if (!bare && !full) return {};
+  return win::paths::drive_directory('C') + '|' + upper(filename);
+}
+
+void fill(CacheEntry* e, const win::paths::Resolved& where) {
+  e->where = where;
+  e->present = identity_of(where.host.host, &e->id);
+  e->file = e->present ? load(where) : IniFile{};
+  e->trusted = e->present && settled(e->id);
+}
+
+// The parsed file behind a profile file name, read afresh only when it changed; null when the name
+// does not resolve. `scratch` holds the result for a name that is not kept.
+CacheEntry* profile_file(const char* filename, CacheEntry* scratch) {
+  const std::string key = cache_key(filename);
+  if (!key.empty()) {
+    auto it = cache().find(key);
+    if (it != cache().end()) {
+      CacheEntry& e = it->second;
+      Identity now;
+      if (e.present && identity_of(e.where.host.host, &now)) {
+        if (e.trusted && now == e.id) return &e;
+        fill(&e, e.where);  // changed, or too recent to tell: the same file, read again
+        return &e;
+      }
+      cache().erase(it);  // gone, or never there: resolve again (it may be back in another case)
     }
-    done += static_cast<size_t>(n);
   }
-  return ::close(fd) == 0;
+  const auto where = locate(filename);
+  if (!where) return nullptr;
+  CacheEntry* e = key.empty() ? scratch : &cache()[key];
+  fill(e, *where);
+  return e;
+}
+
+// After the session's own write: the entry holds what was written.
+void written(CacheEntry* e, const IniFile& f) {
+  e->file = f;
+  e->file.existed = true;
+  e->where.host.exists = true;
+  e->present = identity_of(e->where.host.host, &e->id);
+  e->trusted = e->present;
 }
 
 constexpr size_t npos = std::string::npos;
@@ -222,8 +319,10 @@ int get_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size, L
   // The default loses its trailing blanks; NULL means "".
   std::string fallback = def ? def : "";
   while (!fallback.empty() && is_blank(fallback.back())) fallback.pop_back();
-  const auto where = locate(file);
-  const IniFile f = where ? load(*where) : IniFile{};
+  CacheEntry scratch;
+  const CacheEntry* entry = profile_file(file, &scratch);
+  static const IniFile kNone;
+  const IniFile& f = entry ? entry->file : kNone;
   if (!section) {
     std::vector<std::string> names;
     for (const auto& line : f.lines) {
@@ -249,17 +348,27 @@ int get_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size, L
 
 UINT get_int(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
   if (!section || !key) return static_cast<UINT>(def);
-  const auto where = locate(file);
-  if (!where) return static_cast<UINT>(def);
-  const auto value = find_value(load(*where), section, key);
+  CacheEntry scratch;
+  const CacheEntry* entry = profile_file(file, &scratch);
+  if (!entry) return static_cast<UINT>(def);
+  const auto value = find_value(entry->file, section, key);
   return value ? parse_int(*value) : static_cast<UINT>(def);
 }
 
 BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  if (!section) return (!key && !value) ? TRUE : FALSE;  // all NULL: flush; nothing is cached
-  const auto where = locate(file);
-  if (!where || where->host.is_directory) return FALSE;
-  IniFile f = load(*where);
+  if (!section) return (!key && !value) ? TRUE : FALSE;  // all NULL: flush; writes are never held back
+  CacheEntry scratch;
+  CacheEntry* entry = profile_file(file, &scratch);
+  if (!entry || entry->where.host.is_directory) return FALSE;
+  IniFile f = entry->file;
+  auto commit = [&](const IniFile& out) -> BOOL {
+    if (!save(entry->where, out)) {
+      cache().erase(cache_key(file));  // whatever is on disk now is read afresh
+      return FALSE;
+    }
+    written(entry, out);
+    return TRUE;
+  };
   if (!key) {
     // Delete every section of that name, header to the next header.
     bool changed = false;
@@ -268,7 +377,7 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
       changed = true;
     }
     if (!changed) return TRUE;
-    return save(*where, f) ? TRUE : FALSE;
+    return commit(f);
   }
   const size_t header = find_section(f, section);
   if (!value) {
@@ -283,7 +392,7 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
         ++i;
       }
     }
-    return (!changed || save(*where, f)) ? TRUE : FALSE;
+    return !changed ? TRUE : commit(f);
   }
   auto terminate_last = [&f]() {
     if (!f.lines.empty() && f.lines.back().eol.empty()) f.lines.back().eol = f.eol;
@@ -293,7 +402,7 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (!f.lines.empty() && classify(f.lines.back().text).kind != LineKind::Blank) f.lines.push_back({"", f.eol});
     f.lines.push_back({std::string("[") + section + "]", f.eol});
     f.lines.push_back({std::string(key) + "=" + value, f.eol});
-    return save(*where, f) ? TRUE : FALSE;
+    return commit(f);
   }
   const size_t end = section_end(f, header);
   size_t last_filled = header;  // the last line that is not blank
@@ -303,7 +412,7 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (info.kind == LineKind::Entry && same_name(info.name, key)) {
       // The key keeps the spelling the file gave it.
       f.lines[i].text = info.name + "=" + value;
-      return save(*where, f) ? TRUE : FALSE;
+      return commit(f);
     }
     if (info.kind != LineKind::Blank) last_filled = i;
     if (info.kind == LineKind::Entry || info.kind == LineKind::Other) last_entry = i;
@@ -314,7 +423,7 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   Line line{std::string(key) + "=" + value, f.eol};
   if (f.lines[last_filled].eol.empty()) f.lines[last_filled].eol = f.eol;
   f.lines.insert(f.lines.begin() + static_cast<long>(last_filled + 1), line);
-  return save(*where, f) ? TRUE : FALSE;
+  return commit(f);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Resources: FindResource and its sisters over the container tools/rc embeds in each module
-// (tools/rc/resformat.h), LoadString, and the objects made from resources (menus, icons, cursors,
+// (platform/win/format/resformat.h), LoadString, and the objects made from resources (menus, icons, cursors,
 // bitmaps, accelerator tables; resource_objects.h).
 //
 // - A name is an integer id (MAKEINTRESOURCE), "#123" (id 123) or a name matched without regard to

@@ -1,7 +1,9 @@
 // Lays out a fresh session root for the Windows stand-in: the C: drive with its Windows, system,
 // temporary and platform directories, WIN.INI, QRX.INI, the platform INI with a data directory and a
 // route table, and the machine settings the emulated PC reads. Files that exist are never touched, so
-// a user's edits survive; docs/settings.md describes every file and key written here.
+// a user's edits survive (a torn copy of a prepared file excepted); every file appears whole or not at
+// all, and launchers laying out one root at once all succeed. docs/settings.md describes every file
+// and key written here.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,20 +34,34 @@ bool make_directory(const std::string& path) {
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Writes a file only when it does not exist yet.
-bool write_new(const std::string& path, const std::string& contents) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST;
-  size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n <= 0) {
+// Writes a file only when it does not exist yet, whole or not at all.
+bool write_new(const std::string& path, const std::string& contents) { return win::write_file_new(path, contents); }
+
+bool read_whole(const std::string& path, std::string* out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out->clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
       ::close(fd);
       return false;
     }
-    done += static_cast<size_t>(n);
+    if (n == 0) break;
+    out->append(buf, static_cast<size_t>(n));
   }
-  return ::close(fd) == 0;
+  ::close(fd);
+  return true;
+}
+
+// A copy of a prepared file that stopped part way (a launcher killed while copying, before copies
+// were made whole): shorter than the original and equal to its beginning.
+bool torn_copy(const std::string& copy, const std::string& original_data) {
+  std::string data;
+  return read_whole(copy, &data) && data.size() < original_data.size() &&
+         original_data.compare(0, data.size(), data) == 0;
 }
 
 constexpr const char* kWinIni = R"(; WIN.INI of the session. [OpenView] names the platform INI.
@@ -145,9 +161,18 @@ bool copy_missing_files(const std::filesystem::path& from, const std::string& ro
     if (!it->is_regular_file(ec)) continue;
     const fs::path to = fs::path(root) / fs::relative(it->path(), from, ec);
     if (ec) return false;
-    if (fs::exists(to, ec)) continue;
+    const bool present = fs::exists(to, ec);
+    std::string data;
+    if (present) {
+      struct stat c{}, o{};
+      if (::stat(to.c_str(), &c) == 0 && ::stat(it->path().c_str(), &o) == 0 && c.st_size >= o.st_size) continue;
+      if (!read_whole(it->path().string(), &data)) return false;
+      if (!torn_copy(to.string(), data)) continue;  // smaller, but the user's own
+      if (!write_file_replacing(to.string(), data)) return false;
+      continue;
+    }
     fs::create_directories(to.parent_path(), ec);
-    if (ec || !fs::copy_file(it->path(), to, fs::copy_options::skip_existing, ec)) return false;
+    if (ec || !read_whole(it->path().string(), &data) || !write_file_new(to.string(), data)) return false;
   }
   return !ec;
 }

@@ -119,6 +119,8 @@ void session_end() {
   {
     std::lock_guard lk(k.mutex);
     k.tasks.clear();
+    k.finished.clear();
+    k.ended_pending = false;
     k.current = nullptr;
     k.external.clear();
     k.external_pending = false;

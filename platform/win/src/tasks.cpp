@@ -14,6 +14,10 @@ namespace {
 
 thread_local Task* t_self = nullptr;
 
+// A task the session (or FatalAppExit) ends unwinds from every scheduling point until its body is
+// gone; its cleanup then runs like any other code.
+bool unwinding(const Task* t) { return t->killed && !t->ending; }
+
 // Picks the next runnable task after `me` in round-robin order; busy tasks before idling ones.
 Task* pick_next(Task* me) {
   auto& k = kernel();
@@ -33,6 +37,51 @@ Task* pick_next(Task* me) {
     if (!idler && task_runnable(t)) idler = t;
   }
   return idler;
+}
+
+// The next task idling in PeekMessage, round-robin after `me`, that has not had its turn this round.
+Task* pick_idler(Task* me) {
+  auto& k = kernel();
+  const size_t n = k.tasks.size();
+  size_t start = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (k.tasks[i].get() == me) start = i + 1;
+  for (size_t j = 0; j < n; ++j) {
+    Task* t = k.tasks[(start + j) % n].get();
+    if (t != me && t->state == TaskState::Idling && t->idle_round != k.idle_round) return t;
+  }
+  return nullptr;
+}
+
+constexpr size_t kFinishedKept = 256;
+
+// Ended tasks are joined and their records freed at the next scheduling point of another task (a
+// task cannot join its own thread), unless a task_wait still waits for one; the scheduler thus only
+// ever looks at live tasks. Their handles, names and exit codes are kept a while for task_wait.
+void reap_ended() {
+  auto& k = kernel();
+  std::vector<std::unique_ptr<Task>> gone;
+  {
+    std::lock_guard lk(k.mutex);
+    if (!k.ended_pending) return;
+    k.ended_pending = false;
+    auto& v = k.tasks;
+    for (auto it = v.begin(); it != v.end();) {
+      Task* t = it->get();
+      if (t->state == TaskState::Done && !t->adopted && t->waiters == 0 && t != k.current) {
+        gone.push_back(std::move(*it));
+        it = v.erase(it);
+      } else {
+        if (t->state == TaskState::Done) k.ended_pending = true;  // try again later
+        ++it;
+      }
+    }
+  }
+  for (auto& t : gone) {
+    if (t->thread.joinable()) t->thread.join();
+    k.finished.push_back(FinishedTask{t->handle, t->name, t->exit_code});
+    if (k.finished.size() > kFinishedKept) k.finished.pop_front();
+  }
 }
 
 void hand_baton(Task* next) {
@@ -80,7 +129,7 @@ namespace {
 
 // Something in the task's queue for a waiting GetMessage or PeekMessage to take.
 bool has_queue_work(const Task* t, HWND filter, UINT lo, UINT hi) {
-  if (t->killed || !t->incoming.empty() || t->quit_pending) return true;
+  if (unwinding(t) || !t->incoming.empty() || t->quit_pending) return true;
   if (posted_match(t, filter, lo, hi)) return true;
   if (timer_pending_for(t, filter, lo, hi)) return true;
   auto& paint = kernel().hooks.paint_pending;
@@ -99,7 +148,7 @@ bool task_runnable(const Task* t) {
     case TaskState::WaitMessage:
       return has_queue_work(t, t->filter_hwnd, t->filter_min, t->filter_max);
     case TaskState::WaitReply:
-      return t->killed || !t->incoming.empty() || (t->awaiting && t->awaiting->replied);
+      return unwinding(t) || !t->incoming.empty() || (t->awaiting && t->awaiting->replied);
     case TaskState::Done:
       return false;
   }
@@ -136,7 +185,7 @@ void switch_to(std::unique_lock<std::mutex>& lk, Task* me, Task* next) {
   auto& k = kernel();
   hand_baton(next);
   me->cv.wait(lk, [&] { return k.current == me; });
-  if (me->killed) {
+  if (unwinding(me)) {
     me->state = TaskState::Running;
     throw TaskKilled{};
   }
@@ -146,11 +195,12 @@ void switch_to(std::unique_lock<std::mutex>& lk, Task* me, Task* next) {
 
 void schedule(Task* me) {
   auto& k = kernel();
+  reap_ended();
   for (;;) {
     if (k.external_pending) run_external();
     timers_fire_due();
     std::unique_lock lk(k.mutex);
-    if (me->killed) {
+    if (unwinding(me)) {
       me->state = TaskState::Running;
       throw TaskKilled{};
     }
@@ -161,11 +211,16 @@ void schedule(Task* me) {
         me->state = TaskState::Running;
         return;
       case TaskState::Idling:
-        // Let busy tasks run; between idlers, let time pass instead of bouncing the baton.
+        // Busy tasks run first. Idle loops take turns, each once a round; the last of a round sleeps
+        // until time or another thread brings work, and a new round begins.
+        me->idle_round = k.idle_round;
         if (next && task_busy(next)) {
           switch_to(lk, me, next);
+        } else if (Task* idler = pick_idler(me)) {
+          switch_to(lk, me, idler);
         } else {
           idle_wait(lk, me);
+          ++k.idle_round;
           // What woke the wait (a frame from the wire, say) is handled before the caller looks again.
           if (k.external_pending) {
             lk.unlock();
@@ -223,10 +278,8 @@ void task_thread_main(Task* task) {
     code = -1;
   }
   task->exit_code = code;
-  try {
-    task_cleanup(task);
-  } catch (const TaskKilled&) {
-  }
+  task->ending = true;
+  task_cleanup(task);
   task->state = TaskState::Done;
   task->body = nullptr;
   if (task->on_exit) {
@@ -248,6 +301,7 @@ void task_thread_main(Task* task) {
   } else {
     k.current = nullptr;
   }
+  k.ended_pending = true;
   k.idle_cv.notify_all();
 }
 
@@ -299,11 +353,12 @@ void task_cleanup(Task* task) {
   destroy_task_windows(task);
   timers_kill_for_task(task);
   reply_pending_sends(task);
-  for (auto& [hmod, count] : task->libraries) {
+  std::map<HMODULE, int> libraries;
+  libraries.swap(task->libraries);  // a module freed on the way drops itself from the map
+  for (auto& [hmod, count] : libraries) {
     for (int i = 0; i < count; ++i)
       if (Module* m = find_module(hmod)) release_module(m);
   }
-  task->libraries.clear();
   if (task->instance) program_instance_free(task->instance);
   if (task->module) release_module(task->module);
   task->module = nullptr;
@@ -340,6 +395,19 @@ void end_all_tasks() {
 
 // ---- Session interface -------------------------------------------------------------------------
 
+bool task_kill(HTASK handle) {
+  Task* t = find_task(handle);
+  if (!t || t->adopted) return false;
+  t->killed = true;
+  return true;
+}
+
+HTASK instance_task(HINSTANCE instance) {
+  for (auto& t : kernel().tasks)
+    if (instance && t->instance == instance && t->state != TaskState::Done) return t->handle;
+  return 0;
+}
+
 HTASK task_start(const std::string& name, std::function<int()> body) {
   return task_create(name, std::move(body), 0, nullptr, stdout, stderr);
 }
@@ -364,11 +432,36 @@ int run_until_idle() {
   }
 }
 
-int task_wait(HTASK handle) {
+namespace {
+
+// The live task of a handle, else the last ended one not yet reaped.
+Task* task_record(HTASK handle) {
   Task* found = nullptr;
   for (auto& t : kernel().tasks)
-    if (t->handle == handle) found = t.get();
-  if (!found) return -1;
+    if (t->handle == handle && (!found || found->state == TaskState::Done)) found = t.get();
+  return found;
+}
+
+const FinishedTask* finished_record(HTASK handle) {
+  auto& f = kernel().finished;
+  for (auto it = f.rbegin(); it != f.rend(); ++it)
+    if (it->handle == handle) return &*it;
+  return nullptr;
+}
+
+}  // namespace
+
+int task_wait(HTASK handle) {
+  Task* found = task_record(handle);
+  if (!found) {
+    const FinishedTask* f = finished_record(handle);
+    return f ? f->exit_code : -1;
+  }
+  struct Waiting {
+    Task* t;
+    ~Waiting() { --t->waiters; }
+  } waiting{found};
+  ++found->waiters;
   while (found->state != TaskState::Done) {
     Task* me = current_task();
     if (!me) return -1;
@@ -390,9 +483,9 @@ int task_wait(HTASK handle) {
 }
 
 std::string task_name(HTASK handle) {
-  for (auto& t : kernel().tasks)
-    if (t->handle == handle) return t->name;
-  return {};
+  if (Task* t = task_record(handle)) return t->name;
+  const FinishedTask* f = finished_record(handle);
+  return f ? f->name : std::string();
 }
 
 FILE* task_stdout() {

@@ -37,6 +37,76 @@ HWND top_level_of(HWND h) {
   return w ? w->handle : 0;
 }
 
+// Makes hwnd (a top-level window, or 0) the active window: the old one is told it is inactive, the
+// tasks concerned WM_ACTIVATEAPP when activation moves from one task to another, the new one that it is
+// active (its WM_ACTIVATE, through DefWindowProc, gives it the focus).
+void activate(HWND hwnd) {
+  auto& k = kernel();
+  const HWND old = k.active;
+  if (hwnd == old) return;
+  k.active = hwnd;
+  Window* ow = find_window(old);
+  Window* nw = find_window(hwnd);
+  Task* old_task = ow ? ow->task : nullptr;
+  Task* new_task = nw ? nw->task : nullptr;
+  if (ow) {
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, IsIconic(old)));
+  }
+  if (old_task != new_task) {
+    auto tell = [&](Task* task, BOOL active, Task* other) {
+      if (!task) return;
+      const LPARAM other_handle = other ? other->handle : 0;
+      std::vector<HWND> tops = k.top_level;
+      for (HWND h : tops)
+        if (Window* t = find_window(h); t && t->task == task && h != k.desktop)
+          SendMessage(h, WM_ACTIVATEAPP, active, other_handle);
+    };
+    tell(old_task, FALSE, new_task);
+    tell(new_task, TRUE, old_task);
+  }
+  if (find_window(hwnd) && k.active == hwnd) {
+    SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+    SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, IsIconic(hwnd)));
+  }
+}
+
+// A window that is going away (hidden or destroyed) gives up the focus first (WM_KILLFOCUS; a child's
+// focus moves to its nearest remaining ancestor), and the active window hands activation on: to its
+// owner, else to the topmost other visible, enabled top-level window.
+void give_up_focus_and_activation(HWND hwnd) {
+  auto& k = kernel();
+  if (k.focus && (k.focus == hwnd || IsChild(hwnd, k.focus))) {
+    HWND to = 0;
+    for (Window* p = find_window(find_window(hwnd)->parent); p; p = find_window(p->parent))
+      if (!p->destroying && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED)) {
+        to = p->handle;
+        break;
+      }
+    SetFocus(to);
+    if (k.focus == hwnd || IsChild(hwnd, k.focus)) k.focus = 0;  // the new focus refused
+  }
+  if (k.active != hwnd) return;
+  auto eligible = [&](HWND h) {
+    Window* c = find_window(h);
+    if (!c || h == hwnd || c->destroying || c->owner == hwnd || h == k.desktop) return false;
+    return (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
+  };
+  HWND next = 0;
+  if (Window* w = find_window(hwnd); w && w->owner && eligible(w->owner)) next = w->owner;
+  if (!next)
+    for (HWND h : k.top_level)
+      if (eligible(h)) {
+        next = h;
+        break;
+      }
+  if (next) {
+    SetActiveWindow(next);
+  } else {
+    activate(0);
+  }
+}
+
 std::vector<HWND>& sibling_list(Window* w) {
   if (w->parent)
     if (Window* p = find_window(w->parent)) return p->children;
@@ -396,6 +466,8 @@ BOOL DestroyWindow(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w || w->destroying) return FALSE;
   w->destroying = true;
+  give_up_focus_and_activation(hwnd);
+  if (!(w = find_window(hwnd))) return TRUE;
   if (w->style & WS_VISIBLE) {
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
     notify_changed(hwnd);
@@ -466,6 +538,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !HIWORD(lp) && !(w->style & WS_CHILD)) SetFocus(hwnd);
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -894,9 +969,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   auto& k = kernel();
   switch (cmd) {
     case SW_HIDE:
+      if (!(w->style & WS_VISIBLE)) break;
+      give_up_focus_and_activation(hwnd);
+      if (!(w = find_window(hwnd))) return was_visible;
       set_visible(w, false, 0);
-      if (k.active == hwnd) k.active = 0;
-      if (k.focus == hwnd || IsChild(hwnd, k.focus)) k.focus = 0;
       break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
@@ -1104,15 +1180,7 @@ HWND SetActiveWindow(HWND hwnd) {
   if (!hwnd) return old;
   hwnd = top_level_of(hwnd);
   if (!hwnd || hwnd == old) return old;
-  k.active = hwnd;
-  if (old && find_window(old)) {
-    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, IsIconic(old)));
-  }
-  if (find_window(hwnd)) {
-    SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-    SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, IsIconic(hwnd)));
-  }
+  activate(hwnd);
   if (find_window(hwnd)) set_window_pos(find_window(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return old;
 }
@@ -1133,6 +1201,7 @@ HWND SetSysModalWindow(HWND hwnd) {
   auto& k = kernel();
   HWND old = k.sysmodal;
   k.sysmodal = find_window(hwnd) ? hwnd : 0;
+  if (k.sysmodal) SetActiveWindow(k.sysmodal);
   return old;
 }
 
@@ -1183,3 +1252,16 @@ int GetSystemMetrics(int index) {
 BOOL ExitWindows(DWORD, UINT) { return session_query_end() ? TRUE : FALSE; }
 
 }  // extern "C"
+
+namespace win {
+
+bool input_blocked(HWND target) {
+  auto& k = kernel();
+  if (!k.sysmodal || !find_window(k.sysmodal)) return false;
+  // The system-modal window, its children and the windows it owns take input; nothing else does.
+  for (Window* w = find_window(target); w; w = find_window(w->parent ? w->parent : w->owner))
+    if (w->handle == k.sysmodal) return false;
+  return true;
+}
+
+}  // namespace win

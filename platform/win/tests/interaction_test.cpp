@@ -1,4 +1,6 @@
 // Message boxes (default buttons, scripted answers, the handler), beeps, help and debug output.
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -163,6 +165,36 @@ TEST_F(InteractionInSession, BoxesRecordTheTaskThatShowedThem) {
   EXPECT_EQ(records[0].answer, IDCANCEL);
   EXPECT_EQ(records[1].task, GetCurrentTask());
   EXPECT_NE(records[1].task, boxer);
+}
+
+// A box nobody sees is written out: on the terminal of a task's own launcher, else to the debug output.
+TEST_F(InteractionInSession, UnseenBoxesAreWrittenOut) {
+  win::test::TempDir dir;
+  const std::string debug = dir / "debug.txt";
+  win::debug_set_output(debug);
+  win::msgbox_push_answer(IDRETRY);
+  MessageBox(0, "Disk full", "Save", MB_RETRYCANCEL | MB_DEFBUTTON2);
+  MessageBox(0, "Gone", nullptr, MB_OK);
+  EXPECT_EQ(win::test::read_file(debug),
+            "MessageBox \"Save\": Disk full [Retry Cancel] -> Retry\r\n"
+            "MessageBox \"Error\": Gone [OK] -> OK\r\n");
+
+  const std::string terminal = dir / "terminal.txt";
+  const int fd = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  HTASK boxer = win::task_start("BOXER", [] { return MessageBox(0, "Start?", "Joined", MB_YESNO | MB_DEFBUTTON2); });
+  win::task_set_stdio(boxer, -1, fd);
+  EXPECT_EQ(win::task_wait(boxer), IDNO);
+  win::session_end();  // closes the task's terminal
+  EXPECT_EQ(win::test::read_file(terminal), "MessageBox \"Joined\": Start? [Yes No] -> No\r\n");
+  // A box a display showed is not written again.
+  win::SessionOptions o;
+  o.root = dir / "root";
+  o.debug_output = debug;
+  ASSERT_TRUE(win::session_start(o));
+  win::msgbox_set_handler([](const win::MessageBoxRecord&) { return IDOK; });
+  MessageBox(0, "Seen", "Shown", MB_OK);
+  EXPECT_EQ(win::test::read_file(debug).find("Seen"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core.h"
 #include "session_fixture.h"
 
 namespace win::test {
@@ -129,6 +130,32 @@ TEST_F(ModulesTest, ModuleWhoseImportIsMissingDoesNotLoad) {
   ASSERT_TRUE(session_start(o));
   EXPECT_LT(LoadLibrary("TESTNEEDS.DLL"), 32);
   EXPECT_EQ(GetModuleHandle("TESTNEEDS"), 0);
+}
+
+TEST_F(ModulesTest, LibraryLoadingItselfDuringStartUpStaysLoaded) {
+  HINSTANCE h = LoadLibrary("TESTSELF.DLL");
+  ASSERT_GE(h, 32);
+  EXPECT_EQ(*data_export<int>(h, "SELF_USAGE_IN_LIBMAIN"), 1);
+  EXPECT_EQ(GetModuleUsage(h), 1);
+  auto value = reinterpret_cast<int (*)()>(GetProcAddress(h, "SELF_VALUE"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value(), 17);
+  FreeLibrary(h);
+  EXPECT_EQ(GetModuleHandle("TESTSELF"), 0);
+}
+
+TEST_F(ModulesTest, RefusedLibraryLeavesNoCountAndNoStaleHandle) {
+  EXPECT_EQ(LoadLibrary("TESTREFUSE.DLL"), 20);
+  EXPECT_EQ(GetModuleHandle("TESTREFUSE"), 0);
+  EXPECT_EQ(GetModuleHandle("TESTBACK"), 0);
+  // The reference TESTBACK's start-up took on TESTREFUSE went with it: the task holds none.
+  EXPECT_TRUE(current_task()->libraries.empty());
+  // A library loaded afterwards is not freed by the task's end on behalf of the refused one.
+  HINSTANCE a = LoadLibrary("TESTLIBA.DLL");
+  ASSERT_GE(a, 32);
+  EXPECT_EQ(GetModuleUsage(a), 1);
+  EXPECT_EQ(current_task()->libraries.size(), 1u);
+  FreeLibrary(a);
 }
 
 HWND g_report_window = 0;

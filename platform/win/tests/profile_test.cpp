@@ -1,5 +1,9 @@
 // Profile services of the Windows stand-in: reading with Windows 3.1 rules (case, blanks, quotes,
 // defaults, truncation, enumeration) and writing that keeps the rest of the file as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -237,6 +241,58 @@ TEST_F(ProfileTest, CountersWrittenBackAndReadAgain) {
     EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "qrx.ini"));
   }
   EXPECT_EQ(read_file(host("c/windows/qrx.ini")), "[ICMP_Unreachable]\r\nProtocol=3\r\n");
+}
+
+TEST_F(ProfileTest, WriteReplacesTheFileWholeKeepingItsMode) {
+  const std::string path = host("c/windows/qrx.ini");
+  write_file(path, "[IP]\r\nDefaultTimeToLive=30\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  struct stat before{};
+  ::stat(path.c_str(), &before);
+  EXPECT_TRUE(WritePrivateProfileString("IP", "DefaultTimeToLive", "64", "qrx.ini"));
+  struct stat after{};
+  ::stat(path.c_str(), &after);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file took the old one's place
+  EXPECT_EQ(read_file(path), "[IP]\r\nDefaultTimeToLive=64\r\n");
+  // Nothing else is left in the directory.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(host("c/windows"))) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ProfileTest, ReadOnlyFileIsNotWritten) {
+  const std::string path = host("c/windows/qrx.ini");
+  write_file(path, "[IP]\r\nDefaultTimeToLive=30\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(WritePrivateProfileString("IP", "DefaultTimeToLive", "64", "qrx.ini"));
+  EXPECT_EQ(read_file(path), "[IP]\r\nDefaultTimeToLive=30\r\n");
+}
+
+// Files are kept parsed between calls; every change behind the session's back is still seen.
+TEST_F(ProfileTest, KeptFilesFollowEveryChangeOnDisk) {
+  const std::string path = host("c/windows/qrx.ini");
+  auto set_old = [&] {  // as a file last changed long ago
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  };
+  write_file(path, "[QueryObj]\r\nMaxPackets=20\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 20u);
+  write_file(path, "[QueryObj]\r\nMaxPackets=30\r\n");  // the same size, at once
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 30u);
+  set_old();
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 30u);
+  write_file(path, "[QueryObj]\r\nMaxPackets=7\r\n");  // an old file edited
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 7u);
+  // Gone, then back under another case: found again.
+  std::filesystem::remove(path);
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 1, "qrx.ini"), 1u);
+  write_file(host("c/windows/QRX.INI"), "[QueryObj]\r\nMaxPackets=9\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 1, "qrx.ini"), 9u);
+  // The session's own writes are read back, and reach the disk.
+  EXPECT_TRUE(WritePrivateProfileString("QueryObj", "MaxPackets", "11", "QRX.INI"));
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "C:\\WINDOWS\\QRX.INI"), 11u);
+  EXPECT_EQ(read_file(host("c/windows/QRX.INI")), "[QueryObj]\r\nMaxPackets=11\r\n");
 }
 
 }  // namespace

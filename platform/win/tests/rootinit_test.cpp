@@ -115,4 +115,31 @@ TEST_F(RootInitTest, FailsWhereItCannotWrite) {
   EXPECT_FALSE(win::session_root_init(""));
 }
 
+// The prepared files (the MIB database) come whole; a copy torn off part way is laid out again, and
+// a copy the user changed is kept.
+TEST_F(RootInitTest, TornCopyOfThePreparedFilesIsLaidOutAgain) {
+  const std::string original = std::string(SUITE_BIN_DIR) + "/rootdata/c/ov/data/dbmib.vdb";
+  if (!exists(original)) GTEST_SKIP() << "no prepared MIB database in " << SUITE_BIN_DIR;
+  const std::string whole = read_file(original);
+  ASSERT_GT(whole.size(), 2u);
+  ASSERT_TRUE(win::session_root_init(m_root));
+  const std::string copy = host("c/ov/data/dbmib.vdb");
+  EXPECT_EQ(read_file(copy), whole);
+
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool laid_out_again;
+  };
+  std::string changed = whole.substr(0, whole.size() / 2);
+  changed[0] = static_cast<char>(changed[0] ^ 1);
+  for (const Case& c : {Case{"torn", whole.substr(0, whole.size() / 3), true}, Case{"empty", "", true},
+                        Case{"the user's own", changed, false}, Case{"grown", whole + "x", false}}) {
+    SCOPED_TRACE(c.what);
+    write_file(copy, c.contents);
+    ASSERT_TRUE(win::session_root_init(m_root));
+    EXPECT_EQ(read_file(copy) == whole, c.laid_out_again);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "core.h"
 #include "session_fixture.h"
 
 namespace win::test {
@@ -346,6 +347,63 @@ TEST_F(TasksTest, ATaskIdlingInPeekMessageRunsWhenWorkArrives) {
   EXPECT_EQ(g_peeked, 4);
   stop = true;
   run_until_idle();
+}
+
+}  // namespace
+}  // namespace win::test
+
+namespace win::test {
+namespace {
+
+TEST_F(TasksTest, IdlePeekMessageLoopsTakeTurns) {
+  static int passes[2];
+  static bool stop = false;
+  passes[0] = passes[1] = 0;
+  stop = false;
+  HTASK idlers[2];
+  for (int i = 0; i < 2; ++i)
+    idlers[i] = task_start("IDLER", [i] {
+      MSG m;
+      while (!stop) {
+        PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+        ++passes[i];
+      }
+      return 0;
+    });
+  // This task idles in PeekMessage too: none of the three may keep the others from their turns.
+  MSG m;
+  for (int i = 0; i < 5000 && (passes[0] < 20 || passes[1] < 20); ++i) PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+  EXPECT_GE(passes[0], 20);
+  EXPECT_GE(passes[1], 20);
+  stop = true;
+  for (HTASK t : idlers) EXPECT_EQ(task_wait(t), 0);
+}
+
+}  // namespace
+}  // namespace win::test
+
+namespace win::test {
+namespace {
+
+TEST_F(TasksTest, EndedTasksAreReapedAndTheirExitCodesKept) {
+  std::vector<HTASK> ended;
+  for (int i = 0; i < 50; ++i) ended.push_back(task_start("SHORT", [i] { return i; }));
+  run_until_idle();
+  Yield();  // a scheduling point after the last one ended
+  // Only the session's own task is left in the table; the ended ones still answer task_wait.
+  EXPECT_EQ(kernel().tasks.size(), 1u);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(task_wait(ended[i]), i);
+    EXPECT_EQ(task_name(ended[i]), "SHORT");
+    EXPECT_FALSE(IsTask(ended[i]));
+  }
+  // A task someone waits for keeps its record until the wait has its code.
+  HTASK t = task_start("WAITED", [] {
+    Yield();
+    return 7;
+  });
+  EXPECT_EQ(task_wait(t), 7);
+  EXPECT_EQ(GetNumTasks(), 1);
 }
 
 }  // namespace

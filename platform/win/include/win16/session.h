@@ -66,6 +66,11 @@ int run_until_idle();
 // Waits (yielding) until the task has ended; returns its exit code, or -1 for an unknown task.
 int task_wait(HTASK task);
 std::string task_name(HTASK task);
+// Ends a task as the session's end does: it unwinds from its next scheduling point (baton holder only).
+// False for an unknown or ended task and for the session's own.
+bool task_kill(HTASK task);
+// The task running a program instance, or 0.
+HTASK instance_task(HINSTANCE instance);
 // Where a task's own console output goes (the launcher that started it hands its terminal over).
 FILE* task_stdout();
 FILE* task_stderr();
@@ -80,7 +85,8 @@ const char* load_error_text(UINT code);
 
 // ---- Clock --------------------------------------------------------------------------------------
 DWORD clock_now();  // milliseconds since the session started, as GetTickCount gives
-// Milliseconds since the Unix epoch, local wall time of the session (real, or moved by hand).
+// Local wall time of the session in milliseconds since 1970 as a PC clock counts them: the system time
+// in the local zone (TZ), or the time clock_set_wall gave, moving with the session clock.
 int64_t clock_wall_ms();
 // Manual clock: moves time forward by ms, firing timers in order as they fall due, and lets the
 // tasks run after each. Returns the number of timer expiries delivered.

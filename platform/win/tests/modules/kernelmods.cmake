@@ -12,3 +12,11 @@ list(APPEND WIN16_TEST_MODULES TESTLIBA TESTLIBB TESTNOHEAP TESTGONE TESTNEEDS T
 win_module(NAME TESTSTICKY SOURCES ${_d}/teststicky.cpp OUTPUT_DIR ${WIN16_TESTMODS})
 target_link_options(TESTSTICKY PRIVATE -Wl,-z,nodelete)
 list(APPEND WIN16_TEST_MODULES TESTSTICKY)
+# A library that loads itself during start-up; a refusing library whose import loads it back.
+win_module(NAME TESTSELF SOURCES ${_d}/testself.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+win_module(NAME TESTBACK SOURCES ${_d}/testback.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+win_module(NAME TESTREFUSE SOURCES ${_d}/testrefuse.cpp LINKS TESTBACK OUTPUT_DIR ${WIN16_TESTMODS})
+list(APPEND WIN16_TEST_MODULES TESTSELF TESTBACK TESTREFUSE)
+# A program the launcher tests run: prints lines, waits, or keeps rewriting an INI file.
+win_module(NAME TESTTALK PROGRAM SOURCES ${_d}/testtalk.cpp OUTPUT_DIR ${WIN16_TESTMODS})
+list(APPEND WIN16_TEST_MODULES TESTTALK)
