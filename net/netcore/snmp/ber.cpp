@@ -138,7 +138,7 @@ int ObjectId::set(std::span<const DWORD> subids) {
   if (subids.size() > MAX_SUBIDS) return -1;
   // OIDs are short: a plain loop beats a block move's start-up here.
   for (size_t i = 0; i < subids.size(); ++i) m_subids[i] = subids[i];
-  m_subid_count = static_cast<WORD>(subids.size());
+  m_subid_count = m_total = static_cast<WORD>(subids.size());
   return 0;
 }
 
@@ -176,9 +176,11 @@ bool ObjectId::decode(BerReader& in) {
   const BYTE* p = content.position();
   const BYTE* end = p + content.remaining();
   int count = 0;
-  if (p == end) {
-    m_subids[count++] = 0;
-  }
+  auto keep = [&](DWORD v) {
+    if (count < MAX_KEPT_SUBIDS) m_subids[count] = v;
+    ++count;
+  };
+  if (p == end) keep(0);
   bool first = true;
   while (p < end) {
     DWORD v = 0;
@@ -189,17 +191,16 @@ bool ObjectId::decode(BerReader& in) {
       v = (v << 7) | (b & 0x7F);
     } while (b & 0x80);
     if (first) {
-      if (count + 2 > MAX_SUBIDS) return false;
-      m_subids[count++] = v / 40;
-      m_subids[count++] = v % 40;
+      keep(v / 40);
+      keep(v % 40);
       first = false;
     } else {
-      if (count + 1 > MAX_SUBIDS) return false;
-      m_subids[count++] = v;
+      keep(v);
     }
   }
   in = probe;
-  m_subid_count = static_cast<WORD>(count);
+  m_total = static_cast<WORD>(count);
+  m_subid_count = static_cast<WORD>(count < MAX_KEPT_SUBIDS ? count : MAX_KEPT_SUBIDS);
   m_count = len;
   return true;
 }

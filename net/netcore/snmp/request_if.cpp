@@ -73,9 +73,10 @@ void free_result_blocks(NETCORE_RESULT_RECORD& r) {
 
 // A received varbind as SNMPIF reads it.
 void to_record(const VarBind& vb, VARBIND_RECORD& rec) {
+  // A name longer than the record holds arrives with length 0, its first 48 sub-identifiers kept.
   auto name = vb.name().subids();
-  rec.oid_length = static_cast<WORD>(name.size() <= SNMP_MAX_SUBIDS ? name.size() : 0);
-  std::memcpy(rec.oid, name.data(), rec.oid_length * sizeof(DWORD));
+  rec.oid_length = static_cast<WORD>(vb.name().too_long() ? 0 : name.size());
+  std::memcpy(rec.oid, name.data(), std::min<size_t>(name.size(), SNMP_MAX_SUBIDS) * sizeof(DWORD));
   rec.reserved = 0;
   const VarBindValue& v = vb.value();
   auto integer = [&](BYTE type) {
@@ -104,11 +105,20 @@ void to_record(const VarBind& vb, VARBIND_RECORD& rec) {
       for (size_t i = 0; i < n; ++i) put_le32(rec.value + 4 * i, subids[i]);
       break;
     }
-    default:
+    default: {
+      // Kept as type 7 with no value. Behind the zero first byte, for who wants to know: the tag,
+      // the length of the content kept, and the content as it came (Counter64, Opaque, exceptions).
       rec.type = SNMPIF_TYPE_OTHER;
       rec.value_length = 0;
       rec.value[0] = 0;
+      rec.value[1] = vb.kind();
+      std::span<const BYTE> content;
+      if (auto* kept = std::get_if<OctetString>(&v)) content = kept->value();
+      size_t n = std::min<size_t>(content.size(), SNMP_MAX_VALUE - 3);
+      rec.value[2] = static_cast<BYTE>(n);
+      if (n) std::memcpy(rec.value + 3, content.data(), n);
       break;
+    }
   }
 }
 
@@ -155,8 +165,8 @@ class Conversion : public ReceiveSink {
     NETCORE_TRAP_RECORD& rec = *r.trap;
     std::memcpy(rec.community, t.community, sizeof t.community);
     auto ent = trap.enterprise().subids();
-    rec.enterprise_length = static_cast<WORD>(ent.size());
-    std::memcpy(rec.enterprise, ent.data(), ent.size() * sizeof(DWORD));
+    rec.enterprise_length = static_cast<WORD>(trap.enterprise().too_long() ? 0 : ent.size());
+    std::memcpy(rec.enterprise, ent.data(), std::min<size_t>(ent.size(), SNMP_MAX_SUBIDS) * sizeof(DWORD));
     std::memcpy(rec.agent, t.ip, 4);
     std::memcpy(rec.mac, t.mac, 6);
     rec.generic_trap = static_cast<WORD>(t.generic_trap);
