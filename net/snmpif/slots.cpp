@@ -459,6 +459,15 @@ void send_waiting(const BYTE* ip_wire) {
   }
 }
 
+void station_learnt(DWORD ip_host) {
+  const BYTE ip[4] = {static_cast<BYTE>(ip_host >> 24), static_cast<BYTE>(ip_host >> 16),
+                      static_cast<BYTE>(ip_host >> 8), static_cast<BYTE>(ip_host)};
+  try {
+    if (state().started) send_waiting(ip);
+  } catch (...) {
+  }
+}
+
 }  // namespace snmpif
 
 using namespace snmpif;

@@ -144,11 +144,13 @@ WIN_EXPORT int16_t SNMPIF_STARTUP_NOTIFY(HWND host) {
     return 0;
   }
   s.started = true;
+  if (l.netcore_station_notify) l.netcore_station_notify(station_learnt);
   return 1;
 }
 
 WIN_EXPORT int16_t SNMPIF_SHUTDOWN_NOTIFY(void) {
   State& s = state();
+  if (lower().netcore_station_notify) lower().netcore_station_notify(nullptr);
   for (auto& slot : s.slots) release_slot(slot);
   s.polls.clear();
   s.started = false;

@@ -21,6 +21,7 @@ struct LowerStack {
   WORD (*netcore_init)(NETCORE_INIT_RECORD*) = nullptr;
   WORD (*netcore_set_local_ip)(DWORD) = nullptr;
   int16_t (*netcore_arp_send_request)(DWORD ip) = nullptr;
+  void (*netcore_station_notify)(NETCORE_STATION_CALLBACK) = nullptr;
   int16_t (*netcore_icmp_echo_req)(BYTE* address, BYTE ttl, WORD timeout_ms, DWORD context) = nullptr;
   int16_t (*get_gate_address)(DWORD ip, BYTE* mac6) = nullptr;
   DWORD (*ip_local_address)() = nullptr;
@@ -130,6 +131,8 @@ void release_slot(RequestSlot& slot);
 // Sends the requests and polls waiting for ARP whose station is now known (of one IP in wire order,
 // or of any when null).
 void send_waiting(const BYTE* ip_wire);
+// NETCORE's word that ARP learnt a station (host form): what waited for it goes out at once.
+void station_learnt(DWORD ip_host);
 WORD background_trys();
 WORD background_interval();  // seconds, at least 2
 // Next-hop MAC of an IP in wire order, through IPPATHS; false when none is known.

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <windows.h>
 #include <win16/session.h>
 
@@ -305,6 +307,8 @@ int run_command(Snmpq& q, const Command& c, Run& run) {
     return print_varbinds(run) ? EXIT_OK : EXIT_FAILED;
   }
   // A walk: get-next from the root until the answer leaves its subtree or the agent's MIB ends.
+  // A terminal sees each line as it comes; a file or pipe gets them in blocks.
+  const bool terminal = isatty(fileno(run.out));
   std::vector<DWORD> at = c.oid;
   int printed = 0;
   for (;;) {
@@ -324,7 +328,7 @@ int run_command(Snmpq& q, const Command& c, Run& run) {
     const VARBIND_RECORD& vb = run.varbinds[0];
     std::fprintf(run.out, "%s\n", snmpq::format_varbind(vb).c_str());
     ++printed;
-    std::fflush(run.out);  // a long walk shows its progress
+    if (terminal) std::fflush(run.out);
     auto next = snmpq::walk_successor(vb, at);
     if (!next) {
       std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", snmpq::format_name(vb).c_str());

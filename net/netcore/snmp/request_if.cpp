@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "manager.h"
 #include "netbytes.h"
@@ -20,6 +21,8 @@ struct Engine {
   NETCORE_RESPONSE_CALLBACK response = nullptr;
   NETCORE_TRAP_CALLBACK trap = nullptr;
   NETCORE_ECHO_CALLBACK echo = nullptr;
+  NETCORE_STATION_CALLBACK station = nullptr;
+  std::vector<DWORD> learnt;  // stations ARP taught during the current delivery
   BYTE ip[4] = {};
   BYTE mac[6] = {};
 };
@@ -288,8 +291,18 @@ WORD receive_datagram(WORD port, std::span<const BYTE> payload, const UdpEndpoin
   return e.manager->receive(port, payload, source, destination, sink);
 }
 
+void station_learnt(DWORD ip_host) {
+  Engine& e = engine();
+  if (e.station && std::find(e.learnt.begin(), e.learnt.end(), ip_host) == e.learnt.end()) e.learnt.push_back(ip_host);
+}
+
 void deliver_result(NETCORE_RESULT_RECORD& r) {
   Engine& e = engine();
+  // The callback may send (and so deliver nothing meanwhile): the list is taken first.
+  std::vector<DWORD> learnt;
+  learnt.swap(e.learnt);
+  for (DWORD ip : learnt)
+    if (e.station) e.station(ip);
   if (r.count > 0) {
     if (r.kind == NETCORE_RESULT_RESPONSE && e.response)
       e.response(1, r.count, r.header, r.dest, r.varbinds);
@@ -313,6 +326,8 @@ void reset_engine() {
   e.response = nullptr;
   e.trap = nullptr;
   e.echo = nullptr;
+  e.station = nullptr;
+  e.learnt.clear();
   std::memset(e.ip, 0, 4);
   std::memset(e.mac, 0, 6);
 }
@@ -366,6 +381,11 @@ WIN_EXPORT DWORD _NETCORE_SET(WORD* count, DEST_RECORD* dest, VARBIND_RECORD* va
   } catch (...) {
     return NETCORE_ERR_NO_MEMORY;
   }
+}
+
+WIN_EXPORT void _NETCORE_STATION_NOTIFY(NETCORE_STATION_CALLBACK callback) {
+  engine().station = callback;
+  if (!callback) engine().learnt.clear();
 }
 
 WIN_EXPORT WORD _NETCORE_SET_LOCAL_IP(DWORD ip) {

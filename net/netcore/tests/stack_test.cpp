@@ -28,6 +28,17 @@ bool answer_ping(std::span<const uint8_t> frame, sim::ScriptedStation& self) {
   return true;
 }
 
+// The peer's ARP reply to the suite.
+wire::Arp peer_arp_reply() {
+  wire::Arp reply;
+  reply.op = 2;
+  reply.sender_mac = PEER_MAC;
+  reply.sender_ip = PEER_IP;
+  reply.target_mac = SUITE_MAC;
+  reply.target_ip = SUITE_IP;
+  return reply;
+}
+
 class StackOnSegment : public ::testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
@@ -82,18 +93,42 @@ TEST_P(StackOnSegment, AnswersArpForItsOwnAddressOnly) {
 }
 
 TEST_P(StackOnSegment, LearnsAddressesFromArpRepliesButNotFromEmptyOnes) {
-  wire::Arp reply;
-  reply.op = 2;
-  reply.sender_mac = PEER_MAC;
-  reply.sender_ip = PEER_IP;
-  reply.target_mac = SUITE_MAC;
-  reply.target_ip = SUITE_IP;
+  wire::Arp reply = peer_arp_reply();
   peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
   EXPECT_EQ(gate(PEER_IP), (std::array<BYTE, 6>{0x02, 0, 0, 0, 0, 0x77}));
   reply.sender_mac = {};
   reply.sender_ip = {10, 1, 0, 8};
   peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
   EXPECT_FALSE(gate({10, 1, 0, 8}));
+}
+
+std::vector<DWORD> g_learnt;
+bool g_route_known_when_told = false;
+
+TEST_P(StackOnSegment, AnArpReplyIsToldToWhoAskedOnceTheRouteIsKnown) {
+  g_learnt.clear();
+  static decltype(&GET_GATE_ADDRESS) gate_address;
+  gate_address = stack.p<decltype(&GET_GATE_ADDRESS)>("IPPATHS", "GET_GATE_ADDRESS");
+  auto notify = stack.p<decltype(&_NETCORE_STATION_NOTIFY)>("NETCORE", "_NETCORE_STATION_NOTIFY");
+  notify([](DWORD ip) {
+    g_learnt.push_back(ip);
+    BYTE mac[6];
+    g_route_known_when_told = gate_address(ip, mac) == 1;
+  });
+  const wire::Arp reply = peer_arp_reply();
+  peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
+  EXPECT_EQ(g_learnt, std::vector<DWORD>{0x0A010007});
+  EXPECT_TRUE(g_route_known_when_told);
+  // An ARP request teaches nothing to tell; with no one to tell a reply is only learnt.
+  wire::Arp ask;
+  ask.sender_mac = PEER_MAC;
+  ask.sender_ip = PEER_IP;
+  ask.target_ip = SUITE_IP;
+  peer_sends(wire::ethernet_frame(wire::BROADCAST, PEER_MAC, wire::ETHERTYPE_ARP, wire::arp_payload(ask)));
+  EXPECT_EQ(g_learnt.size(), 1u);
+  notify(nullptr);
+  peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
+  EXPECT_EQ(g_learnt.size(), 1u);
 }
 
 TEST_P(StackOnSegment, AnswersPingWithTheSameDataAndValidChecksums) {

@@ -49,6 +49,7 @@ class CapturedUdp : public UdpService {
 // The routes IPPATHS would know, by host-form IP, and the ARP requests asked of NETCORE.
 std::map<DWORD, std::array<BYTE, 6>> g_routes;
 std::vector<DWORD> g_arps;
+NETCORE_STATION_CALLBACK g_station_callback = nullptr;  // what SNMPIF asked NETCORE to call
 
 struct Reply {
   UINT message;
@@ -127,6 +128,7 @@ class SnmpifTest : public ::testing::Test {
     g_trap_answer.clear();
     g_result_bytes = 0;
     g_short_records = false;
+    g_station_callback = nullptr;
 
     reset_engine();
     attach_udp(&m_udp);
@@ -141,6 +143,7 @@ class SnmpifTest : public ::testing::Test {
       g_arps.push_back(ip);
       return 0;
     };
+    l.netcore_station_notify = [](NETCORE_STATION_CALLBACK cb) { g_station_callback = cb; };
     l.get_gate_address = [](DWORD ip, BYTE* mac) -> int16_t {
       auto it = g_routes.find(ip);
       if (it == g_routes.end()) return 0;
@@ -324,6 +327,30 @@ TEST_F(SnmpifTest, UnknownStationIsAskedByArpAndSentAsSoonAsItAnswers) {
   ASSERT_EQ(m_udp.sent.size(), 1u);
   answer(m_udp.sent[0]);
   EXPECT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u);
+}
+
+TEST_F(SnmpifTest, RequestsWaitingForArpGoOutWhenNetcoreTellsOfTheStation) {
+  g_routes.clear();
+  auto a = peer(false);
+  auto t = inline_template(1);
+  ASSERT_NE(g_station_callback, nullptr) << "start-up asks NETCORE to tell of learnt stations";
+  ASSERT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+  ASSERT_EQ(SNMPIF_POLL(2, 0, m_reply, 0, &a, nullptr, MAKEINTRESOURCE(100)), 0);
+  EXPECT_TRUE(m_udp.sent.empty());
+  g_station_callback(0x0A000009);  // another station: nothing goes
+  EXPECT_TRUE(m_udp.sent.empty());
+  g_routes = {{kPeerHost, kPeerMac}};
+  g_station_callback(kPeerHost);
+  ASSERT_EQ(m_udp.sent.size(), 2u) << "the request and the poll, without waiting for a retry pass";
+  EXPECT_EQ(0, std::memcmp(m_udp.sent[0].dst.mac, kPeerMac.data(), 6));
+  advance_seconds(1);
+  EXPECT_EQ(m_udp.sent.size(), 2u) << "nothing is sent twice";
+  answer(m_udp.sent[0]);
+  answer(m_udp.sent[1]);
+  EXPECT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u);
+  EXPECT_EQ(replies(SNMPIF_MSG_POLLREPLY).size(), 1u);
+  SNMPIF_SHUTDOWN_NOTIFY();
+  EXPECT_EQ(g_station_callback, nullptr) << "shut-down stops the notices";
 }
 
 TEST_F(SnmpifTest, StaleAndDuplicateRepliesAreIgnored) {
