@@ -175,28 +175,33 @@ bool ObjectId::decode(BerReader& in) {
   if (!probe.read_header(tag, len, content) || tag != TAG_OBJECT_ID) return false;
   const BYTE* p = content.position();
   const BYTE* end = p + content.remaining();
-  int count = 0;
-  auto keep = [&](DWORD v) {
-    if (count < MAX_KEPT_SUBIDS) m_subids[count] = v;
-    ++count;
-  };
-  if (p == end) keep(0);
-  bool first = true;
-  while (p < end) {
-    DWORD v = 0;
-    BYTE b;
-    do {
-      if (p == end) return false;  // the content ends inside a value
+  // One base-128 value; false when the content ends inside it.
+  auto next = [&](DWORD& v) {
+    BYTE b = *p++;
+    v = b & 0x7F;
+    while (b & 0x80) {
+      if (p == end) return false;
       b = *p++;
       v = (v << 7) | (b & 0x7F);
-    } while (b & 0x80);
-    if (first) {
-      keep(v / 40);
-      keep(v % 40);
-      first = false;
-    } else {
-      keep(v);
     }
+    return true;
+  };
+  int count = 0;
+  if (p == end) {
+    m_subids[count++] = 0;
+  } else {
+    DWORD v;
+    if (!next(v)) return false;
+    m_subids[0] = v / 40;
+    m_subids[1] = v % 40;
+    count = 2;
+  }
+  // Past what is kept, the rest is only counted.
+  while (p < end) {
+    DWORD v;
+    if (!next(v)) return false;
+    if (count < MAX_KEPT_SUBIDS) m_subids[count] = v;
+    ++count;
   }
   in = probe;
   m_total = static_cast<WORD>(count);
