@@ -17,8 +17,15 @@ size_t Chain::gather(std::span<BYTE> out) const {
   if (n > out.size()) return 0;
   BYTE* p = out.data();
   for (int i = 0; i < m_count; ++i) {
-    std::memcpy(p, m_pieces[i].base, m_pieces[i].length);
-    p += m_pieces[i].length;
+    const BYTE* from = m_pieces[i].base;
+    const WORD length = m_pieces[i].length;
+    // Most pieces are a header or a short value: a plain loop beats a call to memcpy for them.
+    if (length <= 16) {
+      for (WORD k = 0; k < length; ++k) p[k] = from[k];
+    } else {
+      std::memcpy(p, from, length);
+    }
+    p += length;
   }
   return n;
 }
@@ -26,27 +33,6 @@ size_t Chain::gather(std::span<BYTE> out) const {
 bool BerReader::next_byte(BYTE& out) {
   if (m_pos == m_end) return false;
   out = *m_pos++;
-  return true;
-}
-
-bool BerReader::read_header(BYTE& tag, WORD& length, BerReader& content) {
-  const BYTE* p = m_pos;
-  if (m_end - p < 2) return false;
-  BYTE t = *p++;
-  BYTE first = *p++;
-  size_t len = first;
-  if (first & 0x80) {
-    int octets = first & 0x7F;
-    // The indefinite form (0) and lengths of more than two octets are refused.
-    if (octets < 1 || octets > 2 || m_end - p < octets) return false;
-    len = 0;
-    for (int i = 0; i < octets; ++i) len = (len << 8) | *p++;
-  }
-  if (static_cast<size_t>(m_end - p) < len) return false;
-  tag = t;
-  length = static_cast<WORD>(len);
-  content = BerReader(p, p + len);
-  m_pos = p + len;
   return true;
 }
 

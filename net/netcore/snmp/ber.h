@@ -79,6 +79,28 @@ class BerReader {
   const BYTE* m_end = nullptr;
 };
 
+// Inline: every element of a received datagram starts here.
+inline bool BerReader::read_header(BYTE& tag, WORD& length, BerReader& content) {
+  const BYTE* p = m_pos;
+  if (m_end - p < 2) return false;
+  BYTE t = *p++;
+  BYTE first = *p++;
+  size_t len = first;
+  if (first & 0x80) {
+    int octets = first & 0x7F;
+    // The indefinite form (0) and lengths of more than two octets are refused.
+    if (octets < 1 || octets > 2 || m_end - p < octets) return false;
+    len = 0;
+    for (int i = 0; i < octets; ++i) len = (len << 8) | *p++;
+  }
+  if (static_cast<size_t>(m_end - p) < len) return false;
+  tag = t;
+  length = static_cast<WORD>(len);
+  content = BerReader(p, p + len);
+  m_pos = p + len;
+  return true;
+}
+
 // Writes tag and definite length into out (at least MAX_HEADER bytes); returns the bytes written.
 int write_header(BYTE* out, BYTE tag, WORD length);
 // Bytes that write_header takes for a length.

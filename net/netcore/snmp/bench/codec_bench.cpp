@@ -1,5 +1,6 @@
 // Encoding and decoding a GetResponse of 10 variables: this stack's codec against net-snmp's library.
-// Run by hand (not by ctest): bin/netcore_snmp_bench.
+// Run by hand (not by ctest), interleaved so that a busy machine weighs on both alike:
+//   bin/netcore_snmp_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
