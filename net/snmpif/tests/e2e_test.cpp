@@ -398,14 +398,8 @@ class Snmpq : public EndToEnd {
     });
     EXPECT_GE(h, 32) << win::load_error_text(h);
     if (h >= 32) run_until([&] { return ended; }, max_ms, step);
-    for (auto [f, text] : {std::pair{out, &r.out}, std::pair{err, &r.err}}) {
-      std::fflush(f);
-      std::rewind(f);
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-      std::fclose(f);
-    }
+    r.out = net_test::read_and_close(out);
+    r.err = net_test::read_and_close(err);
     return r;
   }
 };
