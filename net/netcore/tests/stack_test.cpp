@@ -310,6 +310,34 @@ TEST_P(StackOnSegment, ArpOverLlcAndSnapOnEthernetIsAnsweredTheSameWayOnEthernet
   EXPECT_EQ(netbytes::be16(&f[22 + 6]), 2) << "an ARP reply";
 }
 
+TEST_P(StackOnSegment, XidAndTestToTheNullSapAreAnsweredWithTheirOwnLength) {
+  struct Case {
+    const char* what;
+    wire::Frame llc;     // DSAP, SSAP, control, information
+    wire::Frame answer;  // what comes back behind the length word
+  } cases[] = {
+      {"XID", {0x00, 0x04, 0xAF, 0x81, 0x01, 0x02, 0x77}, {0x04, 0x01, 0xAF, 0x81, 0x01, 0x00}},
+      {"TEST", {0x00, 0x04, 0xE3, 'p', 'i', 'n', 'g'}, {0x04, 0x01, 0xE3, 'p', 'i', 'n', 'g'}},
+      {"TEST with a poll bit", {0x00, 0x08, 0xF3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0x08, 0x01, 0xF3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+  };
+  for (const auto& c : cases) {
+    peer->clear();
+    peer_sends(to_suite(static_cast<WORD>(c.llc.size()), c.llc));
+    ASSERT_EQ(peer->received().size(), 1u) << c.what;
+    const wire::Frame& f = peer->received()[0];
+    EXPECT_EQ(f.size(), 64u) << c.what << ": padded";
+    EXPECT_EQ(0, std::memcmp(f.data(), PEER_MAC.data(), 6)) << c.what;
+    EXPECT_EQ(netbytes::be16(&f[12]), c.answer.size()) << c.what << ": the 802.3 length is the payload's";
+    EXPECT_EQ(wire::Frame(f.begin() + 14, f.begin() + 14 + c.answer.size()), c.answer) << c.what;
+  }
+  // Not for the null SAP, or another control: nothing goes back.
+  peer->clear();
+  peer_sends(to_suite(7, {0x04, 0x04, 0xE3, 1, 2, 3, 4}));
+  peer_sends(to_suite(4, {0x00, 0x04, 0x2F, 1}));
+  EXPECT_TRUE(peer->received().empty());
+  EXPECT_EQ(stack.drops(netcore::DROP_LLC_CONTROL), 2u);
+}
+
 TEST_P(StackOnSegment, TypeWordOf1500GoesToLlcAnd1501IsAnEthertype) {
   peer_sends(to_suite(1500, {0x42, 0x42, 0x03, 1, 2, 3}));
   EXPECT_EQ(stack.drops(netcore::DROP_LLC_NO_SAP), 1u);
