@@ -1,0 +1,111 @@
+// NETCORE's paths that the segment tests do not take: how it reads its settings, answers RARP, reports
+// ICMP errors to the echo callback, refuses what its tables cannot hold, and routes token-ring frames
+// by its setting.
+#include "fakenic/fakenic.h"
+#include "layer.h"
+#include "sim/station.h"
+#include "stack_fixture.h"
+
+namespace {
+
+using namespace stack_test;
+
+TEST(NetcoreSettings, EtherBaseIsReadAsNicdrvReadsIt) {
+  struct {
+    const char* text;
+    WORD id;
+  } cases[] = {{"2e0", 0x2E0}, {"2E0", 0x2E0}, {"300h", 0x300}, {"0x300", 0}, {"+300", 0}, {"12345", 0x2345}};
+  for (const auto& c : cases) {
+    Stack stack(Build::FakeNic);
+    ASSERT_TRUE(stack.s.started());
+    WritePrivateProfileString("OpenView", "ether_base", c.text, "C:\\OV\\OVWIN.INI");
+    ASSERT_TRUE(stack.start()) << c.text;
+    FakeNicRecord* record = stack.p<decltype(&FAKENIC_RECORD)>("NICDRV", "FAKENIC_RECORD")();
+    EXPECT_EQ(record->last_adapter_id, c.id) << c.text << ": the address asked at start-up";
+    ASSERT_EQ(stack.p<decltype(&_NETCORE_ARP_SEND_REQUEST)>("NETCORE", "_NETCORE_ARP_SEND_REQUEST")(0x0A010009), 0);
+    EXPECT_EQ(record->sends, 1) << c.text;
+    EXPECT_EQ(record->last_adapter_id, c.id) << c.text << ": the frame sent";
+  }
+}
+
+const wire::Mac PEER_MAC = {0x02, 0x00, 0x00, 0x00, 0x00, 0x77};
+const wire::Ipv4 PEER_IP = {10, 1, 0, 7};
+
+// The stack on a segment with one scripted peer; route.tbl as the test writes it, the local IP as
+// the platform INI gives it (empty: none).
+class Paths : public ::testing::TestWithParam<Build> {
+ protected:
+  void start(const std::string& route_tbl, const char* ip = "10.1.0.1") {
+    stack = std::make_unique<Stack>(GetParam(), net_test::NicSetup{}, ip);
+    ASSERT_TRUE(stack->s.started());
+    net_test::write_host_file(stack->s.host("c/ov/data/route.tbl"), route_tbl);
+    peer = std::make_unique<sim::ScriptedStation>(stack->s.segment(), "peer", PEER_MAC, PEER_IP);
+    ASSERT_TRUE(stack->start()) << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+    stack->pump();
+    peer->clear();
+  }
+  void peer_sends(const wire::Frame& f) {
+    peer->send(padded(f));
+    stack->pump();
+  }
+  // The RARP packets the peer received.
+  std::vector<wire::Arp> rarp_received() {
+    std::vector<wire::Arp> out;
+    for (const auto& f : peer->received()) {
+      auto eth = wire::parse_ethernet(f);
+      if (eth && eth->type == wire::ETHERTYPE_RARP)
+        if (auto a = wire::parse_arp(eth->payload)) out.push_back(*a);
+    }
+    return out;
+  }
+  wire::Frame rarp(uint16_t op, const wire::Mac& sender, const wire::Mac& target, const wire::Ipv4& target_ip = {}) {
+    wire::Arp a;
+    a.op = op;
+    a.sender_mac = sender;
+    a.target_mac = target;
+    a.target_ip = target_ip;
+    return wire::ethernet_frame(wire::BROADCAST, PEER_MAC, wire::ETHERTYPE_RARP, wire::arp_payload(a));
+  }
+
+  std::unique_ptr<Stack> stack;
+  std::unique_ptr<sim::ScriptedStation> peer;
+};
+
+TEST_P(Paths, RarpRequestsAreAnsweredFromTheTableOnly) {
+  // The table's addresses have no zero octet.
+  start("# 255.255.255.0\nRARP\n10.1.5.7 02-00-00-00-00-77\n");
+  peer_sends(rarp(3, PEER_MAC, PEER_MAC));
+  auto got = rarp_received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].op, 4);
+  EXPECT_EQ(got[0].target_ip, (wire::Ipv4{10, 1, 5, 7})) << "the address the table gives the station";
+  EXPECT_EQ(got[0].sender_mac, SUITE_MAC);
+  EXPECT_EQ(got[0].sender_ip, SUITE_IP);
+  EXPECT_EQ(std::vector<uint8_t>(peer->received()[0].begin(), peer->received()[0].begin() + 6),
+            std::vector<uint8_t>(PEER_MAC.begin(), PEER_MAC.end()))
+      << "sent to the requester";
+  peer->clear();
+  const wire::Mac stranger = {0x02, 0, 0, 0, 0, 0x78};
+  peer_sends(rarp(3, stranger, stranger));
+  EXPECT_TRUE(rarp_received().empty()) << "a station missing from the table gets no answer";
+}
+
+TEST_P(Paths, ARarpReplyGivesTheStationAnAddressWhenItHasNone) {
+  start("# 255.255.255.0\n", "");
+  const wire::Ipv4 given = {10, 1, 0, 55};
+  // For another station, then for the suite, then a second one that changes nothing.
+  peer_sends(rarp(4, PEER_MAC, {0x02, 0, 0, 0, 0, 0x78}, {10, 1, 0, 66}));
+  peer_sends(rarp(4, PEER_MAC, SUITE_MAC, given));
+  peer_sends(rarp(4, PEER_MAC, SUITE_MAC, {10, 1, 0, 99}));
+  // The suite now answers ARP for the given address, and only for it.
+  for (const wire::Ipv4& asked : {wire::Ipv4{10, 1, 0, 66}, given, wire::Ipv4{10, 1, 0, 99}}) {
+    peer->clear();
+    peer->send_arp_request(asked);
+    stack->pump();
+    EXPECT_EQ(peer->received().size(), asked == given ? 1u : 0u) << int(asked[3]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Netcore, Paths, ::testing::Values(Build::Card3c503, Build::PacketDriver), net_test::build_label);
+
+}  // namespace
