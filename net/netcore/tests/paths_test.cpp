@@ -1,6 +1,8 @@
 // NETCORE's paths that the segment tests do not take: how it reads its settings, answers RARP, reports
 // ICMP errors to the echo callback, refuses what its tables cannot hold, and routes token-ring frames
 // by its setting.
+#include <algorithm>
+
 #include "fakenic/fakenic.h"
 #include "layer.h"
 #include "sim/station.h"
@@ -30,6 +32,17 @@ TEST(NetcoreSettings, EtherBaseIsReadAsNicdrvReadsIt) {
 
 const wire::Mac PEER_MAC = {0x02, 0x00, 0x00, 0x00, 0x00, 0x77};
 const wire::Ipv4 PEER_IP = {10, 1, 0, 7};
+
+// The peer's ARP reply to the suite: the suite learns its address.
+wire::Arp peer_arp_reply() {
+  wire::Arp reply;
+  reply.op = 2;
+  reply.sender_mac = PEER_MAC;
+  reply.sender_ip = PEER_IP;
+  reply.target_mac = SUITE_MAC;
+  reply.target_ip = SUITE_IP;
+  return reply;
+}
 
 // The stack on a segment with one scripted peer; route.tbl as the test writes it, the local IP as
 // the platform INI gives it (empty: none).
@@ -104,6 +117,88 @@ TEST_P(Paths, ARarpReplyGivesTheStationAnAddressWhenItHasNone) {
     stack->pump();
     EXPECT_EQ(peer->received().size(), asked == given ? 1u : 0u) << int(asked[3]);
   }
+}
+
+// A router's ICMP error about the suite's echo: type, code, and the datagram it quotes (cut to
+// `quoted` bytes).
+wire::Frame icmp_error(BYTE type, BYTE code, const wire::Frame& datagram, size_t quoted) {
+  wire::Frame m(8, 0);
+  m[0] = type;
+  m[1] = code;
+  m.insert(m.end(), datagram.begin(), datagram.begin() + std::min(quoted, datagram.size()));
+  netbytes::put_be16(&m[2], netbytes::internet_checksum(m));
+  return m;
+}
+
+TEST_P(Paths, IcmpErrorsAboutAnEchoReachTheEchoCallback) {
+  const wire::Ipv4 ROUTER_IP = {10, 1, 0, 8};
+  struct Case {
+    const char* what;
+    BYTE ttl;
+    BYTE type, code;
+    size_t quoted;
+    std::vector<WORD> statuses;  // as reported, the time-out's last
+    bool from_router;            // the first report names the router
+  } cases[] = {
+      {"unreachable", 255, 3, 0, 84, {NETCORE_ECHO_UNREACHABLE}, true},
+      {"unreachable with another code", 255, 3, 1, 84, {NETCORE_ECHO_NO_REPLY}, false},
+      {"unreachable quoting too little", 255, 3, 0, 75, {NETCORE_ECHO_NO_REPLY}, false},
+      {"time exceeded, then the echo closes", 4, 11, 0, 28, {NETCORE_ECHO_TTL_EXCEEDED, NETCORE_ECHO_CLOSED_AFTER_TTL}, true},
+      {"time exceeded quoting too little", 4, 11, 0, 27, {NETCORE_ECHO_NO_REPLY_TTL}, false},
+  };
+  start("# 255.255.255.0\n");
+  ASSERT_EQ(stack->init_echo_callback(), 0);
+  peer_sends(wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_ARP, wire::arp_payload(peer_arp_reply())));
+  auto echo = stack->p<decltype(&_NETCORE_ICMP_ECHO_REQ)>("NETCORE", "_NETCORE_ICMP_ECHO_REQ");
+  for (const auto& c : cases) {
+    g_echoes.clear();
+    peer->clear();
+    BYTE address[10] = {};
+    std::memcpy(address, PEER_MAC.data(), 6);
+    std::memcpy(address + 6, PEER_IP.data(), 4);
+    ASSERT_EQ(echo(address, c.ttl, 1000, 5), 0) << c.what;
+    stack->pump();
+    ASSERT_EQ(peer->received().size(), 1u) << c.what;
+    const auto datagram = ip_in(peer->received()[0]);
+    ASSERT_TRUE(datagram) << c.what;
+    if (c.ttl != 255) {
+      EXPECT_EQ((*datagram)[8], c.ttl) << c.what << ": the time to live it went with";
+    }
+    peer_sends(wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_IP,
+                                    ipv4(ROUTER_IP, SUITE_IP, 1, icmp_error(c.type, c.code, *datagram, c.quoted))));
+    stack->advance(1000);
+    std::vector<WORD> statuses;
+    for (const auto& e : g_echoes) statuses.push_back(e.status);
+    EXPECT_EQ(statuses, c.statuses) << c.what;
+    ASSERT_FALSE(g_echoes.empty()) << c.what;
+    const BYTE* ip = g_echoes[0].node.data() + 6;
+    EXPECT_EQ(std::equal(ROUTER_IP.begin(), ROUTER_IP.end(), ip), c.from_router) << c.what;
+    EXPECT_EQ(g_echoes[0].context, 5u) << c.what;
+  }
+}
+
+TEST(NetcoreEcho, AnEchoThatCannotBeSentAfterArpReportsCouldNotSend) {
+  Stack stack(Build::FakeNic);
+  ASSERT_TRUE(stack.s.started());
+  ASSERT_TRUE(stack.start());
+  ASSERT_EQ(stack.init_echo_callback(), 0);
+  auto program = stack.p<decltype(&FAKENIC_PROGRAM)>("NICDRV", "FAKENIC_PROGRAM");
+  auto indicate = stack.p<decltype(&FAKENIC_INDICATE)>("NICDRV", "FAKENIC_INDICATE");
+  BYTE address[10] = {};
+  std::memcpy(address + 6, PEER_IP.data(), 4);
+  ASSERT_EQ(stack.p<decltype(&_NETCORE_ICMP_ECHO_REQ)>("NETCORE", "_NETCORE_ICMP_ECHO_REQ")(address, 255, 500, 9), 0);
+  // ARP answers; then the card refuses every send.
+  const auto frame =
+      padded(wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_ARP, wire::arp_payload(peer_arp_reply())));
+  indicate(frame.data(), static_cast<WORD>(frame.size()), 1);
+  stack.pump();
+  program(7, 1, 1);
+  stack.advance(500);
+  ASSERT_EQ(g_echoes.size(), 1u);
+  EXPECT_EQ(g_echoes[0].status, NETCORE_ECHO_COULD_NOT_SEND);
+  EXPECT_EQ(g_echoes[0].context, 9u);
+  stack.advance(5000);
+  EXPECT_EQ(g_echoes.size(), 1u) << "exactly one report";
 }
 
 INSTANTIATE_TEST_SUITE_P(Netcore, Paths, ::testing::Values(Build::Card3c503, Build::PacketDriver), net_test::build_label);
