@@ -33,15 +33,10 @@ TEST(NetcoreSettings, EtherBaseIsReadAsNicdrvReadsIt) {
 const wire::Mac PEER_MAC = {0x02, 0x00, 0x00, 0x00, 0x00, 0x77};
 const wire::Ipv4 PEER_IP = {10, 1, 0, 7};
 
-// The peer's ARP reply to the suite: the suite learns its address.
-wire::Arp peer_arp_reply() {
-  wire::Arp reply;
-  reply.op = 2;
-  reply.sender_mac = PEER_MAC;
-  reply.sender_ip = PEER_IP;
-  reply.target_mac = SUITE_MAC;
-  reply.target_ip = SUITE_IP;
-  return reply;
+// The peer's ARP reply to the suite, as a frame.
+wire::Frame peer_arp_reply() {
+  return wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_ARP,
+                              wire::arp_payload(arp_reply_to_suite(PEER_MAC, PEER_IP)));
 }
 
 // The stack on a segment with one scripted peer; route.tbl as the test writes it, the local IP as
@@ -148,7 +143,7 @@ TEST_P(Paths, IcmpErrorsAboutAnEchoReachTheEchoCallback) {
   };
   start("# 255.255.255.0\n");
   ASSERT_EQ(stack->init_echo_callback(), 0);
-  peer_sends(wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_ARP, wire::arp_payload(peer_arp_reply())));
+  peer_sends(peer_arp_reply());
   auto echo = stack->p<decltype(&_NETCORE_ICMP_ECHO_REQ)>("NETCORE", "_NETCORE_ICMP_ECHO_REQ");
   for (const auto& c : cases) {
     g_echoes.clear();
@@ -189,7 +184,7 @@ TEST(NetcoreEcho, AnEchoThatCannotBeSentAfterArpReportsCouldNotSend) {
   ASSERT_EQ(stack.p<decltype(&_NETCORE_ICMP_ECHO_REQ)>("NETCORE", "_NETCORE_ICMP_ECHO_REQ")(address, 255, 500, 9), 0);
   // ARP answers; then the card refuses every send.
   const auto frame =
-      padded(wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_ARP, wire::arp_payload(peer_arp_reply())));
+      padded(peer_arp_reply());
   indicate(frame.data(), static_cast<WORD>(frame.size()), 1);
   stack.pump();
   program(7, 1, 1);
@@ -199,6 +194,73 @@ TEST(NetcoreEcho, AnEchoThatCannotBeSentAfterArpReportsCouldNotSend) {
   EXPECT_EQ(g_echoes[0].context, 9u);
   stack.advance(5000);
   EXPECT_EQ(g_echoes.size(), 1u) << "exactly one report";
+}
+
+int ignore_datagram(WORD, const BYTE*, WORD, const BYTE*, WORD) { return 0; }
+
+TEST_P(Paths, TheBindingTableAndTheTimerListRefuseWhenFull) {
+  start("# 255.255.255.0\n");
+  auto bind = stack->p<decltype(&_NETCORE_UDP_BIND)>("NETCORE", "_NETCORE_UDP_BIND");
+  auto unbind = stack->p<decltype(&_NETCORE_UDP_UNBIND)>("NETCORE", "_NETCORE_UDP_UNBIND");
+  // Ports are bound until the 28 entries, shared with the layers' own keys, are used up.
+  WORD port = 5000, code = 0;
+  for (; port < 5000 + netcore::BINDINGS && (code = bind(port, ignore_datagram)) == 0; ++port) {
+  }
+  EXPECT_EQ(code, 1301) << "the table is full";
+  EXPECT_GT(port, 5000) << "some entries were free";
+  EXPECT_EQ(bind(5000, ignore_datagram), 1300) << "bound already";
+  ASSERT_EQ(unbind(5000), 0);
+  EXPECT_EQ(bind(port, ignore_datagram), 0) << "a freed entry is taken again";
+
+  // Echoes with their own ids until the 40 timers are used up; the next is refused and reports
+  // nothing.
+  ASSERT_EQ(stack->init_echo_callback(), 0);
+  peer_sends(peer_arp_reply());
+  auto echo = stack->p<decltype(&_NETCORE_ICMP_ECHO_REQ)>("NETCORE", "_NETCORE_ICMP_ECHO_REQ");
+  g_echoes.clear();
+  BYTE address[10] = {};
+  std::memcpy(address, PEER_MAC.data(), 6);
+  std::memcpy(address + 6, PEER_IP.data(), 4);
+  int accepted = 0;
+  for (int i = 0; i < netcore::TIMERS; ++i) {
+    accepted += echo(address, 255, 60000, static_cast<DWORD>(i)) == 0;
+    stack->advance(10);  // a new millisecond count: a new id
+  }
+  EXPECT_EQ(accepted, netcore::TIMERS);
+  EXPECT_EQ(echo(address, 255, 60000, 99), -1);
+  stack->advance(60000);
+  EXPECT_EQ(g_echoes.size(), static_cast<size_t>(netcore::TIMERS)) << "one report for each accepted echo";
+  EXPECT_EQ(echo(address, 255, 1000, 100), 0) << "expired timers make room";
+}
+
+TEST(NetcoreTokenRing, AFrameWithoutAKnownRouteTakesTheDefaultBroadcastSetting) {
+  struct {
+    const char* setting;
+    std::vector<BYTE> routing;  // what the frame carries
+  } cases[] = {{"0", {}}, {"1", {0xC2, 0x00}}, {"2", {0x82, 0x00}}, {"3", {}}};
+  for (const auto& c : cases) {
+    net_test::NicSetup nic;
+    nic.if_class = 3;
+    Stack stack(Build::PacketDriver, nic);
+    ASSERT_TRUE(stack.s.started());
+    WritePrivateProfileString("TokenRing", "DefaultSourceRouteBroadcast", c.setting, "QRX.INI");
+    wire::Station& peer = stack.s.segment(wire::Medium::TokenRing).attach("ring peer");
+    std::vector<wire::Frame> received;
+    peer.set_receiver([&](std::span<const uint8_t> f) { received.emplace_back(f.begin(), f.end()); });
+    ASSERT_TRUE(stack.start()) << c.setting;
+    BYTE to[10];
+    std::memcpy(to, PEER_MAC.data(), 6);
+    std::memcpy(to + 6, PEER_IP.data(), 4);
+    const BYTE data[] = {1, 2, 3};
+    ASSERT_EQ(stack.p<decltype(&_NETCORE_UDP_SEND)>("NETCORE", "_NETCORE_UDP_SEND")(to, 9000, 9001, data, 3), 0);
+    stack.pump();
+    peer.set_receiver(nullptr);
+    ASSERT_EQ(received.size(), 1u) << c.setting;
+    const auto tr = wire::parse_token_ring(received[0]);
+    ASSERT_TRUE(tr) << c.setting;
+    EXPECT_EQ(tr->dst, PEER_MAC) << c.setting;
+    EXPECT_EQ(std::vector<BYTE>(tr->routing.begin(), tr->routing.end()), c.routing) << c.setting;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Netcore, Paths, ::testing::Values(Build::Card3c503, Build::PacketDriver), net_test::build_label);

@@ -28,17 +28,6 @@ bool answer_ping(std::span<const uint8_t> frame, sim::ScriptedStation& self) {
   return true;
 }
 
-// The peer's ARP reply to the suite.
-wire::Arp peer_arp_reply() {
-  wire::Arp reply;
-  reply.op = 2;
-  reply.sender_mac = PEER_MAC;
-  reply.sender_ip = PEER_IP;
-  reply.target_mac = SUITE_MAC;
-  reply.target_ip = SUITE_IP;
-  return reply;
-}
-
 class StackOnSegment : public ::testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
@@ -93,7 +82,7 @@ TEST_P(StackOnSegment, AnswersArpForItsOwnAddressOnly) {
 }
 
 TEST_P(StackOnSegment, LearnsAddressesFromArpRepliesButNotFromEmptyOnes) {
-  wire::Arp reply = peer_arp_reply();
+  wire::Arp reply = arp_reply_to_suite(PEER_MAC, PEER_IP);
   peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
   EXPECT_EQ(gate(PEER_IP), (std::array<BYTE, 6>{0x02, 0, 0, 0, 0, 0x77}));
   reply.sender_mac = {};
@@ -115,7 +104,7 @@ TEST_P(StackOnSegment, AnArpReplyIsToldToWhoAskedOnceTheRouteIsKnown) {
     BYTE mac[6];
     g_route_known_when_told = gate_address(ip, mac) == 1;
   });
-  const wire::Arp reply = peer_arp_reply();
+  const wire::Arp reply = arp_reply_to_suite(PEER_MAC, PEER_IP);
   peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
   EXPECT_EQ(g_learnt, std::vector<DWORD>{0x0A010007});
   EXPECT_TRUE(g_route_known_when_told);
