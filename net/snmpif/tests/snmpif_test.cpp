@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ const std::array<BYTE, 6> kPeerMac = {0x02, 0, 0, 0, 0, 2};
 constexpr DWORD kPeerHost = 0x0A000002;
 
 class SnmpifTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     char dir[] = "/tmp/snmpif-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -670,6 +671,192 @@ TEST_F(SnmpifTest, APollSendsEveryPacketAndTheFirstAnswerEndsIt) {
   auto polls = replies(SNMPIF_MSG_POLLREPLY);
   ASSERT_EQ(polls.size(), 1u);
   EXPECT_EQ(polls[0]->wparam, 4);
+}
+
+// The ids ASKLIST's templates carry (its tables 200, 900 and 901 are no templates).
+const WORD kAsklistTemplates[] = {100,  110,  111,  120,  121,  122,  130,  131,  300,  301,  302,  303,  304,  305,
+                                  1100, 1110, 1120, 1130, 1140, 1160, 1170, 1180, 1190, 2000, 2001, 2002, 2003, 2004,
+                                  2005, 2010, 2011, 2015, 2016, 2017, 2020, 2021, 2022, 2023};
+
+std::string sent_community(const Datagram& g) {
+  Message m;
+  BerReader in(g.bytes);
+  BerReader pdu_bytes;
+  if (!m.decode(in, pdu_bytes)) return "?";
+  return std::string(m.community().begin(), m.community().end());
+}
+
+DWORD sent_request_id(const Datagram& g) {
+  Message m;
+  BerReader in(g.bytes);
+  BerReader pdu_bytes;
+  auto pdu = std::make_unique<Pdu>();
+  DWORD id = 0;
+  if (m.decode(in, pdu_bytes) && pdu->decode(pdu_bytes)) pdu->get_field(FIELD_REQUEST_ID, id);
+  return id;
+}
+
+// Edge cases that behave as they should, each from a fresh start of SNMPIF.
+TEST_F(SnmpifTest, EdgeCasesOfTheRequestRoad) {
+  struct Case {
+    const char* what;
+    std::function<void(SnmpifTest&)> check;
+  } cases[] = {
+      {"250 outstanding requests: the 251st returns 20490",
+       [](SnmpifTest& f) {
+         auto a = f.peer();
+         auto t = inline_template(1);
+         for (int i = 0; i < SNMPIF_SLOTS; ++i)
+           ASSERT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0) << i;
+         EXPECT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, nullptr, t.data(), nullptr, 0), SNMPIF_ERR_NO_SLOT);
+         EXPECT_EQ(SNMPIF_DESTROY_WINDOW(f.m_reply), SNMPIF_SLOTS) << "the destroy-window count";
+         EXPECT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0) << "the slots are free";
+       }},
+      {"a set is first resent at 10 s even with BackgroundInterval 2",
+       [](SnmpifTest& f) {
+         WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
+         auto a = f.peer();
+         auto t = inline_template(1);
+         DWORD value = 1;
+         ASSERT_EQ(SNMPIF_SET_32(1, 0, f.m_reply, 0, &a, "private", t.data(), &value, nullptr, 0), 0);
+         f.advance_seconds(9);
+         EXPECT_EQ(f.m_udp.sent.size(), 1u);
+         f.advance_seconds(1);
+         EXPECT_EQ(f.m_udp.sent.size(), 2u);
+         ASSERT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+         f.advance_seconds(2);
+         EXPECT_EQ(f.m_udp.sent.size(), 4u) << "a get is resent after 2 s";
+       }},
+      {"a route in IPPATHS wins over the caller's MAC",
+       [](SnmpifTest& f) {
+         ST_SNMPIF_ADDRS a = f.peer();
+         const BYTE other[6] = {0x02, 9, 9, 9, 9, 9};
+         std::memcpy(a.mac, other, 6);
+         auto t = inline_template(1);
+         ASSERT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+         ASSERT_EQ(f.m_udp.sent.size(), 1u);
+         EXPECT_EQ(0, std::memcmp(f.m_udp.sent[0].dst.mac, kPeerMac.data(), 6));
+       }},
+      {"a null and an empty community send the default one",
+       [](SnmpifTest& f) {
+         auto a = f.peer();
+         auto t = inline_template(1);
+         ASSERT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+         ASSERT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, "", t.data(), nullptr, 0), 0);
+         ASSERT_EQ(f.m_udp.sent.size(), 2u);
+         EXPECT_EQ(sent_community(f.m_udp.sent[0]), SNMPIF_DEFAULT_COMMUNITY);
+         EXPECT_EQ(sent_community(f.m_udp.sent[1]), SNMPIF_DEFAULT_COMMUNITY);
+       }},
+      {"REQUEST_GET counts its locks; a 33rd template while 32 are locked gets nothing",
+       [](SnmpifTest&) {
+         const void* p = REQUEST_GET(0, 100);
+         ASSERT_NE(p, nullptr);
+         EXPECT_EQ(REQUEST_GET(0, 100), p) << "the same copy";
+         for (int i = 1; i < SNMPIF_TEMPLATE_CACHE; ++i) ASSERT_NE(REQUEST_GET(0, kAsklistTemplates[i]), nullptr) << i;
+         EXPECT_EQ(REQUEST_GET(0, kAsklistTemplates[SNMPIF_TEMPLATE_CACHE]), nullptr);
+         REQUEST_FREE(0, 100);
+         EXPECT_EQ(REQUEST_GET(0, kAsklistTemplates[SNMPIF_TEMPLATE_CACHE]), nullptr) << "100 is still locked once";
+         REQUEST_FREE(0, 100);
+         EXPECT_NE(REQUEST_GET(0, kAsklistTemplates[SNMPIF_TEMPLATE_CACHE]), nullptr) << "its entry is reused";
+       }},
+      {"a reply for a destroyed window releases the slot without a message",
+       [](SnmpifTest& f) {
+         HWND w = CreateWindow("TestReply", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+         auto a = f.peer();
+         auto t = inline_template(1);
+         ASSERT_EQ(SNMPIF_GET_32(1, 0, w, 0, &a, nullptr, t.data(), nullptr, 0), 0);
+         DestroyWindow(w);
+         f.answer(f.m_udp.sent[0]);
+         EXPECT_TRUE(g_replies.empty());
+         f.advance_seconds(60);
+         EXPECT_EQ(f.m_udp.sent.size(), 1u) << "nothing left to resend";
+       }},
+      {"request ids carry the slot, the packet number and the counter",
+       [](SnmpifTest& f) {
+         auto a = f.peer();
+         auto t = inline_template(5);
+         ASSERT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 2, &a, nullptr, t.data(), nullptr, 0), 0);
+         ASSERT_EQ(f.m_udp.sent.size(), 3u);
+         for (DWORD p = 1; p <= 3; ++p) {
+           const DWORD id = sent_request_id(f.m_udp.sent[p - 1]);
+           EXPECT_EQ(id >> 24, 1u) << "slot 1";
+           EXPECT_EQ((id >> 16) & 0xFF, p) << "packet " << p;
+           EXPECT_EQ(id & 0xFFFF, sent_request_id(f.m_udp.sent[0]) & 0xFFFF) << "one counter for the request";
+         }
+       }},
+      {"a template of no variables returns 20492",
+       [](SnmpifTest& f) {
+         auto a = f.peer();
+         const std::vector<DWORD> none = {2, 1, 3, 0};
+         EXPECT_EQ(SNMPIF_GET_32(1, 0, f.m_reply, 0, &a, nullptr, none.data(), nullptr, 0), SNMPIF_ERR_NO_VARIABLES);
+         EXPECT_TRUE(f.m_udp.sent.empty());
+       }},
+      {"a TTL ping of TTL 255 returns 20508",
+       [](SnmpifTest& f) {
+         auto a = f.peer();
+         EXPECT_EQ(SNMPIF_TTL_PING(&a, 255, 0, 1000, f.m_reply, WM_USER + 600, 0), SNMPIF_ERR_TTL_255);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SNMPIF_SHUTDOWN_NOTIFY();
+    WritePrivateProfileString("OpenView", "BackgroundInterval", "60", "C:\\OV\\OVWIN.INI");
+    m_udp.sent.clear();
+    g_replies.clear();
+    ASSERT_EQ(SNMPIF_STARTUP_NOTIFY(m_host), 1);
+    c.check(*this);
+  }
+}
+
+TEST_F(SnmpifTest, StartUpFailuresShowTheirBoxAndEtherBaseNamesTheAdapter) {
+  static WORD s_adapter;
+  static DWORD s_ip;
+  snmpif::LowerStack& l = snmpif::lower();
+  l.ip_local_address = [] { return s_ip; };
+  l.get_adapter_address = [](WORD id, BYTE* mac) -> int16_t {
+    s_adapter = id;
+    const BYTE m[6] = {2, 0, 0, 0, 0, 1};
+    std::memcpy(mac, m, 6);
+    return 0;
+  };
+  struct {
+    const char* what;
+    DWORD ip;
+    const char* ether_base;
+    WORD adapter;
+    const char* box;  // empty: it starts
+  } cases[] = {
+      {"no local IP", 0, "300", 0, "Terminal Application Error|Error initializing the SNMPIF DLL -- Bad IP address in WIN.INI."},
+      {"ether_base 2e0", 0x0A000001, "2e0", 0x2E0, ""},
+      {"ether_base 2E0", 0x0A000001, "2E0", 0x2E0, ""},
+      {"ether_base 300h", 0x0A000001, "300h", 0x300, ""},
+  };
+  for (const auto& c : cases) {
+    SNMPIF_SHUTDOWN_NOTIFY();
+    win::msgbox_clear();
+    s_ip = c.ip;
+    s_adapter = 0;
+    WritePrivateProfileString("OpenView", "ether_base", c.ether_base, "C:\\OV\\OVWIN.INI");
+    const bool started = SNMPIF_STARTUP_NOTIFY(m_host) == 1;
+    EXPECT_EQ(started, c.box[0] == 0) << c.what;
+    const auto boxes = win::msgbox_records();
+    ASSERT_EQ(boxes.size(), c.box[0] ? 1u : 0u) << c.what;
+    if (c.box[0]) {
+      EXPECT_EQ(boxes[0].caption + "|" + boxes[0].text, c.box) << c.what;
+    } else {
+      EXPECT_EQ(s_adapter, c.adapter) << c.what;
+    }
+  }
+  // NETCORE refusing the init record.
+  SNMPIF_SHUTDOWN_NOTIFY();
+  win::msgbox_clear();
+  l.netcore_init = [](NETCORE_INIT_RECORD*) -> WORD { return NETCORE_ERR_NO_MAC; };
+  EXPECT_EQ(SNMPIF_STARTUP_NOTIFY(m_host), 0);
+  ASSERT_EQ(win::msgbox_records().size(), 1u);
+  EXPECT_EQ(win::msgbox_records()[0].text, "Error in the SNMPIF DLL initializing the NETCORE layer.");
+  auto a = peer();
+  auto t = inline_template(1);
+  EXPECT_EQ(SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0), SNMPIF_ERR_NOT_STARTED);
 }
 
 TEST_F(SnmpifTest, UnansweredPollIsForgottenAfterOneInterval) {
