@@ -476,6 +476,37 @@ TEST_P(Snmpq, AWalkPassesNamesLongerThanFortyEightSubidentifiersAndSaysSo) {
                        ".1.3.6.1.2.1.4.24.9.0 = (type 0x44, value not kept)\nEnd of MIB\n");
 }
 
+TEST_P(Snmpq, TwoProgramsRegisteringTogetherShareOneHost) {
+  // No host runs: the fixture's registration is given back and its host ends.
+  auto unreg = s.proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION");
+  ASSERT_EQ(unreg(), 1);
+  ASSERT_TRUE(run_until([] { return !FindWindow("AppHostWindow", nullptr); }));
+  win::msgbox_clear();
+  // Both start before either has run: the second registers while the first waits for the host.
+  struct Run {
+    bool ended = false;
+    int exit = -1;
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+  } runs[2];
+  for (auto& r : runs) {
+    const HINSTANCE h = win::session_start_program("SNMPQ", "get 10.1.0.2 public .1.3.6.1.2.1.1.5.0", SW_HIDE, r.out,
+                                                   r.err, [&r](int code) {
+                                                     r.exit = code;
+                                                     r.ended = true;
+                                                   });
+    ASSERT_GE(h, 32) << win::load_error_text(h);
+  }
+  EXPECT_TRUE(run_until([&] { return runs[0].ended && runs[1].ended; }));
+  for (auto& r : runs) {
+    EXPECT_EQ(r.exit, 0) << net_test::read_and_close(r.err);
+    EXPECT_EQ(net_test::read_and_close(r.out), ".1.3.6.1.2.1.1.5.0 = STRING: \"sim\"\n");
+  }
+  EXPECT_TRUE(net_test::boxes().empty()) << net_test::boxes().front();
+  // The fixture's tear-down unregisters once more: register again so that it finds a registration.
+  ASSERT_EQ(s.proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1);
+}
+
 TEST_P(Snmpq, ASilentAgentEndsWithNoResponse) {
   agent->set_silent(true);
   const ProgramRun r = snmpq("get 10.1.0.2 public .1.3.6.1.2.1.1.5.0", (TRIES * INTERVAL_S + 5) * 1000, 1000);
