@@ -11,7 +11,8 @@ namespace {
 VARBIND_RECORD record(const std::vector<DWORD>& name, WORD length) {
   VARBIND_RECORD r{};
   r.oid_length = length;
-  std::memcpy(reinterpret_cast<BYTE*>(&r) + offsetof(VARBIND_RECORD, oid), name.data(), name.size() * sizeof(DWORD));
+  if (!name.empty())
+    std::memcpy(reinterpret_cast<BYTE*>(&r) + offsetof(VARBIND_RECORD, oid), name.data(), name.size() * sizeof(DWORD));
   r.type = SNMPIF_TYPE_INTEGER;
   r.value_length = 4;
   r.value[0] = 5;
@@ -44,7 +45,7 @@ TEST(SnmpqFormat, ValuesKeptWithoutTheirContentPrintByWhatTheStackKept) {
     r.type = SNMPIF_TYPE_OTHER;
     r.value_length = 0;
     std::memset(r.value, 0, sizeof r.value);
-    std::memcpy(r.value + 1, c.behind.data(), c.behind.size());
+    if (!c.behind.empty()) std::memcpy(r.value + 1, c.behind.data(), c.behind.size());
     EXPECT_EQ(snmpq::format_varbind(r), std::string(".1.3.6.1 = ") + c.printed) << c.what;
     std::string text;
     EXPECT_FALSE(snmpq::is_exception(r, &text)) << c.what;
