@@ -66,6 +66,11 @@ class Reader {
     m_at += 2;
     return netbytes::le16(&m_bytes[m_at - 2]);
   }
+  uint32_t le32() {
+    if (!need(4)) return 0;
+    m_at += 4;
+    return netbytes::le32(&m_bytes[m_at - 4]);
+  }
   // Copies n bytes out (zeros when they are not there).
   void copy(uint8_t* out, size_t n) {
     if (!need(n)) {

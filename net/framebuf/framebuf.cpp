@@ -140,10 +140,10 @@ WORD _DATA_CONFIRM(WORD, WORD) {
 
 WORD _SENDPACKET(WORD adapter_id, BYTE* frame, WORD length) {
   if (g_send_stamp != 0) {
-    // Wait for the confirm of the previous send, at most 13 ticks; interrupts stay enabled so that the
-    // confirm can arrive meanwhile.
+    // Wait for the confirm of the previous send, at most 13 ticks. The machine runs meanwhile (the
+    // card finishes its transmit, its interrupt brings the confirm) with the caller's interrupt flag.
     const DWORD stamp = g_send_stamp;
-    while (g_send_stamp != 0 && ticks_since(stamp, bios_ticks()) < FRAMEBUF_CONFIRM_TICKS) pc_restore(pc_save_disable());
+    while (g_send_stamp != 0 && ticks_since(stamp, bios_ticks()) < FRAMEBUF_CONFIRM_TICKS) pc_idle();
     if (g_send_stamp != 0) (void)_RESET_ADAPTER(adapter_id);
   }
   const DWORD now = bios_ticks();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "handylib.h"
 #include "routeline.h"
@@ -224,34 +225,46 @@ int16_t build_tables() {
     while (routes && g_routes.count < limit && _dos_fgets(buffer, sizeof buffer, file)) {
       line += buffer;
       const bool complete = !line.empty() && line.back() == '\n';
-      if (!complete && line.size() < ippaths::ROUTE_LINE_MAX) continue;  // a line without its end is not read
       if (complete) line.pop_back();
-      const ippaths::RouteLine r = ippaths::read_route_line(line, ADDRESS_TEXT);
-      line.clear();
-      switch (r.kind) {
-        case ippaths::RouteLine::Kind::Mask: g_mask = r.ip; break;
-        case ippaths::RouteLine::Kind::BadMask: box("Invalid subnet mask", "routing table"); break;
-        case ippaths::RouteLine::Kind::RarpSection:
-          if (g_in_rarp_section)
-            box("Duplicate RARP section", CAPTION_RARP);
-          else
-            g_in_rarp_section = true;
-          break;
-        case ippaths::RouteLine::Kind::Record: {
-          const ROUTE_ENTRY entry = make_entry(r.ip, r.station.data(), nullptr, r.key);
-          if (!r.key.empty()) {
-            add_client(g_rarp, CAPTION_RARP, entry);
-            add_client(g_bootp, CAPTION_BOOTP, entry);
-            any_client = true;
-          } else if (g_in_rarp_section) {
-            add_client(g_rarp, CAPTION_RARP, entry);
-            any_client = true;
-          } else {
-            add_route_from_file(routes.entries(), r);
+      // A line over the limit is read as lines of the limit's length, no character lost; a line
+      // without its end is not read.
+      std::vector<std::string> pieces;
+      while (line.size() > ippaths::ROUTE_LINE_MAX) {
+        pieces.push_back(line.substr(0, ippaths::ROUTE_LINE_MAX));
+        line.erase(0, ippaths::ROUTE_LINE_MAX);
+      }
+      if (complete) {
+        pieces.push_back(line);
+        line.clear();
+      }
+      for (const std::string& piece : pieces) {
+        if (g_routes.count >= limit) break;
+        const ippaths::RouteLine r = ippaths::read_route_line(piece, ADDRESS_TEXT);
+        switch (r.kind) {
+          case ippaths::RouteLine::Kind::Mask: g_mask = r.ip; break;
+          case ippaths::RouteLine::Kind::BadMask: box("Invalid subnet mask", "routing table"); break;
+          case ippaths::RouteLine::Kind::RarpSection:
+            if (g_in_rarp_section)
+              box("Duplicate RARP section", CAPTION_RARP);
+            else
+              g_in_rarp_section = true;
+            break;
+          case ippaths::RouteLine::Kind::Record: {
+            const ROUTE_ENTRY entry = make_entry(r.ip, r.station.data(), nullptr, r.key);
+            if (!r.key.empty()) {
+              add_client(g_rarp, CAPTION_RARP, entry);
+              add_client(g_bootp, CAPTION_BOOTP, entry);
+              any_client = true;
+            } else if (g_in_rarp_section) {
+              add_client(g_rarp, CAPTION_RARP, entry);
+              any_client = true;
+            } else {
+              add_route_from_file(routes.entries(), r);
+            }
+            break;
           }
-          break;
+          case ippaths::RouteLine::Kind::Other: break;
         }
-        case ippaths::RouteLine::Kind::Other: break;
       }
     }
   }

@@ -97,6 +97,7 @@ WORD Arp::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destina
     }
     if (!token_ring_adapter()) {
       _ROUTE_TABLE_UPDATE(ip, mac, nullptr);
+      snmp::station_learnt(ip);
       return 0;
     }
     BYTE known[IPPATHS_ROUTE_BYTES] = {};
@@ -104,6 +105,7 @@ WORD Arp::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destina
     BYTE route[IPPATHS_ROUTE_BYTES] = {};
     if (source->routing_length() > 0) std::memcpy(route, source->routing, IPPATHS_ROUTE_BYTES);
     _ROUTE_TABLE_UPDATE(ip, mac, route);
+    snmp::station_learnt(ip);
     return 0;
   }
   return NO_CODE;

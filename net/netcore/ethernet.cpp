@@ -19,7 +19,8 @@ WORD Ethernet::send(Chain& chain, WORD length, Endpoint* source, Endpoint* desti
   std::memcpy(m_frame, destination->mac, 6);
   std::memcpy(m_frame + 6, station_mac(), 6);
   WORD type = destination->link_type;
-  if (type <= 1500) type = type < 50 ? 50 : length;  // an 802.3 length
+  // An 802.3 length is the payload's, whatever the SAP (the padding is not counted).
+  if (type <= 1500) type = length;
   netbytes::put_be16(m_frame + 12, type);
   const size_t copied = chain.gather(m_frame + HEADER, length);
   WORD total = static_cast<WORD>(HEADER + copied);
@@ -47,7 +48,10 @@ WORD Ethernet::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* de
     count_drop(DROP_ETHERNET_NO_UPPER);
     return ETHERNET_NO_UPPER;
   }
-  return upper->receive(chain, static_cast<WORD>(length - HEADER), source, destination);
+  WORD payload = static_cast<WORD>(length - HEADER);
+  // An 802.3 frame's data ends where its length says: the rest is the padding to 64 bytes.
+  if (type <= 1500 && type < payload) payload = type;
+  return upper->receive(chain, payload, source, destination);
 }
 
 }  // namespace netcore

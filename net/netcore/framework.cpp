@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framebuf/framebuf.h"
+#include "hextext.h"
 #include "layer.h"
 #include "snmp_engine.h"
 
@@ -185,7 +186,7 @@ WORD adapter_id() {
     char ini[260] = {}, text[16] = {};
     GetProfileString("OpenView", "ovinistring", "", ini, sizeof ini);
     GetPrivateProfileString("OpenView", "ether_base", "300", text, sizeof text, ini);
-    g_adapter_id = static_cast<WORD>(std::strtoul(text, nullptr, 16));
+    g_adapter_id = netbytes::parse_hex_word(text);  // as NICDRV reads it
     g_adapter_id_read = true;
   }
   return g_adapter_id;

@@ -1,9 +1,10 @@
 // NICDRV's settings and boxes, shared by the programmed-I/O and packet-driver builds.
 #include "settings.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <strings.h>
+
+#include "hextext.h"
 
 namespace nicdrv {
 
@@ -14,15 +15,7 @@ std::optional<std::string> platform_ini() {
   return std::string(path);
 }
 
-WORD parse_hex(const char* text) {
-  DWORD value = 0;
-  for (const char* p = text; *p && std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    value = (value << 4) | static_cast<DWORD>(c <= '9' ? c - '0' : c - 'A' + 10);
-    value &= 0xFFFF;
-  }
-  return static_cast<WORD>(value);
-}
+WORD parse_hex(const char* text) { return netbytes::parse_hex_word(text); }
 
 std::optional<AdapterSettings> read_adapter_settings() {
   const auto ini = platform_ini();

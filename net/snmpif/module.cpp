@@ -23,6 +23,7 @@ int LibMain(HINSTANCE, WORD, WORD heap_size, LPSTR) {
   l.netcore_init = _NETCORE_INIT;
   l.netcore_set_local_ip = _NETCORE_SET_LOCAL_IP;
   l.netcore_arp_send_request = _NETCORE_ARP_SEND_REQUEST;
+  l.netcore_station_notify = _NETCORE_STATION_NOTIFY;
   l.netcore_icmp_echo_req = _NETCORE_ICMP_ECHO_REQ;
   l.get_gate_address = GET_GATE_ADDRESS;
   l.ip_local_address = IP_LOCAL_ADDRESS;

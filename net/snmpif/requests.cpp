@@ -12,48 +12,6 @@ namespace {
 
 bool is_resource_id(const void* t) { return reinterpret_cast<uintptr_t>(t) < 0x10000; }
 
-// Copies a set value as SEND_SNMP_REQUEST reads it, never more than the value's format says nor
-// more than the variable's field.
-std::vector<BYTE> copy_set_value(const void* value, WORD form, const Variable& var) {
-  const BYTE* p = static_cast<const BYTE*>(value);
-  DWORD size = static_cast<DWORD>(var.size);
-  std::vector<BYTE> out;
-  switch (var.type) {
-    case SNMPIF_TYPE_OID: {
-      if (form == SNMPIF_FORM_LONG) {
-        DWORD count = netbytes::le32(p);
-        DWORD n = count < size ? count : size;
-        out.assign(p, p + 4 * (n + 1));
-        netbytes::put_le32(out.data(), n);
-      } else {
-        BYTE count = p[0];
-        DWORD n = count < size ? count : size;
-        out.assign(p, p + n + 1);
-        out[0] = static_cast<BYTE>(n);
-      }
-      break;
-    }
-    case SNMPIF_TYPE_OCTETSTRING: {
-      DWORD n = p[0] < size ? p[0] : size;
-      out.assign(p, p + n + 1);
-      out[0] = static_cast<BYTE>(n);
-      break;
-    }
-    case SNMPIF_TYPE_TEXT: {
-      // A zero-ended text: its characters up to the terminator, within the field.
-      DWORD n = 0;
-      while (n < size && n < SNMP_MAX_VALUE && p[n]) ++n;
-      out.assign(p, p + n);
-      out.push_back(0);
-      break;
-    }
-    default:
-      out.assign(p, p + size);
-      break;
-  }
-  return out;
-}
-
 WORD request_call(WORD req_id, HINSTANCE module, HWND reply, WORD per_packet, const ST_SNMPIF_ADDRS* addrs,
                   LPCSTR community, const void* request_template, const void* value, const void* instances,
                   WORD tries, WORD kind, WORD form) {
@@ -73,9 +31,8 @@ WORD request_call(WORD req_id, HINSTANCE module, HWND reply, WORD per_packet, co
   SNMPIF_REQUEST_RECORD desc{};
   desc.form = form;
   if (!request_template) return SNMPIF_ERR_TEMPLATE;
-  std::vector<LONG> inline_copy;
+  std::vector<LONG> words;
   TemplateInfo info;
-  Expansion expansion;
   if (is_resource_id(request_template)) {
     SNMPIF_INFO_RECORD rec{};
     rec.template_id = static_cast<DWORD>(reinterpret_cast<uintptr_t>(request_template));
@@ -85,42 +42,42 @@ WORD request_call(WORD req_id, HINSTANCE module, HWND reply, WORD per_packet, co
     info.variables = rec.variables;
     info.instances_needed = rec.instances_needed;
     info.last_type = static_cast<int16_t>(rec.last_type);
-    if (kind == SNMPIF_KIND_SET) {
-      // The set value's format follows the variable's type and size.
-      auto words = load_resource_template(module, LOWORD(reinterpret_cast<uintptr_t>(request_template)));
-      if (words.empty() || expand(words, form, nullptr, 0, expansion) == SNMPIF_ERR_TEMPLATE) return SNMPIF_ERR_TEMPLATE;
-    }
+    // A set value's format follows its variable's type and size: the template is expanded below.
+    if (kind == SNMPIF_KIND_SET) words = load_resource_template(module, LOWORD(reinterpret_cast<uintptr_t>(request_template)));
   } else {
-    inline_copy = read_inline_template(request_template, form);
-    auto m = measure(inline_copy);
-    if (inline_copy.empty() || !m) return SNMPIF_ERR_TEMPLATE;
+    words = read_inline_template(request_template, form);
+    auto m = measure(words);
+    if (words.empty() || !m) return SNMPIF_ERR_TEMPLATE;
     info = *m;
-    if (kind == SNMPIF_KIND_SET && expand(inline_copy, form, nullptr, 0, expansion) == SNMPIF_ERR_TEMPLATE)
-      return SNMPIF_ERR_TEMPLATE;
   }
   if (info.instances_needed && (!instances || kind == SNMPIF_KIND_POLL)) return SNMPIF_ERR_INSTANCES;
-
-  std::vector<BYTE> value_copy;
-  if (kind == SNMPIF_KIND_SET) {
-    if (info.variables > 1) return SNMPIF_ERR_SET_MANY;
-    if (!value) return SNMPIF_ERR_SET_NO_VALUE;
-    if (form == SNMPIF_FORM_LONG && info.last_type == SNMPIF_TYPE_OID &&
-        netbytes::le32(static_cast<const BYTE*>(value)) > 62)
-      return SNMPIF_ERR_SET_OID_TOO_LONG;
-    if (!expansion.variables.empty()) value_copy = copy_set_value(value, form, expansion.variables.back());
-  }
   // Exactly as many instance values as the template uses: the caller's array is read no further.
   std::vector<DWORD> instance_copy(info.instances_needed);
   for (WORD i = 0; i < info.instances_needed; ++i)
     instance_copy[i] = form == SNMPIF_FORM_LONG ? static_cast<const DWORD*>(instances)[i]
                                                 : static_cast<const BYTE*>(instances)[i];
 
+  std::vector<BYTE> value_copy;
+  if (kind == SNMPIF_KIND_SET) {
+    if (info.variables > 1) return SNMPIF_ERR_SET_MANY;
+    if (!value) return SNMPIF_ERR_SET_NO_VALUE;
+    if (form == SNMPIF_FORM_LONG && info.last_type == SNMPIF_TYPE_OID &&
+        netbytes::le32(static_cast<const BYTE*>(value)) > SNMPIF_MAX_SET_OID)
+      return SNMPIF_ERR_SET_OID_TOO_LONG;
+    // The expansion that decides the value's type takes the instances, as the request will.
+    Expansion expansion;
+    if (words.empty()) return SNMPIF_ERR_TEMPLATE;
+    if (WORD r = expand(words, form, instance_copy.data(), info.instances_needed, expansion)) return r;
+    if (expansion.variables.empty()) return SNMPIF_ERR_NO_VARIABLES;
+    if (WORD r = copy_set_value(value, form, expansion.variables.back(), value_copy)) return r;
+  }
+
   desc.reply_window = reply;
   desc.template_module = module;
   desc.request_id = req_id;
   desc.kind = kind;
   desc.per_packet = per_packet == 0 ? SNMP_MAX_VARBINDS : per_packet;
-  desc.request_template = is_resource_id(request_template) ? request_template : inline_copy.data();
+  desc.request_template = is_resource_id(request_template) ? request_template : words.data();
   desc.dest = &dest;
   desc.set_value = value_copy.empty() ? nullptr : value_copy.data();
   desc.instances = instance_copy.empty() ? nullptr : instance_copy.data();
@@ -138,6 +95,43 @@ WORD guarded(auto&& f) {
 }
 
 }  // namespace
+
+WORD copy_set_value(const void* value, WORD form, const Variable& var, std::vector<BYTE>& out) {
+  const BYTE* p = static_cast<const BYTE*>(value);
+  out.clear();
+  if (!p) return SNMPIF_ERR_SET_NO_VALUE;
+  switch (var.type) {
+    case SNMPIF_TYPE_OID: {
+      // A count, then that many sub-identifiers: bytes in the short form, 32-bit words in the long.
+      DWORD count = form == SNMPIF_FORM_LONG ? netbytes::le32(p) : p[0];
+      if (count > SNMPIF_MAX_SET_OID) return SNMPIF_ERR_SET_OID_TOO_LONG;
+      DWORD unit = form == SNMPIF_FORM_LONG ? 4 : 1;
+      out.assign(p, p + unit * (count + 1));
+      return 0;
+    }
+    case SNMPIF_TYPE_OCTETSTRING:
+    case SNMPIF_TYPE_OID_TAIL:
+    case SNMPIF_TYPE_ANY:
+      // A length byte and the bytes.
+      if (p[0] > SNMP_MAX_VALUE) return SNMPIF_ERR_SET_TOO_LONG;
+      out.assign(p, p + p[0] + 1);
+      return 0;
+    case SNMPIF_TYPE_TEXT: {
+      // A zero-ended text: its characters up to the terminator, within the field.
+      size_t bound = var.size < SNMP_MAX_VALUE ? static_cast<size_t>(var.size) : SNMP_MAX_VALUE;
+      size_t n = strnlen(reinterpret_cast<const char*>(p), bound);
+      out.assign(p, p + n);
+      out.push_back(0);
+      return 0;
+    }
+    default:
+      // The field's bytes; an empty field holds no value to send.
+      if (var.size > SNMP_MAX_VALUE) return SNMPIF_ERR_SET_TOO_LONG;
+      if (var.size <= 0 && var.type != SNMPIF_TYPE_OTHER) return SNMPIF_ERR_SET_NO_VALUE;
+      out.assign(p, p + var.size);
+      return 0;
+  }
+}
 
 }  // namespace snmpif
 

@@ -26,8 +26,9 @@ int packet_count(const RequestSlot& s) {
   return (n + s.per_packet - 1) / s.per_packet;
 }
 
-// The varbind a variable goes out as; a set carries the caller's value.
-void fill_varbind(VARBIND_RECORD& r, const Variable& v, WORD kind, WORD form, const std::vector<BYTE>& value) {
+// The varbind a variable goes out as; a set carries the caller's value. A value that cannot go out as
+// the variable's type gives a status, and the varbind is not to be sent.
+WORD fill_varbind(VARBIND_RECORD& r, const Variable& v, WORD kind, WORD form, const std::vector<BYTE>& value) {
   std::memset(&r, 0, sizeof r);
   r.oid_length = v.oid_length;
   std::memcpy(r.oid, v.oid.data(), v.oid_length * sizeof(DWORD));
@@ -36,43 +37,45 @@ void fill_varbind(VARBIND_RECORD& r, const Variable& v, WORD kind, WORD form, co
                ? static_cast<BYTE>(SNMPIF_TYPE_OCTETSTRING)
                : static_cast<BYTE>(type);
   r.value_length = static_cast<WORD>(v.size > SNMP_MAX_VALUE ? SNMP_MAX_VALUE : v.size);
-  if (kind != SNMPIF_KIND_SET) return;
+  if (kind != SNMPIF_KIND_SET) return 0;
+  if (value.empty()) return SNMPIF_ERR_SET_NO_VALUE;
   netbytes::Reader in(value);
   switch (type) {
     case SNMPIF_TYPE_OID: {
-      // Either form's sub-identifiers go to NETCORE as 32-bit words.
-      DWORD count = form == SNMPIF_FORM_LONG ? netbytes::le32(value.data()) : value[0];
-      in.skip(form == SNMPIF_FORM_LONG ? 4 : 1);
-      DWORD n = 0;
-      for (; n < count && n < SNMP_MAX_SUBIDS && !in.failed(); ++n) {
-        DWORD sub = form == SNMPIF_FORM_LONG ? netbytes::le32(value.data() + 4 + 4 * n) : in.u8();
-        if (form == SNMPIF_FORM_LONG) in.skip(4);
-        netbytes::put_le32(r.value + 4 * n, sub);
-      }
-      r.value_length = static_cast<WORD>(n);
-      break;
+      // Either form's sub-identifiers go to NETCORE as 32-bit words, every one of them: NETCORE
+      // refuses what a message cannot carry.
+      bool is_long = form == SNMPIF_FORM_LONG;
+      DWORD count = is_long ? in.le32() : in.u8();
+      if (in.failed()) return SNMPIF_ERR_SET_NO_VALUE;
+      if (count > SNMPIF_MAX_SET_OID) return SNMPIF_ERR_SET_OID_TOO_LONG;
+      for (DWORD n = 0; n < count; ++n) netbytes::put_le32(r.value + 4 * n, is_long ? in.le32() : in.u8());
+      if (in.failed()) return SNMPIF_ERR_SET_NO_VALUE;
+      r.value_length = static_cast<WORD>(count);
+      return 0;
     }
     case SNMPIF_TYPE_OCTETSTRING:
     case SNMPIF_TYPE_OID_TAIL:
     case SNMPIF_TYPE_ANY: {
       BYTE n = in.u8();
-      auto bytes = in.take(n > SNMP_MAX_VALUE ? SNMP_MAX_VALUE : n);
+      if (n > SNMP_MAX_VALUE) return SNMPIF_ERR_SET_TOO_LONG;
+      auto bytes = in.take(n);
+      if (in.failed()) return SNMPIF_ERR_SET_NO_VALUE;
       std::memcpy(r.value, bytes.data(), bytes.size());
       r.value_length = static_cast<WORD>(bytes.size());
-      break;
+      return 0;
     }
     case SNMPIF_TYPE_TEXT: {
       WORD n = 0;
       while (n < value.size() && n < SNMP_MAX_VALUE && value[n]) ++n;
       std::memcpy(r.value, value.data(), n);
       r.value_length = n;
-      break;
+      return 0;
     }
     default: {
-      size_t n = value.size() < SNMP_MAX_VALUE ? value.size() : SNMP_MAX_VALUE;
-      std::memcpy(r.value, value.data(), n);
-      r.value_length = static_cast<WORD>(n);
-      break;
+      if (value.size() > SNMP_MAX_VALUE) return SNMPIF_ERR_SET_TOO_LONG;
+      std::memcpy(r.value, value.data(), value.size());
+      r.value_length = static_cast<WORD>(value.size());
+      return 0;
     }
   }
 }
@@ -113,7 +116,8 @@ WORD transmit(int slot_number, DWORD mask) {
     if (!(mask & (1u << (p - 1)))) continue;
     int first = (p - 1) * s.per_packet;
     int count = n - first < s.per_packet ? n - first : s.per_packet;
-    for (int i = 0; i < count; ++i) fill_varbind(vbs[i], s.expansion.variables[first + i], s.kind, s.form, s.set_value);
+    for (int i = 0; i < count; ++i)
+      if (WORD r = fill_varbind(vbs[i], s.expansion.variables[first + i], s.kind, s.form, s.set_value)) return r;
     dest.request_id = request_id(slot_number, p, s.counter);
     DWORD r = netcore_send(s.kind, static_cast<WORD>(count), dest, vbs.data());
     if (LOWORD(r)) return LOWORD(r);
@@ -144,6 +148,14 @@ struct NewRequest {
 
 bool is_resource_id(const void* t) { return reinterpret_cast<uintptr_t>(t) < 0x10000; }
 
+WORD send_poll_packets(PollEntry& e) {
+  for (auto& packet : e.packets) {
+    DWORD r = netcore_send(SNMPIF_KIND_GET, static_cast<WORD>(packet.size()), e.dest, packet.data());
+    if (LOWORD(r)) return LOWORD(r);
+  }
+  return 0;
+}
+
 WORD send_poll(const NewRequest& rq, const Expansion& ex) {
   State& st = state();
   size_t entry = st.polls.size();
@@ -160,19 +172,19 @@ WORD send_poll(const NewRequest& rq, const Expansion& ex) {
   e = PollEntry{};
   e.dest = *rq.dest;
   e.dest.request_id = static_cast<DWORD>(SNMPIF_POLL_ID_HIGH) << 16 | static_cast<WORD>(entry + 1);
-  size_t n = ex.variables.size() < rq.per_packet ? ex.variables.size() : rq.per_packet;
-  e.varbinds.resize(n);
-  for (size_t i = 0; i < n; ++i) fill_varbind(e.varbinds[i], ex.variables[i], SNMPIF_KIND_GET, rq.form, {});
+  // Every packet of the template goes out under the one poll id; the first answer ends the poll.
+  for (size_t first = 0; first < ex.variables.size(); first += rq.per_packet) {
+    size_t n = ex.variables.size() - first < rq.per_packet ? ex.variables.size() - first : rq.per_packet;
+    auto& packet = e.packets.emplace_back(n);
+    for (size_t i = 0; i < n; ++i) fill_varbind(packet[i], ex.variables[first + i], SNMPIF_KIND_GET, rq.form, {});
+  }
   if (all_zero(e.dest.mac, 6)) gate_address(e.dest.ip, e.dest.mac);
   if (all_zero(e.dest.mac, 6)) {
     e.awaiting_arp = true;
     arp_for(e.dest.ip);
-  } else {
-    DWORD r = netcore_send(SNMPIF_KIND_GET, static_cast<WORD>(n), e.dest, e.varbinds.data());
-    if (LOWORD(r)) {
-      e = PollEntry{};
-      return LOWORD(r);
-    }
+  } else if (WORD r = send_poll_packets(e)) {
+    e = PollEntry{};
+    return r;
   }
   e.in_use = true;
   e.window = rq.reply;
@@ -198,7 +210,11 @@ WORD start_request(const NewRequest& rq) {
   int packets = (n + per - 1) / per;
   if (packets == 0) return SNMPIF_ERR_NO_VARIABLES;
   if (packets > SNMPIF_MAX_PACKETS) return SNMPIF_ERR_PACKETS;
-  if (rq.set_value.size() > SNMP_MAX_VALUE) return SNMPIF_ERR_SET_TOO_LONG;
+  if (rq.kind == SNMPIF_KIND_SET) {
+    // The value is checked before anything is sent or filed: it may go out only after ARP answers.
+    VARBIND_RECORD probe;
+    if (WORD r = fill_varbind(probe, ex.variables[0], rq.kind, rq.form, rq.set_value)) return r;
+  }
   if (rq.kind == SNMPIF_KIND_POLL) {
     NewRequest poll = rq;
     poll.per_packet = static_cast<WORD>(per);
@@ -425,6 +441,33 @@ int handle_response(NETCORE_REPLY_HEADER* header, WORD count, const DEST_RECORD*
 
 void release_slot(RequestSlot& slot) { slot = RequestSlot{}; }
 
+void send_waiting(const BYTE* ip_wire) {
+  State& st = state();
+  for (int i = 0; i < SNMPIF_SLOTS; ++i) {
+    RequestSlot& s = st.slots[i];
+    if (!s.in_use || !s.awaiting_arp || (ip_wire && std::memcmp(s.ip, ip_wire, 4) != 0)) continue;
+    if (!gate_address(s.ip, s.mac)) continue;
+    // ARP has answered: the request goes out now, without waiting or spending a try.
+    if (transmit(i + 1, s.unanswered))
+      fail(s, s.kind == SNMPIF_KIND_SET ? SNMPIF_MSG_SETFAILED : SNMPIF_MSG_FAILURE, RETRY_FAILURE);
+  }
+  for (auto& e : st.polls) {
+    if (!e.in_use || !e.awaiting_arp || (ip_wire && std::memcmp(e.dest.ip, ip_wire, 4) != 0)) continue;
+    if (!gate_address(e.dest.ip, e.dest.mac)) continue;
+    e.awaiting_arp = false;
+    if (send_poll_packets(e)) e = PollEntry{};
+  }
+}
+
+void station_learnt(DWORD ip_host) {
+  const BYTE ip[4] = {static_cast<BYTE>(ip_host >> 24), static_cast<BYTE>(ip_host >> 16),
+                      static_cast<BYTE>(ip_host >> 8), static_cast<BYTE>(ip_host)};
+  try {
+    if (state().started) send_waiting(ip);
+  } catch (...) {
+  }
+}
+
 }  // namespace snmpif
 
 using namespace snmpif;
@@ -455,26 +498,15 @@ WIN_EXPORT WORD SEND_SNMP_REQUEST(HWND reply, HINSTANCE module, WORD req_id, WOR
       rq.instances.assign(instances, instances + info->instances_needed);
     }
     if (set_value && kind == SNMPIF_KIND_SET) {
-      Expansion ex;
-      std::span<const LONG> w = words;
       std::vector<LONG> res;
-      if (is_resource_id(request_template)) {
+      if (is_resource_id(request_template))
         res = load_resource_template(module, LOWORD(reinterpret_cast<uintptr_t>(request_template)));
-        w = res;
-      }
-      expand(w, form, rq.instances.data(), static_cast<WORD>(rq.instances.size()), ex);
-      if (!ex.variables.empty()) {
-        const Variable& v = ex.variables.back();
-        const BYTE* p = static_cast<const BYTE*>(set_value);
-        size_t n;
-        switch (v.type) {
-          case SNMPIF_TYPE_OID: n = form == SNMPIF_FORM_LONG ? 4 * (netbytes::le32(p) + 1) : p[0] + 1u; break;
-          case SNMPIF_TYPE_OCTETSTRING: n = p[0] + 1u; break;
-          case SNMPIF_TYPE_TEXT: n = strnlen(reinterpret_cast<const char*>(p), SNMP_MAX_VALUE) + 1; break;
-          default: n = static_cast<size_t>(v.size); break;
-        }
-        rq.set_value.assign(p, p + n);
-      }
+      Expansion ex;
+      if (WORD r = expand(is_resource_id(request_template) ? std::span<const LONG>(res) : std::span<const LONG>(words),
+                          form, rq.instances.data(), static_cast<WORD>(rq.instances.size()), ex))
+        return r;
+      if (!ex.variables.empty())
+        if (WORD r = copy_set_value(set_value, form, ex.variables.back(), rq.set_value)) return r;
     }
     return start_request(rq);
   } catch (...) {
@@ -493,15 +525,10 @@ WIN_EXPORT WORD SNMPIF_RETRY_PKTS(void) {
     }
     if (now - st.last_pass < 1000) return 0;
     st.last_pass = now;
+    send_waiting(nullptr);
     for (int i = 0; i < SNMPIF_SLOTS; ++i) {
       RequestSlot& s = st.slots[i];
       if (!s.in_use) continue;
-      if (s.awaiting_arp && gate_address(s.ip, s.mac)) {
-        // ARP has answered: the request goes out now, without waiting or spending a try.
-        if (transmit(i + 1, s.unanswered))
-          fail(s, s.kind == SNMPIF_KIND_SET ? SNMPIF_MSG_SETFAILED : SNMPIF_MSG_FAILURE, RETRY_FAILURE);
-        continue;
-      }
       if (--s.countdown > 0) continue;
       s.countdown = retry_countdown(s.kind);
       if (!IsWindow(s.reply_window)) {
@@ -518,12 +545,6 @@ WIN_EXPORT WORD SNMPIF_RETRY_PKTS(void) {
     }
     for (auto& e : st.polls) {
       if (!e.in_use) continue;
-      if (e.awaiting_arp && gate_address(e.dest.ip, e.dest.mac)) {
-        e.awaiting_arp = false;
-        DWORD r = netcore_send(SNMPIF_KIND_GET, static_cast<WORD>(e.varbinds.size()), e.dest, e.varbinds.data());
-        if (LOWORD(r)) e = PollEntry{};
-        continue;
-      }
       if (--e.countdown == 0) e = PollEntry{};
     }
     return 0;

@@ -2,6 +2,8 @@
 // the poll road (through the communications host to NETCORE); its reply messages end the reply road.
 #pragma once
 
+#include <cstddef>
+
 #include <windows.h>
 
 #include "netcore/snmp/netcore_snmp.h"
@@ -141,7 +143,8 @@ struct SNMPIF_REQUEST_RECORD {
   WORD tries;
 };
 
-// lParam of SNMPIF_MSG_REQUESTINFO and argument of SNMPIF_GET_REQUEST_INFO.
+#pragma pack(push, 1)
+// lParam of SNMPIF_MSG_REQUESTINFO and argument of SNMPIF_GET_REQUEST_INFO (16 bytes).
 struct SNMPIF_INFO_RECORD {
   WORD template_bytes;   // out: size of the long-form template
   WORD variables;        // out
@@ -151,6 +154,9 @@ struct SNMPIF_INFO_RECORD {
   DWORD template_id;     // in: resource id, high word 0
   HINSTANCE template_module;  // in
 };
+static_assert(sizeof(SNMPIF_INFO_RECORD) == 16 && offsetof(SNMPIF_INFO_RECORD, template_id) == 10 &&
+              offsetof(SNMPIF_INFO_RECORD, template_module) == 14);
+#pragma pack(pop)
 
 // lParam of SNMPIF_MSG_PKTRESPONSE.
 struct PKTRESPONSE_RECORD {

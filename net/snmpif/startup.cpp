@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hextext.h"
 #include "state.h"
 
 namespace snmpif {
@@ -119,13 +120,7 @@ WIN_EXPORT int16_t SNMPIF_STARTUP_NOTIFY(HWND host) {
   } else {
     char base[16];
     platform_string("ether_base", "300", base, sizeof base);
-    WORD adapter = 0;
-    for (const char* p = base; *p; ++p) {
-      char c = *p;
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-      if (d < 0) break;
-      adapter = static_cast<WORD>(adapter * 16 + d);
-    }
+    const WORD adapter = netbytes::parse_hex_word(base);
     NETCORE_INIT_RECORD init{};
     init.response = _SNMPIF_PACKET_HANDLER;
     init.trap = _SNMPIF_TRAP_HANDLER;
@@ -144,11 +139,13 @@ WIN_EXPORT int16_t SNMPIF_STARTUP_NOTIFY(HWND host) {
     return 0;
   }
   s.started = true;
+  if (l.netcore_station_notify) l.netcore_station_notify(station_learnt);
   return 1;
 }
 
 WIN_EXPORT int16_t SNMPIF_SHUTDOWN_NOTIFY(void) {
   State& s = state();
+  if (lower().netcore_station_notify) lower().netcore_station_notify(nullptr);
   for (auto& slot : s.slots) release_slot(slot);
   s.polls.clear();
   s.started = false;

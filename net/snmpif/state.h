@@ -21,6 +21,7 @@ struct LowerStack {
   WORD (*netcore_init)(NETCORE_INIT_RECORD*) = nullptr;
   WORD (*netcore_set_local_ip)(DWORD) = nullptr;
   int16_t (*netcore_arp_send_request)(DWORD ip) = nullptr;
+  void (*netcore_station_notify)(NETCORE_STATION_CALLBACK) = nullptr;
   int16_t (*netcore_icmp_echo_req)(BYTE* address, BYTE ttl, WORD timeout_ms, DWORD context) = nullptr;
   int16_t (*get_gate_address)(DWORD ip, BYTE* mac6) = nullptr;
   DWORD (*ip_local_address)() = nullptr;
@@ -64,6 +65,12 @@ std::vector<LONG> load_resource_template(HINSTANCE module, WORD id);
 // Reads an inline template in the caller's memory, of either form, into the long form.
 std::vector<LONG> read_inline_template(const void* p, WORD form);
 
+// The most sub-identifiers an OID set value may have: what a varbind's 250-byte value field holds.
+inline constexpr DWORD SNMPIF_MAX_SET_OID = SNMP_MAX_VALUE / 4;
+// Copies a caller's set value for the variable it is set to, in the call's form, as far as its format
+// says; a status (and nothing copied) when it cannot be sent as that variable's value.
+WORD copy_set_value(const void* value, WORD form, const Variable& var, std::vector<BYTE>& out);
+
 struct RequestSlot {
   bool in_use = false;
   HWND reply_window = 0;
@@ -97,7 +104,7 @@ struct PollEntry {
   WORD countdown = 0;       // retry passes until an unanswered poll is forgotten
   bool awaiting_arp = false;
   DEST_RECORD dest{};
-  std::vector<VARBIND_RECORD> varbinds;  // the poll's one packet, kept while ARP is asked
+  std::vector<std::vector<VARBIND_RECORD>> packets;  // kept while ARP is asked
 };
 
 struct TrapWindow {
@@ -121,6 +128,11 @@ struct State {
 State& state();
 
 void release_slot(RequestSlot& slot);
+// Sends the requests and polls waiting for ARP whose station is now known (of one IP in wire order,
+// or of any when null).
+void send_waiting(const BYTE* ip_wire);
+// NETCORE's word that ARP learnt a station (host form): what waited for it goes out at once.
+void station_learnt(DWORD ip_host);
 WORD background_trys();
 WORD background_interval();  // seconds, at least 2
 // Next-hop MAC of an IP in wire order, through IPPATHS; false when none is known.

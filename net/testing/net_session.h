@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,17 @@ inline std::string build_label(const ::testing::TestParamInfo<Build>& info) {
 using win::test::TempDir;
 inline void write_host_file(const std::string& path, const std::string& bytes) { win::test::write_file(path, bytes); }
 inline std::string read_host_file(const std::string& path) { return win::test::read_file(path); }
+// Everything written to a temporary file (a program's standard output or error); closes it.
+inline std::string read_and_close(FILE* f) {
+  std::string text;
+  std::fflush(f);
+  std::rewind(f);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
 
 // What the session's machine.ini [nic] says, beyond the build.
 struct NicSetup {

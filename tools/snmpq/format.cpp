@@ -2,7 +2,9 @@
 // MIB, the set values of the command line, and the names of SNMPIF's codes.
 #include "format.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -82,9 +84,56 @@ std::string format_oid(const DWORD* subids, size_t count) {
   return s;
 }
 
+Name name_of(const VARBIND_RECORD& vb) {
+  Name n;
+  const bool longer = vb.oid_length == 0;
+  const size_t length = longer ? SNMP_MAX_SUBIDS : std::min<size_t>(vb.oid_length, SNMP_MAX_SUBIDS);
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(&vb) + offsetof(VARBIND_RECORD, oid);
+  n.ids.resize(length);
+  std::memcpy(n.ids.data(), bytes, length * sizeof(DWORD));
+  // An empty name has nothing behind its length 0.
+  n.longer = longer && std::any_of(n.ids.begin(), n.ids.end(), [](DWORD v) { return v != 0; });
+  if (longer && !n.longer) n.ids.clear();
+  return n;
+}
+
+std::string format_name(const VARBIND_RECORD& vb) {
+  const Name n = name_of(vb);
+  std::string s = format_oid(n.ids.data(), n.ids.size());
+  return n.longer ? s + " (first 48 sub-identifiers of a longer OID)" : s;
+}
+
+bool name_is_under(const VARBIND_RECORD& vb, const std::vector<DWORD>& root) {
+  const Name n = name_of(vb);
+  return n.ids.size() >= root.size() && std::equal(root.begin(), root.end(), n.ids.begin());
+}
+
+std::optional<std::vector<DWORD>> walk_successor(const VARBIND_RECORD& vb, const std::vector<DWORD>& at) {
+  Name n = name_of(vb);
+  if (!n.longer) {
+    if (!std::lexicographical_compare(at.begin(), at.end(), n.ids.begin(), n.ids.end())) return std::nullopt;
+    return n.ids;
+  }
+  // The whole name is longer than its 48 kept: it is after `at` when those are not before it.
+  if (std::lexicographical_compare(n.ids.begin(), n.ids.end(), at.begin(), at.end())) return std::nullopt;
+  while (!n.ids.empty() && n.ids.back() == 0xFFFFFFFFu) n.ids.pop_back();
+  if (n.ids.empty()) return std::nullopt;
+  ++n.ids.back();
+  return n.ids;
+}
+
+bool is_exception(const VARBIND_RECORD& vb, std::string* text) {
+  if (vb.type != SNMPIF_TYPE_OTHER) return false;
+  switch (vb.value[1]) {
+    case 0x80: *text = "No Such Object available on this agent at this OID"; return true;
+    case 0x81: *text = "No Such Instance currently exists at this OID"; return true;
+    case 0x82: *text = "No more variables left in this MIB View (It is past the end of the MIB tree)"; return true;
+    default: return false;
+  }
+}
+
 std::string format_varbind(const VARBIND_RECORD& vb) {
-  const size_t oid_length = vb.oid_length < SNMP_MAX_SUBIDS ? vb.oid_length : SNMP_MAX_SUBIDS;
-  std::string line = format_oid(vb.oid, oid_length) + " = ";
+  std::string line = format_name(vb) + " = ";
   const size_t length = vb.value_length < SNMP_MAX_VALUE ? vb.value_length : SNMP_MAX_VALUE;
   const DWORD word = netbytes::le32(vb.value);
   char buf[32];
@@ -93,6 +142,8 @@ std::string format_varbind(const VARBIND_RECORD& vb) {
       return line + "INTEGER: " + std::to_string(static_cast<int32_t>(word));
     case SNMPIF_TYPE_OCTETSTRING: {
       if (length == 0) return line + "\"\"";
+      // The stack keeps 250 bytes of a string: one that fills them may have been longer.
+      const char* cut = length == SNMP_MAX_VALUE ? " (250 bytes kept; the value may be longer)" : "";
       if (printable(vb.value, length)) {
         line += "STRING: \"";
         for (size_t i = 0; i < length; ++i) {
@@ -100,7 +151,7 @@ std::string format_varbind(const VARBIND_RECORD& vb) {
           if (c == '"' || c == '\\') line += '\\';
           line += c;
         }
-        return line + "\"";
+        return line + "\"" + cut;
       }
       line += "Hex-STRING: ";
       for (size_t i = 0; i < length; ++i) {
@@ -108,7 +159,7 @@ std::string format_varbind(const VARBIND_RECORD& vb) {
         line += buf;
         if (i % 16 == 15 && i + 1 < length) line += "\n";
       }
-      return line;
+      return line + cut;
     }
     case SNMPIF_TYPE_OID: {
       std::vector<DWORD> subids;
@@ -124,8 +175,18 @@ std::string format_varbind(const VARBIND_RECORD& vb) {
     case SNMPIF_TYPE_IPADDRESS:
       std::snprintf(buf, sizeof buf, "IpAddress: %u.%u.%u.%u", vb.value[0], vb.value[1], vb.value[2], vb.value[3]);
       return line + buf;
-    default:
-      return line + "Opaque: (value not kept)";
+    default: {
+      // Kept with no value; the tag and the content (when it was kept) sit behind a zero byte.
+      const BYTE tag = vb.value[1];
+      const BYTE n = vb.value[2];
+      if (tag == 0x46 && n >= 1 && n <= 9) {
+        uint64_t v = 0;
+        for (BYTE i = 0; i < n; ++i) v = v << 8 | vb.value[3 + i];
+        return line + "Counter64: " + std::to_string(v);
+      }
+      std::snprintf(buf, sizeof buf, "(type 0x%02X, value not kept)", tag);
+      return line + buf;
+    }
   }
 }
 

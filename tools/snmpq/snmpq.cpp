@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <windows.h>
 #include <win16/session.h>
 
@@ -34,6 +36,7 @@ struct Command {
   std::string verb, community;
   ST_SNMPIF_ADDRS agent{};
   std::vector<DWORD> oid;
+  std::vector<std::vector<DWORD>> more;  // get and getnext: the OIDs after the first
   snmpq::SetValue value;
 };
 
@@ -57,7 +60,8 @@ std::vector<std::string_view> words(std::string_view s, size_t max, std::string_
     out.push_back(s.substr(0, end));
     s.remove_prefix(end == std::string_view::npos ? s.size() : end);
   }
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  // The rest keeps its blanks but the one that separates it from the last word.
+  if (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   *rest = s;
   return out;
 }
@@ -113,19 +117,39 @@ bool parse_command(std::string_view line, Command& c, FILE* err) {
       return false;
     }
     c.value = *v;
-  } else if (w.size() > 4) {
+    return true;
+  }
+  if (w.size() > 4 && c.verb == "walk") {
     std::fprintf(err, "SNMPQ: only set takes TYPE VALUE\n");
+    return false;
+  }
+  // get and getnext take several OIDs, asked in one request.
+  std::string_view more = w.size() > 4 ? line.substr(static_cast<size_t>(w[4].data() - line.data())) : "";
+  for (auto word : words(more, SNMP_MAX_VARBINDS, &rest)) {
+    auto next = snmpq::parse_oid(word);
+    if (!next) {
+      std::fprintf(err, "SNMPQ: not an OID of at most 48 sub-identifiers: %.*s\n", static_cast<int>(word.size()),
+                   word.data());
+      return false;
+    }
+    c.more.push_back(*next);
+  }
+  if (!rest.empty() || c.more.size() >= SNMP_MAX_VARBINDS) {
+    std::fprintf(err, "SNMPQ: at most %d OIDs in one request\n", SNMP_MAX_VARBINDS);
     return false;
   }
   return true;
 }
 
-// A long-form inline template of one variable: no prefix, the OID as its suffix.
-std::vector<LONG> one_variable(const std::vector<DWORD>& oid, LONG type, LONG size) {
-  std::vector<LONG> t = {0, 1, static_cast<LONG>(oid.size())};
-  for (DWORD sub : oid) t.push_back(static_cast<LONG>(sub));
-  t.push_back(type);
-  t.push_back(size);
+// A long-form inline template: no prefix, each OID as the suffix of one variable.
+std::vector<LONG> variables(const std::vector<std::vector<DWORD>>& oids, LONG type, LONG size) {
+  std::vector<LONG> t = {0, static_cast<LONG>(oids.size())};
+  for (const auto& oid : oids) {
+    t.push_back(static_cast<LONG>(oid.size()));
+    for (DWORD sub : oid) t.push_back(static_cast<LONG>(sub));
+    t.push_back(type);
+    t.push_back(size);
+  }
   return t;
 }
 
@@ -136,7 +160,7 @@ LRESULT CALLBACK reply_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case SNMPIF_MSG_PKTRESPONSE: {
       const auto* p = reinterpret_cast<const PKTRESPONSE_RECORD*>(lp);
       const auto* v = static_cast<const VARBIND_RECORD*>(p->varbinds);
-      run->varbinds.assign(v, v + p->count);
+      run->varbinds.insert(run->varbinds.end(), v, v + p->count);
       return 0;
     }
     case SNMPIF_MSG_RECEIVEPKT:
@@ -198,12 +222,12 @@ class Snmpq {
   }
 
   // Sends one request and waits for its end; false when the call was refused (printed).
-  bool request(const Command& c, const std::vector<DWORD>& oid, bool next) {
+  bool request(const Command& c, const std::vector<std::vector<DWORD>>& oids, bool next) {
     m_run.step_done = false;
     m_run.varbinds.clear();
     m_run.failure_message = 0;
     const bool set = c.verb == "set";
-    const auto t = set ? one_variable(oid, c.value.type, c.value.size) : one_variable(oid, SNMPIF_TYPE_ANY, 254);
+    const auto t = set ? variables(oids, c.value.type, c.value.size) : variables(oids, SNMPIF_TYPE_ANY, 254);
     WORD status;
     const char* call;
     if (set) {
@@ -212,7 +236,7 @@ class Snmpq {
                      0);
     } else {
       call = next ? "SNMPIF_GETNEXT_32" : "SNMPIF_GET_32";
-      status = (next ? m_getnext : m_get)(REQUEST_ID, 0, m_window, 1, &c.agent, c.community.c_str(), t.data(), nullptr,
+      status = (next ? m_getnext : m_get)(REQUEST_ID, 0, m_window, 0, &c.agent, c.community.c_str(), t.data(), nullptr,
                                           0);
     }
     if (status != 0) {
@@ -242,62 +266,75 @@ const char* message_name(UINT msg) {
   }
 }
 
+std::string format_oids(const std::vector<std::vector<DWORD>>& oids) {
+  std::string s;
+  for (const auto& oid : oids) s += (s.empty() ? "" : " ") + snmpq::format_oid(oid.data(), oid.size());
+  return s;
+}
+
 // Prints the step's failure; its exit code.
-int report_failure(const Run& run, const std::vector<DWORD>& oid) {
+int report_failure(const Run& run, const std::vector<std::vector<DWORD>>& oids) {
   if (run.failure_message == SNMPIF_MSG_NORESPONSE) {
-    std::fprintf(run.err, "SNMPQ: %s: no answer for %s\n", message_name(run.failure_message),
-                 snmpq::format_oid(oid.data(), oid.size()).c_str());
+    std::fprintf(run.err, "SNMPQ: %s: no answer for %s\n", message_name(run.failure_message), format_oids(oids).c_str());
     return EXIT_NO_RESPONSE;
   }
   std::fprintf(run.err, "SNMPQ: %s: %s for %s\n", message_name(run.failure_message),
-               snmpq::reply_code_name(run.failure).c_str(), snmpq::format_oid(oid.data(), oid.size()).c_str());
+               snmpq::reply_code_name(run.failure).c_str(), format_oids(oids).c_str());
   return EXIT_FAILED;
 }
 
-// The varbind record is packed: its sub-identifiers are copied out before they are compared.
-std::vector<DWORD> oid_of(const VARBIND_RECORD& vb) {
-  const size_t n = std::min<size_t>(vb.oid_length, sizeof vb.oid / sizeof(DWORD));
-  std::vector<DWORD> ids(n);
-  std::memcpy(ids.data(), reinterpret_cast<const BYTE*>(&vb) + offsetof(VARBIND_RECORD, oid), n * sizeof(DWORD));
-  return ids;
-}
-
-bool is_under(const VARBIND_RECORD& vb, const std::vector<DWORD>& root) {
-  const std::vector<DWORD> ids = oid_of(vb);
-  return ids.size() >= root.size() && std::equal(root.begin(), root.end(), ids.begin());
-}
-
-bool is_after(const VARBIND_RECORD& vb, const std::vector<DWORD>& oid) {
-  const std::vector<DWORD> ids = oid_of(vb);
-  return std::lexicographical_compare(oid.begin(), oid.end(), ids.begin(), ids.end());
+// Prints the step's variables; false (and printed) when one is an exception rather than a value.
+bool print_varbinds(const Run& run) {
+  bool ok = true;
+  for (const auto& vb : run.varbinds) {
+    std::string exception;
+    if (snmpq::is_exception(vb, &exception)) {
+      std::fprintf(run.err, "SNMPQ: %s: %s\n", snmpq::format_name(vb).c_str(), exception.c_str());
+      ok = false;
+      continue;
+    }
+    std::fprintf(run.out, "%s\n", snmpq::format_varbind(vb).c_str());
+  }
+  return ok;
 }
 
 int run_command(Snmpq& q, const Command& c, Run& run) {
   if (c.verb != "walk") {
-    if (!q.request(c, c.oid, c.verb == "getnext")) return run.exit;
-    if (run.failure_message) return report_failure(run, c.oid);
-    for (const auto& vb : run.varbinds) std::fprintf(run.out, "%s\n", snmpq::format_varbind(vb).c_str());
-    return EXIT_OK;
+    std::vector<std::vector<DWORD>> oids = {c.oid};
+    oids.insert(oids.end(), c.more.begin(), c.more.end());
+    if (!q.request(c, oids, c.verb == "getnext")) return run.exit;
+    if (run.failure_message) return report_failure(run, oids);
+    return print_varbinds(run) ? EXIT_OK : EXIT_FAILED;
   }
   // A walk: get-next from the root until the answer leaves its subtree or the agent's MIB ends.
+  // A terminal sees each line as it comes; a file or pipe gets them in blocks.
+  const bool terminal = isatty(fileno(run.out));
   std::vector<DWORD> at = c.oid;
+  int printed = 0;
   for (;;) {
-    if (!q.request(c, at, true)) return run.exit;
-    if (run.failure_message == SNMPIF_MSG_FAILURE && run.failure == SNMP_NOSUCHNAME) {
-      std::fprintf(run.out, "End of MIB\n");
+    if (!q.request(c, {at}, true)) return run.exit;
+    const bool end_of_mib = run.failure_message == SNMPIF_MSG_FAILURE && run.failure == SNMP_NOSUCHNAME;
+    if (run.failure_message && !end_of_mib) return report_failure(run, {at});
+    const bool outside = end_of_mib || run.varbinds.size() != 1 || !snmpq::name_is_under(run.varbinds[0], c.oid);
+    if (outside) {
+      if (end_of_mib) std::fprintf(run.out, "End of MIB\n");
+      // Nothing below the root: the root itself may be an object (an instance), printed as it is.
+      if (printed == 0) {
+        if (!q.request(c, {c.oid}, false)) return run.exit;
+        if (!run.failure_message) print_varbinds(run);
+      }
       return EXIT_OK;
     }
-    if (run.failure_message) return report_failure(run, at);
-    if (run.varbinds.size() != 1 || !is_under(run.varbinds[0], c.oid)) return EXIT_OK;
     const VARBIND_RECORD& vb = run.varbinds[0];
     std::fprintf(run.out, "%s\n", snmpq::format_varbind(vb).c_str());
-    std::fflush(run.out);  // a long walk shows its progress
-    if (!is_after(vb, at)) {
-      const std::vector<DWORD> ids = oid_of(vb);
-      std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", snmpq::format_oid(ids.data(), ids.size()).c_str());
+    ++printed;
+    if (terminal) std::fflush(run.out);
+    auto next = snmpq::walk_successor(vb, at);
+    if (!next) {
+      std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", snmpq::format_name(vb).c_str());
       return EXIT_FAILED;
     }
-    at = oid_of(vb);
+    at = *next;
   }
 }
 

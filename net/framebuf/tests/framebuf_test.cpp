@@ -6,6 +6,8 @@
 #include "fakenic/fakenic.h"
 #include "framebuf/framebuf.h"
 #include "net_session.h"
+#include "pc/machine.h"
+#include "win16/pc.h"
 
 namespace {
 
@@ -223,6 +225,73 @@ TEST_F(FramebufModule, SendWaitsThirteenTicksForAnUnconfirmedSendThenResetsTheAd
   ASSERT_EQ(f.send(0x300, b.data(), 64), 0);
   EXPECT_EQ(record->resets, 1);
   EXPECT_EQ(record->sends, 2);
+}
+
+DWORD bios_ticks() {
+  REGS in{}, out{};
+  int86(0x1A, &in, &out);
+  return static_cast<DWORD>(out.x.cx) << 16 | out.x.dx;
+}
+
+// The turns of the send guard's wait: the machine runs at each one, and a turn may bring the confirm
+// or let a millisecond pass on the hand-driven clock.
+struct WaitTurns {
+  bool sending = false;
+  int turns = 0;
+  int confirm_at = 0;  // the turn whose machine run brings the confirm; 0: it never comes
+  DWORD ticks_at_end = 0;
+};
+
+TEST_F(FramebufModule, TheSendGuardRunsTheMachineWhileItWaitsUpToThirteenTicks) {
+  start();
+  struct Case {
+    const char* what;
+    int ticks_after;  // since the unconfirmed send
+    int confirm_at;
+    int turns;        // -1: until 13 ticks have passed
+    int resets;
+  } cases[] = {
+      {"the confirm comes during the wait", 0, 1, 1, 0},
+      {"12 ticks after, the confirm comes late", 12, 3, 3, 0},
+      {"12 ticks after, no confirm: the wait runs out", 12, 0, -1, 1},
+      {"13 ticks after: no wait, the adapter is reset", 13, 0, 0, 1},
+  };
+  auto confirm = s.proc<decltype(&FAKENIC_CONFIRM)>("NICDRV", "FAKENIC_CONFIRM");
+  static WaitTurns w;
+  pc::Machine* machine = pc::current_machine();
+  ASSERT_NE(machine, nullptr);
+  const auto poller = machine->add_poller([confirm](uint32_t) {
+    if (!w.sending) return;
+    ++w.turns;
+    if (w.turns == w.confirm_at) {
+      confirm();
+    } else {
+      win::clock_advance(1);
+    }
+  });
+  auto b = frame(64);
+  for (const auto& c : cases) {
+    program(0, 0, 1);  // sends are confirmed only by the test
+    // Starts the unconfirmed send at the beginning of a tick, so that whole ticks follow it.
+    const DWORD tick = bios_ticks();
+    while (bios_ticks() == tick) s.advance(1);
+    const int resets = record->resets;
+    ASSERT_EQ(f.send(0x300, b.data(), 64), 0) << c.what;
+    const DWORD stamp = bios_ticks();
+    s.advance(static_cast<DWORD>(c.ticks_after) * 55);
+    w = WaitTurns{true, 0, c.confirm_at, 0};
+    ASSERT_EQ(f.send(0x300, b.data(), 64), 0) << c.what;
+    w.sending = false;
+    if (c.turns >= 0) {
+      EXPECT_EQ(w.turns, c.turns) << c.what;
+    } else {
+      EXPECT_GT(w.turns, 0) << c.what;
+      EXPECT_EQ(bios_ticks() - stamp, 13u) << c.what << ": the reset comes at 13 ticks";
+    }
+    EXPECT_EQ(record->resets - resets, c.resets) << c.what;
+    confirm();  // nothing outstanding for the next case
+  }
+  machine->remove_poller(poller);
 }
 
 TEST_F(FramebufModule, ConfirmedAndRefusedSendsLeaveNothingToWaitFor) {

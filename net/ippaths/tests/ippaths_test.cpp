@@ -109,6 +109,17 @@ TEST_F(Ippaths, SubnetsFollowTheMaskOnlyInsideTheLocalNetwork) {
   EXPECT_TRUE(sublocal(ip(130, 1, 3, 5))) << "without a mask the whole class-B network is local";
 }
 
+TEST_F(Ippaths, ALineOverTheLimitIsReadAsLinesOf1024WithoutLosingACharacter) {
+  local_ip("140.1.2.3");
+  // A comment of 1024 characters runs straight into a record; then a record of its own line.
+  route_tbl("# 255.255.255.0\n" + std::string(1024, ';') + "130.1.2.9 02-00-00-00-00-09\n" +
+            "131.1.2.9 02-00-00-00-00-0A\n");
+  ASSERT_EQ(startup(), 1);
+  EXPECT_EQ(gate(ip(130, 1, 2, 9)), (std::array<BYTE, 6>{2, 0, 0, 0, 0, 9})) << "the second piece, whole";
+  EXPECT_FALSE(gate(ip(30, 1, 2, 9))) << "no character lost between the pieces";
+  EXPECT_EQ(gate(ip(131, 1, 2, 9)), (std::array<BYTE, 6>{2, 0, 0, 0, 0, 0x0A})) << "the next line";
+}
+
 TEST_F(Ippaths, AMissingRouteTableFailsTheStartUpWithBothBoxes) {
   std::remove(s.host("c/ov/data/route.tbl").c_str());
   EXPECT_EQ(startup(), 0);

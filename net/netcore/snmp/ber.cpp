@@ -17,8 +17,15 @@ size_t Chain::gather(std::span<BYTE> out) const {
   if (n > out.size()) return 0;
   BYTE* p = out.data();
   for (int i = 0; i < m_count; ++i) {
-    std::memcpy(p, m_pieces[i].base, m_pieces[i].length);
-    p += m_pieces[i].length;
+    const BYTE* from = m_pieces[i].base;
+    const WORD length = m_pieces[i].length;
+    // Most pieces are a header or a short value: a plain loop beats a call to memcpy for them.
+    if (length <= 16) {
+      for (WORD k = 0; k < length; ++k) p[k] = from[k];
+    } else {
+      std::memcpy(p, from, length);
+    }
+    p += length;
   }
   return n;
 }
@@ -26,27 +33,6 @@ size_t Chain::gather(std::span<BYTE> out) const {
 bool BerReader::next_byte(BYTE& out) {
   if (m_pos == m_end) return false;
   out = *m_pos++;
-  return true;
-}
-
-bool BerReader::read_header(BYTE& tag, WORD& length, BerReader& content) {
-  const BYTE* p = m_pos;
-  if (m_end - p < 2) return false;
-  BYTE t = *p++;
-  BYTE first = *p++;
-  size_t len = first;
-  if (first & 0x80) {
-    int octets = first & 0x7F;
-    // The indefinite form (0) and lengths of more than two octets are refused.
-    if (octets < 1 || octets > 2 || m_end - p < octets) return false;
-    len = 0;
-    for (int i = 0; i < octets; ++i) len = (len << 8) | *p++;
-  }
-  if (static_cast<size_t>(m_end - p) < len) return false;
-  tag = t;
-  length = static_cast<WORD>(len);
-  content = BerReader(p, p + len);
-  m_pos = p + len;
   return true;
 }
 
@@ -138,7 +124,7 @@ int ObjectId::set(std::span<const DWORD> subids) {
   if (subids.size() > MAX_SUBIDS) return -1;
   // OIDs are short: a plain loop beats a block move's start-up here.
   for (size_t i = 0; i < subids.size(); ++i) m_subids[i] = subids[i];
-  m_subid_count = static_cast<WORD>(subids.size());
+  m_subid_count = m_total = static_cast<WORD>(subids.size());
   return 0;
 }
 
@@ -175,31 +161,37 @@ bool ObjectId::decode(BerReader& in) {
   if (!probe.read_header(tag, len, content) || tag != TAG_OBJECT_ID) return false;
   const BYTE* p = content.position();
   const BYTE* end = p + content.remaining();
+  // One base-128 value; false when the content ends inside it.
+  auto next = [&](DWORD& v) {
+    BYTE b = *p++;
+    v = b & 0x7F;
+    while (b & 0x80) {
+      if (p == end) return false;
+      b = *p++;
+      v = (v << 7) | (b & 0x7F);
+    }
+    return true;
+  };
   int count = 0;
   if (p == end) {
     m_subids[count++] = 0;
+  } else {
+    DWORD v;
+    if (!next(v)) return false;
+    m_subids[0] = v / 40;
+    m_subids[1] = v % 40;
+    count = 2;
   }
-  bool first = true;
+  // Past what is kept, the rest is only counted.
   while (p < end) {
-    DWORD v = 0;
-    BYTE b;
-    do {
-      if (p == end) return false;  // the content ends inside a value
-      b = *p++;
-      v = (v << 7) | (b & 0x7F);
-    } while (b & 0x80);
-    if (first) {
-      if (count + 2 > MAX_SUBIDS) return false;
-      m_subids[count++] = v / 40;
-      m_subids[count++] = v % 40;
-      first = false;
-    } else {
-      if (count + 1 > MAX_SUBIDS) return false;
-      m_subids[count++] = v;
-    }
+    DWORD v;
+    if (!next(v)) return false;
+    if (count < MAX_KEPT_SUBIDS) m_subids[count] = v;
+    ++count;
   }
   in = probe;
-  m_subid_count = static_cast<WORD>(count);
+  m_total = static_cast<WORD>(count);
+  m_subid_count = static_cast<WORD>(count < MAX_KEPT_SUBIDS ? count : MAX_KEPT_SUBIDS);
   m_count = len;
   return true;
 }

@@ -24,6 +24,7 @@ inline constexpr BYTE TAG_TIMETICKS = 0x43;
 inline constexpr BYTE TAG_OPAQUE = 0x44;
 
 inline constexpr int MAX_SUBIDS = 48;     // sub-identifiers of one OBJECT IDENTIFIER
+inline constexpr int MAX_KEPT_SUBIDS = 62;  // kept of a received one: what a 250-byte value field holds
 inline constexpr int MAX_STRING = 250;    // bytes kept of one OCTET STRING
 inline constexpr int MAX_HEADER = 4;      // tag and a length of up to three octets
 inline constexpr WORD MAX_ELEMENT = 32767;
@@ -77,6 +78,28 @@ class BerReader {
   const BYTE* m_pos = nullptr;
   const BYTE* m_end = nullptr;
 };
+
+// Inline: every element of a received datagram starts here.
+inline bool BerReader::read_header(BYTE& tag, WORD& length, BerReader& content) {
+  const BYTE* p = m_pos;
+  if (m_end - p < 2) return false;
+  BYTE t = *p++;
+  BYTE first = *p++;
+  size_t len = first;
+  if (first & 0x80) {
+    int octets = first & 0x7F;
+    // The indefinite form (0) and lengths of more than two octets are refused.
+    if (octets < 1 || octets > 2 || m_end - p < octets) return false;
+    len = 0;
+    for (int i = 0; i < octets; ++i) len = (len << 8) | *p++;
+  }
+  if (static_cast<size_t>(m_end - p) < len) return false;
+  tag = t;
+  length = static_cast<WORD>(len);
+  content = BerReader(p, p + len);
+  m_pos = p + len;
+  return true;
+}
 
 // Writes tag and definite length into out (at least MAX_HEADER bytes); returns the bytes written.
 int write_header(BYTE* out, BYTE tag, WORD length);
@@ -151,19 +174,25 @@ class Null : public Element<MAX_HEADER> {
   bool decode(BerReader& in);
 };
 
-class ObjectId : public Element<MAX_SUBIDS * 5 + MAX_HEADER> {
+class ObjectId : public Element<MAX_KEPT_SUBIDS * 5 + MAX_HEADER> {
  public:
   ObjectId() : Element(TAG_OBJECT_ID) {}
   // 0, or -1 and nothing changed for more than 48 sub-identifiers.
   int set(std::span<const DWORD> subids);
   WORD encode();
+  // A received OID of any length is read whole; its first 62 sub-identifiers are kept.
   bool decode(BerReader& in);
   std::span<const DWORD> subids() const { return {m_subids.data(), m_subid_count}; }
   WORD count() const { return m_subid_count; }
+  // The sub-identifiers the element had on the wire, kept or not.
+  WORD total() const { return m_total; }
+  // Longer than a name or a set value may be (48).
+  bool too_long() const { return m_total > MAX_SUBIDS; }
 
  private:
-  std::array<DWORD, MAX_SUBIDS> m_subids;
+  std::array<DWORD, MAX_KEPT_SUBIDS> m_subids;
   WORD m_subid_count = 0;
+  WORD m_total = 0;
 };
 
 // OCTET STRING, and IpAddress and Opaque, which carry their bytes the same way.

@@ -19,6 +19,7 @@ struct TargetContext {
   DWORD generic_trap = 0, specific_trap = 0, time_stamp = 0;
   WORD error_status = 0, error_index = 0;
   DWORD caller_request_id = 0, caller_value = 0;
+  WORD user_index = 0;  // the service user that handles it: SNMPIF's, always 0
 
   // Takes a text of at most 31 characters; a longer one is not taken and the field stays as it is.
   void set_community(const char* text, size_t length);

@@ -111,13 +111,10 @@ bool VarBind::decode(BerReader& in) {
     case TAG_OBJECT_ID:
       return m_value.emplace<ObjectId>().decode(content);
     default: {
-      // A kind outside the eight (Opaque, or anything else): kept as its tag with no value, and
-      // skipped by its length so that the next varbind starts where it should.
-      m_value = std::monostate{};
-      BYTE t;
-      WORD l;
-      BerReader skipped;
-      return content.read_header(t, l, skipped);
+      // A kind outside the eight (Opaque, Counter64, an exception, anything else): its bytes are kept
+      // as they came (at most 250), and the next varbind starts where it should.
+      OctetString& v = m_value.emplace<OctetString>(m_kind);
+      return v.decode_any_tag(content);
     }
   }
 }

@@ -150,4 +150,9 @@ WIN_EXPORT DWORD _NETCORE_GETNEXT(WORD* count, DEST_RECORD* dest, VARBIND_RECORD
                                   WORD interval);
 WIN_EXPORT DWORD _NETCORE_SET(WORD* count, DEST_RECORD* dest, VARBIND_RECORD* varbinds, WORD tries, WORD interval);
 WIN_EXPORT WORD _NETCORE_SET_LOCAL_IP(DWORD ip);
+// Whom to tell that an ARP reply taught a station's address (ip: host form, first octet in the high
+// byte), once the frame's delivery is done; null stops it. The interface's own addition: a request
+// waiting for ARP goes out as soon as the answer is in.
+using NETCORE_STATION_CALLBACK = void (*)(DWORD ip);
+WIN_EXPORT void _NETCORE_STATION_NOTIFY(NETCORE_STATION_CALLBACK callback);
 }

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "dispatch.h"
 #include "manager.h"
 #include "netbytes.h"
 
@@ -20,6 +22,9 @@ struct Engine {
   NETCORE_RESPONSE_CALLBACK response = nullptr;
   NETCORE_TRAP_CALLBACK trap = nullptr;
   NETCORE_ECHO_CALLBACK echo = nullptr;
+  NETCORE_STATION_CALLBACK station = nullptr;
+  std::vector<DWORD> learnt;  // stations ARP taught during the current delivery
+  NETCORE_RESULT_RECORD* delivering = nullptr;  // the record of the delivery running, while it runs
   BYTE ip[4] = {};
   BYTE mac[6] = {};
 };
@@ -73,9 +78,10 @@ void free_result_blocks(NETCORE_RESULT_RECORD& r) {
 
 // A received varbind as SNMPIF reads it.
 void to_record(const VarBind& vb, VARBIND_RECORD& rec) {
+  // A name longer than the record holds arrives with length 0, its first 48 sub-identifiers kept.
   auto name = vb.name().subids();
-  rec.oid_length = static_cast<WORD>(name.size() <= SNMP_MAX_SUBIDS ? name.size() : 0);
-  std::memcpy(rec.oid, name.data(), rec.oid_length * sizeof(DWORD));
+  rec.oid_length = static_cast<WORD>(vb.name().too_long() ? 0 : name.size());
+  std::memcpy(rec.oid, name.data(), std::min<size_t>(name.size(), SNMP_MAX_SUBIDS) * sizeof(DWORD));
   rec.reserved = 0;
   const VarBindValue& v = vb.value();
   auto integer = [&](BYTE type) {
@@ -104,78 +110,129 @@ void to_record(const VarBind& vb, VARBIND_RECORD& rec) {
       for (size_t i = 0; i < n; ++i) put_le32(rec.value + 4 * i, subids[i]);
       break;
     }
-    default:
+    default: {
+      // Kept as type 7 with no value. Behind the zero first byte, for who wants to know: the tag,
+      // the length of the content kept, and the content as it came (Counter64, Opaque, exceptions).
       rec.type = SNMPIF_TYPE_OTHER;
       rec.value_length = 0;
       rec.value[0] = 0;
+      rec.value[1] = vb.kind();
+      std::span<const BYTE> content;
+      if (auto* kept = std::get_if<OctetString>(&v)) content = kept->value();
+      size_t n = std::min<size_t>(content.size(), SNMP_MAX_VALUE - 3);
+      rec.value[2] = static_cast<BYTE>(n);
+      if (n) std::memcpy(rec.value + 3, content.data(), n);
       break;
+    }
   }
 }
 
-// Converts what the manager decoded into the delivery's result record.
-class Conversion : public ReceiveSink {
+void conversion_failed(NETCORE_RESULT_RECORD& r) {
+  free_result_blocks(r);
+  r.count = 0;
+  r.kind = NETCORE_RESULT_FAILED;
+}
+
+// A response as SNMPIF reads it, into the delivery's result record.
+void convert_response(NETCORE_RESULT_RECORD* result, const TargetContext& t, const Pdu& pdu) {
+  Engine& e = engine();
+  if (!e.response || !result) return;
+  NETCORE_RESULT_RECORD& r = *result;
+  int count = pdu.varbinds().count();
+  bool ok = (count < 1 || count > SNMP_MAX_VARBINDS ||
+             block_alloc(r.varbinds_handle, r.varbinds, static_cast<UINT>(count * sizeof(VARBIND_RECORD)))) &&
+            block_alloc(r.header_handle, r.header, sizeof(NETCORE_REPLY_HEADER)) &&
+            block_alloc(r.dest_handle, r.dest, sizeof(DEST_RECORD));
+  if (!ok) return conversion_failed(r);
+  r.header->varbind_count = static_cast<WORD>(count);
+  r.header->varbinds = r.varbinds;
+  r.header->error_status = static_cast<DWORD>(static_cast<LONG>(static_cast<int16_t>(t.error_status)));
+  r.header->error_index = t.error_index;
+  r.header->dest = r.dest;
+  std::memcpy(r.dest->community, t.community, sizeof t.community);
+  std::memcpy(r.dest->mac, t.mac, 6);
+  std::memcpy(r.dest->ip, t.ip, 4);
+  r.dest->sent_request_id = t.request_id;
+  r.dest->request_id = t.caller_request_id;
+  r.dest->caller_value = 0;
+  for (int i = 0; r.varbinds && i < count; ++i) to_record(pdu.varbinds().at(i), r.varbinds[i]);
+  r.count = static_cast<WORD>(count);
+  r.kind = NETCORE_RESULT_RESPONSE;
+}
+
+// A trap as SNMPIF reads it, into the delivery's result record.
+void convert_trap(NETCORE_RESULT_RECORD* result, const TargetContext& t, const TrapPdu& trap) {
+  Engine& e = engine();
+  if (!e.trap || !result) return;
+  NETCORE_RESULT_RECORD& r = *result;
+  int count = trap.varbinds().count();
+  bool ok = (count < 1 || count > SNMP_MAX_VARBINDS ||
+             block_alloc(r.varbinds_handle, r.varbinds, static_cast<UINT>(count * sizeof(VARBIND_RECORD)))) &&
+            block_alloc(r.trap_handle, r.trap, sizeof(NETCORE_TRAP_RECORD));
+  if (!ok) return conversion_failed(r);
+  NETCORE_TRAP_RECORD& rec = *r.trap;
+  std::memcpy(rec.community, t.community, sizeof t.community);
+  auto ent = trap.enterprise().subids();
+  rec.enterprise_length = static_cast<WORD>(trap.enterprise().too_long() ? 0 : ent.size());
+  std::memcpy(rec.enterprise, ent.data(), std::min<size_t>(ent.size(), SNMP_MAX_SUBIDS) * sizeof(DWORD));
+  std::memcpy(rec.agent, t.ip, 4);
+  std::memcpy(rec.mac, t.mac, 6);
+  rec.generic_trap = static_cast<WORD>(t.generic_trap);
+  rec.specific_trap = static_cast<WORD>(t.specific_trap);
+  rec.time_stamp = t.time_stamp;
+  rec.varbind_count = static_cast<WORD>(count);
+  for (int i = 0; r.varbinds && i < count; ++i) to_record(trap.varbinds().at(i), r.varbinds[i]);
+  r.count = static_cast<WORD>(count);
+  r.kind = NETCORE_RESULT_TRAP;
+}
+
+// What the manager decoded goes through the dispatcher to the user its context names.
+class ToDispatcher : public ReceiveSink {
  public:
-  explicit Conversion(NETCORE_RESULT_RECORD* result) : m_result(result) {}
-
-  void on_response(const TargetContext& t, const Pdu& pdu) override {
-    Engine& e = engine();
-    if (!e.response || !m_result) return;
-    NETCORE_RESULT_RECORD& r = *m_result;
-    int count = pdu.varbinds().count();
-    bool ok = (count < 1 || count > SNMP_MAX_VARBINDS ||
-               block_alloc(r.varbinds_handle, r.varbinds, static_cast<UINT>(count * sizeof(VARBIND_RECORD)))) &&
-              block_alloc(r.header_handle, r.header, sizeof(NETCORE_REPLY_HEADER)) &&
-              block_alloc(r.dest_handle, r.dest, sizeof(DEST_RECORD));
-    if (!ok) return fail(r);
-    r.header->varbind_count = static_cast<WORD>(count);
-    r.header->varbinds = r.varbinds;
-    r.header->error_status = static_cast<DWORD>(static_cast<LONG>(static_cast<int16_t>(t.error_status)));
-    r.header->error_index = t.error_index;
-    r.header->dest = r.dest;
-    std::memcpy(r.dest->community, t.community, sizeof t.community);
-    std::memcpy(r.dest->mac, t.mac, 6);
-    std::memcpy(r.dest->ip, t.ip, 4);
-    r.dest->sent_request_id = t.request_id;
-    r.dest->request_id = t.caller_request_id;
-    r.dest->caller_value = 0;
-    for (int i = 0; r.varbinds && i < count; ++i) to_record(pdu.varbinds().at(i), r.varbinds[i]);
-    r.count = static_cast<WORD>(count);
-    r.kind = NETCORE_RESULT_RESPONSE;
+  void on_response(const TargetContext& target, const Pdu& pdu) override {
+    TargetContext t = target;
+    VarbindList l{&t, nullptr, &pdu, nullptr};
+    request_dispatcher().response(&l);
   }
+  void on_trap(const TargetContext& target, const TrapPdu& trap) override {
+    TargetContext t = target;
+    VarbindList l{&t, nullptr, nullptr, &trap};
+    request_dispatcher().trap(&l);
+  }
+};
 
-  void on_trap(const TargetContext& t, const TrapPdu& trap) override {
-    Engine& e = engine();
-    if (!e.trap || !m_result) return;
-    NETCORE_RESULT_RECORD& r = *m_result;
-    int count = trap.varbinds().count();
-    bool ok = (count < 1 || count > SNMP_MAX_VARBINDS ||
-               block_alloc(r.varbinds_handle, r.varbinds, static_cast<UINT>(count * sizeof(VARBIND_RECORD)))) &&
-              block_alloc(r.trap_handle, r.trap, sizeof(NETCORE_TRAP_RECORD));
-    if (!ok) return fail(r);
-    NETCORE_TRAP_RECORD& rec = *r.trap;
-    std::memcpy(rec.community, t.community, sizeof t.community);
-    auto ent = trap.enterprise().subids();
-    rec.enterprise_length = static_cast<WORD>(ent.size());
-    std::memcpy(rec.enterprise, ent.data(), ent.size() * sizeof(DWORD));
-    std::memcpy(rec.agent, t.ip, 4);
-    std::memcpy(rec.mac, t.mac, 6);
-    rec.generic_trap = static_cast<WORD>(t.generic_trap);
-    rec.specific_trap = static_cast<WORD>(t.specific_trap);
-    rec.time_stamp = t.time_stamp;
-    rec.varbind_count = static_cast<WORD>(count);
-    for (int i = 0; r.varbinds && i < count; ++i) to_record(trap.varbinds().at(i), r.varbinds[i]);
-    r.count = static_cast<WORD>(count);
-    r.kind = NETCORE_RESULT_TRAP;
+// SNMPIF's user object (index 0): requests go to the manager, responses and traps to SNMPIF's
+// records. Built when the module is loaded, after the table and the dispatcher.
+class SnmpifUser : public Dispatcher {
+ public:
+  SnmpifUser() {
+    (void)request_dispatcher();
+    service_users().enrol(0, this);
+  }
+  ~SnmpifUser() override { service_users().withdraw(0); }
+  WORD get(VarbindList* l) override { return send(l); }
+  WORD getnext(VarbindList* l) override { return send(l); }
+  WORD set(VarbindList* l) override { return send(l); }
+  WORD response(VarbindList* l) override {
+    if (l->response) convert_response(engine().delivering, *l->target, *l->response);
+    return 0;
+  }
+  WORD trap(VarbindList* l) override {
+    if (l->trap) convert_trap(engine().delivering, *l->target, *l->trap);
+    return 0;
   }
 
  private:
-  static void fail(NETCORE_RESULT_RECORD& r) {
-    free_result_blocks(r);
-    r.count = 0;
-    r.kind = NETCORE_RESULT_FAILED;
+  static WORD send(VarbindList* l) {
+    Engine& e = engine();
+    if (!l->request) return DISPATCH_NULL_LIST;
+    if (!e.manager) return NETCORE_ERR_NOT_INITIALISED;
+    l->target->request_id = l->target->caller_request_id;
+    return e.manager->send(*l->request, *l->target, e.ip, e.mac);
   }
-  NETCORE_RESULT_RECORD* m_result;
 };
+
+const SnmpifUser g_snmpif_user;
 
 bool ensure_manager() {
   Engine& e = engine();
@@ -235,7 +292,6 @@ DWORD send_request(BYTE kind, WORD* count, DEST_RECORD* dest, VARBIND_RECORD* va
   target.set_community(dest->community, community_length);
   target.caller_request_id = dest->request_id;
   target.caller_value = dest->caller_value;
-  target.request_id = target.caller_request_id;
 
   auto pdu = std::make_unique<Pdu>(kind);
   for (int i = 0; i < *count; ++i) {
@@ -255,7 +311,9 @@ DWORD send_request(BYTE kind, WORD* count, DEST_RECORD* dest, VARBIND_RECORD* va
     else
       vb.emplace_value<Null>(TAG_NULL);
   }
-  WORD result = e.manager->send(*pdu, target, e.ip, e.mac);
+  VarbindList list{&target, pdu.get()};
+  RequestDispatcher& d = request_dispatcher();
+  WORD result = kind == PDU_SET ? d.set(&list) : kind == PDU_GETNEXT ? d.getnext(&list) : d.get(&list);
   if (result == 0) dest->sent_request_id = target.request_id;
   return result;
 }
@@ -274,12 +332,25 @@ WORD receive_datagram(WORD port, std::span<const BYTE> payload, const UdpEndpoin
                       const UdpEndpoint& destination, NETCORE_RESULT_RECORD* result) {
   Engine& e = engine();
   if (!e.manager) return SNMPMGR_NO_MESSAGE;
-  Conversion sink(result);
-  return e.manager->receive(port, payload, source, destination, sink);
+  ToDispatcher sink;
+  e.delivering = result;
+  const WORD code = e.manager->receive(port, payload, source, destination, sink);
+  e.delivering = nullptr;
+  return code;
+}
+
+void station_learnt(DWORD ip_host) {
+  Engine& e = engine();
+  if (e.station && std::find(e.learnt.begin(), e.learnt.end(), ip_host) == e.learnt.end()) e.learnt.push_back(ip_host);
 }
 
 void deliver_result(NETCORE_RESULT_RECORD& r) {
   Engine& e = engine();
+  // The callback may send (and so deliver nothing meanwhile): the list is taken first.
+  std::vector<DWORD> learnt;
+  learnt.swap(e.learnt);
+  for (DWORD ip : learnt)
+    if (e.station) e.station(ip);
   if (r.count > 0) {
     if (r.kind == NETCORE_RESULT_RESPONSE && e.response)
       e.response(1, r.count, r.header, r.dest, r.varbinds);
@@ -303,6 +374,8 @@ void reset_engine() {
   e.response = nullptr;
   e.trap = nullptr;
   e.echo = nullptr;
+  e.station = nullptr;
+  e.learnt.clear();
   std::memset(e.ip, 0, 4);
   std::memset(e.mac, 0, 6);
 }
@@ -356,6 +429,11 @@ WIN_EXPORT DWORD _NETCORE_SET(WORD* count, DEST_RECORD* dest, VARBIND_RECORD* va
   } catch (...) {
     return NETCORE_ERR_NO_MEMORY;
   }
+}
+
+WIN_EXPORT void _NETCORE_STATION_NOTIFY(NETCORE_STATION_CALLBACK callback) {
+  engine().station = callback;
+  if (!callback) engine().learnt.clear();
 }
 
 WIN_EXPORT WORD _NETCORE_SET_LOCAL_IP(DWORD ip) {

@@ -38,7 +38,9 @@ void set_destination_port_reader(std::function<WORD()> reader);
 // manager's code (0 when passed on).
 WORD receive_datagram(WORD port, std::span<const BYTE> payload, const UdpEndpoint& source,
                       const UdpEndpoint& destination, NETCORE_RESULT_RECORD* result);
-// Once the layers have returned: calls SNMPIF's callback for what the delivery produced, then frees
+// ARP learnt a station on the receive road: its callback runs once the delivery is done.
+void station_learnt(DWORD ip_host);
+// Once the layers have returned: tells of the stations ARP learnt, then calls SNMPIF's callback for what the delivery produced, then frees
 // the record's blocks and clears it.
 void deliver_result(NETCORE_RESULT_RECORD& result);
 

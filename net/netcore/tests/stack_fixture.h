@@ -107,6 +107,17 @@ class Stack {
 
 // ---- Frames a peer sends ---------------------------------------------------------------------------
 
+// A station's ARP reply to the suite: the suite learns its address.
+inline wire::Arp arp_reply_to_suite(const wire::Mac& mac, const wire::Ipv4& ip) {
+  wire::Arp reply;
+  reply.op = 2;
+  reply.sender_mac = mac;
+  reply.sender_ip = ip;
+  reply.target_mac = SUITE_MAC;
+  reply.target_ip = SUITE_IP;
+  return reply;
+}
+
 inline wire::Frame ipv4(const wire::Ipv4& src, const wire::Ipv4& dst, BYTE protocol, const wire::Frame& payload,
                         WORD fragment = 0x4000, BYTE version_ihl = 0x45) {
   wire::Frame h(20, 0);

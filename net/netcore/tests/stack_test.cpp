@@ -82,18 +82,42 @@ TEST_P(StackOnSegment, AnswersArpForItsOwnAddressOnly) {
 }
 
 TEST_P(StackOnSegment, LearnsAddressesFromArpRepliesButNotFromEmptyOnes) {
-  wire::Arp reply;
-  reply.op = 2;
-  reply.sender_mac = PEER_MAC;
-  reply.sender_ip = PEER_IP;
-  reply.target_mac = SUITE_MAC;
-  reply.target_ip = SUITE_IP;
+  wire::Arp reply = arp_reply_to_suite(PEER_MAC, PEER_IP);
   peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
   EXPECT_EQ(gate(PEER_IP), (std::array<BYTE, 6>{0x02, 0, 0, 0, 0, 0x77}));
   reply.sender_mac = {};
   reply.sender_ip = {10, 1, 0, 8};
   peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
   EXPECT_FALSE(gate({10, 1, 0, 8}));
+}
+
+std::vector<DWORD> g_learnt;
+bool g_route_known_when_told = false;
+
+TEST_P(StackOnSegment, AnArpReplyIsToldToWhoAskedOnceTheRouteIsKnown) {
+  g_learnt.clear();
+  static decltype(&GET_GATE_ADDRESS) gate_address;
+  gate_address = stack.p<decltype(&GET_GATE_ADDRESS)>("IPPATHS", "GET_GATE_ADDRESS");
+  auto notify = stack.p<decltype(&_NETCORE_STATION_NOTIFY)>("NETCORE", "_NETCORE_STATION_NOTIFY");
+  notify([](DWORD ip) {
+    g_learnt.push_back(ip);
+    BYTE mac[6];
+    g_route_known_when_told = gate_address(ip, mac) == 1;
+  });
+  const wire::Arp reply = arp_reply_to_suite(PEER_MAC, PEER_IP);
+  peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
+  EXPECT_EQ(g_learnt, std::vector<DWORD>{0x0A010007});
+  EXPECT_TRUE(g_route_known_when_told);
+  // An ARP request teaches nothing to tell; with no one to tell a reply is only learnt.
+  wire::Arp ask;
+  ask.sender_mac = PEER_MAC;
+  ask.sender_ip = PEER_IP;
+  ask.target_ip = SUITE_IP;
+  peer_sends(wire::ethernet_frame(wire::BROADCAST, PEER_MAC, wire::ETHERTYPE_ARP, wire::arp_payload(ask)));
+  EXPECT_EQ(g_learnt.size(), 1u);
+  notify(nullptr);
+  peer_sends(to_suite(wire::ETHERTYPE_ARP, wire::arp_payload(reply)));
+  EXPECT_EQ(g_learnt.size(), 1u);
 }
 
 TEST_P(StackOnSegment, AnswersPingWithTheSameDataAndValidChecksums) {
@@ -273,6 +297,34 @@ TEST_P(StackOnSegment, ArpOverLlcAndSnapOnEthernetIsAnsweredTheSameWayOnEthernet
   EXPECT_EQ(f[16], 0x03);
   EXPECT_EQ(netbytes::be16(&f[20]), wire::ETHERTYPE_ARP);
   EXPECT_EQ(netbytes::be16(&f[22 + 6]), 2) << "an ARP reply";
+}
+
+TEST_P(StackOnSegment, XidAndTestToTheNullSapAreAnsweredWithTheirOwnLength) {
+  struct Case {
+    const char* what;
+    wire::Frame llc;     // DSAP, SSAP, control, information
+    wire::Frame answer;  // what comes back behind the length word
+  } cases[] = {
+      {"XID", {0x00, 0x04, 0xAF, 0x81, 0x01, 0x02, 0x77}, {0x04, 0x01, 0xAF, 0x81, 0x01, 0x00}},
+      {"TEST", {0x00, 0x04, 0xE3, 'p', 'i', 'n', 'g'}, {0x04, 0x01, 0xE3, 'p', 'i', 'n', 'g'}},
+      {"TEST with a poll bit", {0x00, 0x08, 0xF3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0x08, 0x01, 0xF3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+  };
+  for (const auto& c : cases) {
+    peer->clear();
+    peer_sends(to_suite(static_cast<WORD>(c.llc.size()), c.llc));
+    ASSERT_EQ(peer->received().size(), 1u) << c.what;
+    const wire::Frame& f = peer->received()[0];
+    EXPECT_EQ(f.size(), 64u) << c.what << ": padded";
+    EXPECT_EQ(0, std::memcmp(f.data(), PEER_MAC.data(), 6)) << c.what;
+    EXPECT_EQ(netbytes::be16(&f[12]), c.answer.size()) << c.what << ": the 802.3 length is the payload's";
+    EXPECT_EQ(wire::Frame(f.begin() + 14, f.begin() + 14 + c.answer.size()), c.answer) << c.what;
+  }
+  // Not for the null SAP, or another control: nothing goes back.
+  peer->clear();
+  peer_sends(to_suite(7, {0x04, 0x04, 0xE3, 1, 2, 3, 4}));
+  peer_sends(to_suite(4, {0x00, 0x04, 0x2F, 1}));
+  EXPECT_TRUE(peer->received().empty());
+  EXPECT_EQ(stack.drops(netcore::DROP_LLC_CONTROL), 2u);
 }
 
 TEST_P(StackOnSegment, TypeWordOf1500GoesToLlcAnd1501IsAnEthertype) {

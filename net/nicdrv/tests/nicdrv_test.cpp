@@ -4,8 +4,11 @@
 
 #include "net_session.h"
 #include "nicdrv/nicdrv.h"
+#include "pc/3c503_regs.h"
+#include "pc/machine.h"
 #include "pc/pc_session.h"
 #include "sim/station.h"
+#include "win16/pc.h"
 
 namespace {
 
@@ -250,6 +253,161 @@ TEST(NicdrvCard, AFrameLeftUnreadIsOfferedAgainAtTheNextInterrupt) {
   ASSERT_EQ(g_seen.frames.size(), 2u);
   EXPECT_EQ(g_seen.frames[0], first);
   EXPECT_EQ(g_seen.frames[1], second);
+}
+
+// ---- The programmed-I/O build on the emulated card, register by register ----------------------
+
+// The card started by NICDRV in a session of its own, with the test's indication and a peer.
+class CardDirect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.load_stack({}));
+    d.receive = s.proc<decltype(&_RECEIVE_FRAME)>("NICDRV", "_RECEIVE_FRAME");
+    d.request = s.proc<decltype(&_DATA_REQUEST)>("NICDRV", "_DATA_REQUEST");
+    g_seen = Indications{};
+    g_seen.driver = &d;
+    machine = pc::current_machine();
+    ASSERT_NE(machine, nullptr);
+  }
+  void start() {
+    ASSERT_EQ(s.proc<decltype(&_NICDRV_STARTUP_NOTIFY)>("NICDRV", "_NICDRV_STARTUP_NOTIFY")(0), 1);
+    s.proc<decltype(&_NICDRVNOTIFY)>("NICDRV", "_NICDRVNOTIFY")(on_indication, on_confirm);
+    card = pc::session_pc()->card();
+    peer = std::make_unique<sim::ScriptedStation>(s.segment(), "peer", PEER);
+  }
+  // The ring holds no frame: the page after the boundary is the current page.
+  bool ring_empty() const {
+    const auto& st = card->state();
+    const int next = st.bnry + 1 >= st.pstop ? st.pstart : st.bnry + 1;
+    return next == st.curr;
+  }
+
+  StackSession s{Build::Card3c503};
+  Driver d{};
+  pc::Machine* machine = nullptr;
+  pc::Nic3c503* card = nullptr;
+  std::unique_ptr<sim::ScriptedStation> peer;
+};
+
+TEST_F(CardDirect, StartUpProgramsTheCardInTheDocumentedOrder) {
+  machine->set_port_trace(true);
+  start();
+  machine->set_port_trace(false);
+  // The writes of the reset and start, in order (other accesses may come between them).
+  struct Write {
+    uint16_t port;
+    uint8_t value;
+  };
+  std::vector<Write> order = {
+      {0x706, 1},    {0x706, 0},    {0x706, 0},    {0x705, 0xC0}, {0x300, 0x21}, {0x700, 0x26}, {0x701, 0x40},
+      {0x70B, 0xFF}, {0x70C, 0xFF}, {0x70D, 0xFF}, {0x30E, 0x48}, {0x30C, 0x04}, {0x30D, 0x02}, {0x303, 0x3F},
+      {0x301, 0x26}, {0x302, 0x40}, {0x307, 0xFF}, {0x30F, 0x3F}, {0x300, 0x61}};
+  for (int i = 0; i < 6; ++i) order.push_back({static_cast<uint16_t>(0x301 + i), CARD[i]});
+  order.insert(order.end(), {{0x307, 0x26}, {0x708, 0x20}, {0x707, 0xFF}, {0x705, 0x00}, {0x300, 0x21},
+                             {0x307, 0xFF}, {0x300, 0x22}, {0x30D, 0x00}});
+  size_t at = 0;
+  bool station_writes_protected = true;
+  for (const auto& a : machine->port_trace()) {
+    if (!a.write) continue;
+    if (at < order.size() && a.port == order[at].port && (a.value & 0xFF) == order[at].value) {
+      // The station address goes in with interrupts disabled (page 1 must not change under it).
+      if (at >= 19 && at < 25 && a.interrupts_enabled) station_writes_protected = false;
+      ++at;
+    }
+  }
+  EXPECT_EQ(at, order.size()) << "the sequence stops matching at write " << at << " (port 0x" << std::hex
+                              << (at < order.size() ? order[at].port : 0) << ")";
+  EXPECT_TRUE(station_writes_protected);
+  const auto& st = card->state();
+  EXPECT_EQ(std::vector<uint8_t>(st.par, st.par + 6), std::vector<uint8_t>(CARD.begin(), CARD.end()));
+  EXPECT_EQ(st.cr & (el2::CR_STA | el2::CR_STP), el2::CR_STA) << "started";
+  EXPECT_EQ(st.tcr, 0) << "out of loopback";
+  EXPECT_EQ(st.idcfr, 0x20) << "IRQ 3";
+  EXPECT_EQ(st.gacfr, 0) << "card interrupts on";
+  EXPECT_TRUE(ring_empty());
+}
+
+TEST_F(CardDirect, FifoTransfersHoldWhenAnInterruptIsOfferedAtEveryPortAccess) {
+  start();
+  const wire::Frame incoming = frame_from_peer(CARD, 64, 7);
+  int arrivals = 0;
+  machine->set_test_probe([&] {
+    if (arrivals < 40 && machine->pic().irr() == 0 && !card->state().line) {
+      card->receive(incoming);
+      ++arrivals;
+    }
+  });
+  std::vector<wire::Frame> sent;
+  wire::Frame last;
+  peer->add_rule([&](std::span<const uint8_t> f, sim::ScriptedStation&) {
+    sent.emplace_back(f.begin(), f.end());
+    return true;
+  });
+  const wire::Frame outgoing = frame_from_peer(PEER, 300, 3);
+  std::vector<WORD> codes;
+  for (int i = 0; i < 3; ++i) {
+    codes.push_back(d.request(0x300, const_cast<BYTE*>(outgoing.data()), static_cast<WORD>(outgoing.size())));
+    for (int k = 0; k < 5 && card->state().transmitting; ++k) {
+      win::clock_advance(1);
+      s.poll();
+    }
+  }
+  machine->set_test_probe({});
+  s.poll();
+  EXPECT_EQ(codes, (std::vector<WORD>{0, 0, 0}));
+  EXPECT_GT(machine->stats().probes_offered, 0u);
+  EXPECT_GT(arrivals, 0);
+  ASSERT_EQ(sent.size(), 3u);
+  for (const auto& f : sent) EXPECT_EQ(wire::Frame(f.begin(), f.begin() + outgoing.size()), outgoing);
+  EXPECT_GT(g_seen.frames.size(), 0u) << "interrupts came in around the protected transfers";
+  for (const auto& f : g_seen.frames) EXPECT_EQ(f, incoming);
+  EXPECT_EQ(card->stats().fifo_overflows + card->stats().fifo_underflows + card->stats().bad_dma_accesses, 0u);
+}
+
+TEST_F(CardDirect, AnOverrunEmptiesTheRingAndReceivingGoesOn) {
+  start();
+  g_seen.read = false;  // frames stay in the ring until it overflows
+  for (int i = 0; i < 12 && card->stats().dropped_overrun == 0; ++i) {
+    peer->send(frame_from_peer(CARD, 1514, static_cast<uint8_t>(i)));
+    s.poll();
+  }
+  ASSERT_GT(card->stats().dropped_overrun, 0u) << "the ring overflowed";
+  s.poll();
+  EXPECT_TRUE(ring_empty()) << "the unread frames were stepped over";
+  g_seen.read = true;
+  const wire::Frame after = frame_from_peer(CARD, 200, 9);
+  const int offered = g_seen.offered;
+  peer->send(after);
+  s.poll();
+  EXPECT_EQ(g_seen.offered, offered + 1);
+  ASSERT_EQ(g_seen.frames.size(), 1u);
+  EXPECT_EQ(g_seen.frames[0], after);
+}
+
+// An indication that spoils the boundary register before it reads, as a stray write would.
+WORD g_code_after_spoiling = 0;
+void spoiling_indication(WORD id, WORD length, WORD) {
+  _outp(0x300 + 0x03, 0x10);  // page 0 BNRY: outside the ring
+  wire::Frame f(length);
+  WORD got = 0, status = 0;
+  g_code_after_spoiling = g_seen.driver->receive(id, f.data(), length, &got, &status);
+}
+
+TEST_F(CardDirect, RingPointersOutOfRangeAnswer10AndTheCardIsStartedAgain) {
+  start();
+  s.proc<decltype(&_NICDRVNOTIFY)>("NICDRV", "_NICDRVNOTIFY")(spoiling_indication, on_confirm);
+  peer->send(frame_from_peer(CARD, 100, 1));
+  s.poll();
+  EXPECT_EQ(g_code_after_spoiling, NIC_RING_POINTERS_BAD);
+  EXPECT_EQ(card->state().bnry, 0x3F) << "reset: the ring as start-up leaves it";
+  EXPECT_TRUE(ring_empty());
+  s.proc<decltype(&_NICDRVNOTIFY)>("NICDRV", "_NICDRVNOTIFY")(on_indication, on_confirm);
+  const wire::Frame after = frame_from_peer(CARD, 100, 2);
+  peer->send(after);
+  s.poll();
+  ASSERT_EQ(g_seen.frames.size(), 1u);
+  EXPECT_EQ(g_seen.frames[0], after);
 }
 
 TEST(NicdrvCard, TransmitThroughAFifoThatNeverGetsReadyFailsInsteadOfHanging) {

@@ -398,14 +398,8 @@ class Snmpq : public EndToEnd {
     });
     EXPECT_GE(h, 32) << win::load_error_text(h);
     if (h >= 32) run_until([&] { return ended; }, max_ms, step);
-    for (auto [f, text] : {std::pair{out, &r.out}, std::pair{err, &r.err}}) {
-      std::fflush(f);
-      std::rewind(f);
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-      std::fclose(f);
-    }
+    r.out = net_test::read_and_close(out);
+    r.err = net_test::read_and_close(err);
     return r;
   }
 };
@@ -427,6 +421,14 @@ TEST_P(Snmpq, PrintsEachVariableAsNetSnmpDoesAndFailuresByName) {
       {"get 10.1.0.2 public .1.3.6.1.2.1.1.99.0", 4, "",
        "SNMPQ: SNMPIF_MSG_FAILURE: SNMP_NOSUCHNAME (2) for .1.3.6.1.2.1.1.99.0\n"},
       {"walk 10.1.0.2 public .1.3.6.1.2.1.1.4", 0, ".1.3.6.1.2.1.1.4.0 = STRING: \"front desk\"\n", ""},
+      {"set 10.1.0.2 private .1.3.6.1.2.1.1.4.0 s   two  blanks ", 0,
+       ".1.3.6.1.2.1.1.4.0 = STRING: \"  two  blanks \"\n", ""},
+      {"get 10.1.0.2 public .1.3.6.1.2.1.1.5.0 .1.3.6.1.2.1.1.4.0", 0,
+       ".1.3.6.1.2.1.1.5.0 = STRING: \"sim\"\n.1.3.6.1.2.1.1.4.0 = STRING: \"  two  blanks \"\n", ""},
+      {"get 10.1.0.2 public .1.3.6.1.2.1.1.5.0 .1.3.6.1.2.1.1.99.0", 4, "",
+       "SNMPQ: SNMPIF_MSG_FAILURE: SNMP_NOSUCHNAME (2) for .1.3.6.1.2.1.1.5.0 .1.3.6.1.2.1.1.99.0\n"},
+      {"walk 10.1.0.2 public .1.3.6.1.2.1.1.5.0", 0, ".1.3.6.1.2.1.1.5.0 = STRING: \"sim\"\n", ""},
+      {"walk 10.1.0.2 public .1.3.6.1.2.1.1.99", 0, "", ""},
       {"set 10.1.0.2 private .1.3.6.1.2.1.1.4.0 q 1", 1, "", "SNMPQ: unknown type letter (i u c t a o s x): 1\n"},
       {"get 10.1.0.300 public .1.3", 1, "", "SNMPQ: the agent is an IPv4 address, not 10.1.0.300\n"},
   };
@@ -448,6 +450,61 @@ TEST_P(Snmpq, AWalkEndsAtTheEndOfTheAgentsMibOrOfItsSubtree) {
   r = snmpq("walk 10.1.0.2 public .1.3.6.1.2.1.1.5");
   EXPECT_EQ(r.exit, 0);
   EXPECT_EQ(r.out, ".1.3.6.1.2.1.1.5.0 = STRING: \"sim\"\n") << "sysServices.0 is outside the subtree";
+}
+
+TEST_P(Snmpq, AWalkPassesNamesLongerThanFortyEightSubidentifiersAndSaysSo) {
+  // Two rows of 52 sub-identifiers that differ before the 48th, and an object after them.
+  const sim::Oid column = {1, 3, 6, 1, 2, 1, 4, 24, 7, 1, 7};
+  std::vector<std::string> names;
+  for (DWORD row : {1u, 2u}) {
+    sim::Oid oid = column;
+    while (oid.size() < 40) oid.push_back(0);
+    oid.push_back(row);
+    while (oid.size() < 52) oid.push_back(9);
+    agent->table().put(oid, {sim::SnmpType::Integer, row}, false);
+    std::string name;
+    for (size_t i = 0; i < 48; ++i) name += "." + std::to_string(oid[i]);
+    names.push_back(name);
+  }
+  agent->table().put({1, 3, 6, 1, 2, 1, 4, 24, 8, 0}, {sim::SnmpType::Integer, 3}, false);
+  agent->table().put({1, 3, 6, 1, 2, 1, 4, 24, 9, 0}, {sim::SnmpType::Opaque, 0, {1, 2}}, false);
+  const ProgramRun r = snmpq("walk 10.1.0.2 public .1.3.6.1.2.1.4.24");
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, names[0] + " (first 48 sub-identifiers of a longer OID) = INTEGER: 1\n" + names[1] +
+                       " (first 48 sub-identifiers of a longer OID) = INTEGER: 2\n" +
+                       ".1.3.6.1.2.1.4.24.8.0 = INTEGER: 3\n"
+                       ".1.3.6.1.2.1.4.24.9.0 = (type 0x44, value not kept)\nEnd of MIB\n");
+}
+
+TEST_P(Snmpq, TwoProgramsRegisteringTogetherShareOneHost) {
+  // No host runs: the fixture's registration is given back and its host ends.
+  auto unreg = s.proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION");
+  ASSERT_EQ(unreg(), 1);
+  ASSERT_TRUE(run_until([] { return !FindWindow("AppHostWindow", nullptr); }));
+  win::msgbox_clear();
+  // Both start before either has run: the second registers while the first waits for the host.
+  struct Run {
+    bool ended = false;
+    int exit = -1;
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+  } runs[2];
+  for (auto& r : runs) {
+    const HINSTANCE h = win::session_start_program("SNMPQ", "get 10.1.0.2 public .1.3.6.1.2.1.1.5.0", SW_HIDE, r.out,
+                                                   r.err, [&r](int code) {
+                                                     r.exit = code;
+                                                     r.ended = true;
+                                                   });
+    ASSERT_GE(h, 32) << win::load_error_text(h);
+  }
+  EXPECT_TRUE(run_until([&] { return runs[0].ended && runs[1].ended; }));
+  for (auto& r : runs) {
+    EXPECT_EQ(r.exit, 0) << net_test::read_and_close(r.err);
+    EXPECT_EQ(net_test::read_and_close(r.out), ".1.3.6.1.2.1.1.5.0 = STRING: \"sim\"\n");
+  }
+  EXPECT_TRUE(net_test::boxes().empty()) << net_test::boxes().front();
+  // The fixture's tear-down unregisters once more: register again so that it finds a registration.
+  ASSERT_EQ(s.proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1);
 }
 
 TEST_P(Snmpq, ASilentAgentEndsWithNoResponse) {

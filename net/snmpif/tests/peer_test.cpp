@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,8 @@ class AgentNamespace {
     if (m_made) run("ip netns del " + m_name);
   }
   bool made() const { return m_made; }
+  // Replaces the agent's configuration (before start_agent).
+  void configure(const std::string& text) const { net_test::write_host_file(m_dir.path() + "/snmpd.conf", text); }
   // A net-snmp program run in the namespace, keeping its state in the test's directory.
   std::string exec(const std::string& command) const {
     return "ip netns exec " + m_name + " env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command;
@@ -147,9 +150,12 @@ class Peer : public ::testing::TestWithParam<Build> {
     ASSERT_GE(s->load("SNMPIF"), 32);
     ASSERT_TRUE(watch.attach());
     ASSERT_TRUE(ns.adopt(device));
+    if (!agent_config().empty()) ns.configure(agent_config());
     ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
     reply = reply_window();
   }
+  // The agent's configuration when it is not the namespace's own.
+  virtual std::string agent_config() const { return {}; }
   void TearDown() override {
     if (registered) {
       s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
@@ -359,7 +365,116 @@ TEST_P(Peer, PingThroughSnmpifIsAnsweredByLinux) {
   EXPECT_EQ(std::memcmp(r.node.data() + 6, LINUX_IP4, 4), 0);
 }
 
+TEST_P(Peer, SetThroughAnInstanceTemplateIsReadBackWithSnmpget) {
+  // 1.3.6.1.2.1.1 with the suffix 4.0 whose last sub-identifier is instance value 0 (here 0):
+  // sysContact.0, in both forms.
+  const std::vector<LONG> t = {7, 1, 3, 6, 1, 2, 1, 1, 1, -2, 4, 0, SNMPIF_TYPE_OCTETSTRING, 32, 1, -1};
+  const std::vector<int16_t> t16(t.begin(), t.end());
+  struct {
+    bool long_form;
+    const char* contact;
+  } cases[] = {{true, "desk by the window"}, {false, "second floor"}};
+  for (const auto& c : cases) {
+    const std::string contact = c.contact;
+    std::vector<BYTE> value = {static_cast<BYTE>(contact.size())};
+    value.insert(value.end(), contact.begin(), contact.end());
+    clear_replies();
+    auto a = linux_addrs();
+    const DWORD instances32[] = {0};
+    const BYTE instances8[] = {0};
+    const WORD r = c.long_form ? call<decltype(&SNMPIF_SET_32)>("SNMPIF_SET_32")(1, 0, reply, 0, &a, "private", t.data(),
+                                                                               value.data(), instances32, 0)
+                               : call<decltype(&SNMPIF_SET)>("SNMPIF_SET")(1, 0, reply, 0, &a, "private", t16.data(),
+                                                                         value.data(), instances8, 0);
+    ASSERT_EQ(r, 0) << c.contact;
+    ASSERT_TRUE(run_until([] { return finished(); })) << c.contact;
+    ASSERT_EQ(replies(SNMPIF_MSG_RECEIVEPKT).size(), 1u) << "message " << g_replies.back().message;
+    EXPECT_EQ(ns.snmpget("public", ".1.3.6.1.2.1.1.4.0"), ".1.3.6.1.2.1.1.4.0 = STRING: \"" + contact + "\"\n");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Snmpd, Peer, ::testing::Values(Build::Card3c503, Build::PacketDriver), net_test::build_label);
+
+// ---- SNMPQ walking snmpd's whole MIB inside this process's session -----------------------------
+
+// snmpd's view leaves out the host-resources group only: its process tables change between two
+// walks, and its software table is the machine's package list (thousands of rows).
+class PeerWalk : public Peer {
+ protected:
+  std::string agent_config() const override {
+    return "view walk included .1\nview walk excluded .1.3.6.1.2.1.25\nrocommunity public default -V walk\n"
+           "sysName peerhost\nsysLocation lab\n";
+  }
+  // snmpwalk's object names, one a line.
+  std::string snmpwalk_names() const {
+    std::string names;
+    std::istringstream lines(output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + LINUX_IP + " .1")));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line[0] == '.') names += line.substr(0, line.find(" = ")) + "\n";
+    return names;
+  }
+};
+
+TEST_P(PeerWalk, SnmpqWalksTheWholeMibAsSnmpwalkListsIt) {
+  // Linux learns the suite's address first (its ARP tables list it), then the namespace settles
+  // (the device's IPv6 address and its routes come a moment after it is up): two walks of snmpwalk
+  // list the same objects.
+  ASSERT_TRUE(request(SNMPIF_KIND_GET, inline_template({1, 3, 6, 1, 2, 1, 1, 5, 0}, {{{}, SNMPIF_TYPE_ANY, 254}})));
+  std::string before = snmpwalk_names(), now;
+  for (int i = 0; i < 20 && (now = snmpwalk_names()) != before; ++i) {
+    before = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  ASSERT_EQ(now, before) << "the agent's objects did not settle";
+  FILE* out = std::tmpfile();
+  FILE* err = std::tmpfile();
+  bool ended = false;
+  int exit = -1;
+  const HINSTANCE h = win::session_start_program("SNMPQ", std::string("walk ") + LINUX_IP + " public .1", SW_HIDE, out,
+                                                 err, [&](int code) {
+                                                   exit = code;
+                                                   ended = true;
+                                                 });
+  ASSERT_GE(h, 32) << win::load_error_text(h);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  while (!ended && std::chrono::steady_clock::now() < end) step(10, false);
+  ASSERT_TRUE(ended) << "the walk did not end";
+  const std::string printed = net_test::read_and_close(out), errors = net_test::read_and_close(err);
+  EXPECT_EQ(exit, 0) << errors;
+  const std::string after = snmpwalk_names();
+  // snmpwalk's names as SNMPQ prints them: one longer than 48 sub-identifiers as its first 48 and a
+  // note (of several that share those 48, SNMPQ lists the first).
+  std::string expected, last;
+  int long_names = 0, shared = 0;
+  std::istringstream lines(after);
+  for (std::string name; std::getline(lines, name);) {
+    if (std::count(name.begin(), name.end(), '.') > 48) {
+      ++long_names;
+      size_t at = 0;
+      for (int dots = 0; dots < 48; ++dots) at = name.find('.', at + 1);
+      name = name.substr(0, at) + " (first 48 sub-identifiers of a longer OID)";
+      if (name == last) {
+        ++shared;
+        continue;
+      }
+    }
+    expected += name + "\n";
+    last = name;
+  }
+  std::string ours;
+  std::istringstream printed_lines(printed);
+  for (std::string line; std::getline(printed_lines, line);)
+    if (!line.empty() && line[0] == '.') ours += line.substr(0, line.find(" = ")) + "\n";
+  EXPECT_GT(long_names, 0) << "snmpd lists routes keyed by IPv6 addresses";
+  EXPECT_EQ(shared, 0) << "no two long names share their first 48 sub-identifiers here";
+  EXPECT_EQ(ours, expected);
+  EXPECT_NE(printed.find("End of MIB"), std::string::npos);
+  RecordProperty("objects", static_cast<int>(std::count(ours.begin(), ours.end(), '\n')));
+  RecordProperty("long_names", long_names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snmpd, PeerWalk, ::testing::Values(Build::Card3c503, Build::PacketDriver),
+                         net_test::build_label);
 
 // ---- SNMPQ as `bin/win --root DIR SNMPQ ...` -----------------------------------------------------
 

@@ -23,7 +23,8 @@ int16_t _NICDRVNOTIFY(NIC_RECEIVE_INDICATION indication, NIC_TRANSMIT_CONFIRM co
   g_confirm = confirm;
   return 0;
 }
-int16_t _GET_ADAPTER_ADDRESS(WORD, BYTE* mac6) {
+int16_t _GET_ADAPTER_ADDRESS(WORD id, BYTE* mac6) {
+  g_record.last_adapter_id = id;
   const BYTE mac[6] = {0x02, 0, 0x4C, 0, 0, 1};
   std::memcpy(mac6, mac, 6);
   return 0;
@@ -37,6 +38,7 @@ WORD _LOAD_TRANSMITTER(WORD, BYTE*, WORD) { return 0; }
 WORD _START_TRANSMISSION(WORD) { return 0; }
 WORD _DATA_REQUEST(WORD id, BYTE* frame, WORD length) {
   ++g_record.sends;
+  g_record.last_adapter_id = id;
   if (g_send_code != 0) return g_send_code;
   g_record.last_sent.assign(frame, frame + length);
   if (g_confirm_at_once && g_confirm) g_confirm(id, 1);

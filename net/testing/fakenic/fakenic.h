@@ -11,6 +11,7 @@ struct FakeNicRecord {
   int sends = 0;
   int receive_calls = 0;
   WORD last_receive_max = 0;
+  WORD last_adapter_id = 0;  // of the last call that names one
   std::vector<BYTE> last_sent;
 };
 

@@ -51,6 +51,10 @@ PC_EXPORT void pc_restore(WORD flags) {
   if (auto* m = current_machine()) m->restore((flags & PC_FLAG_IF) != 0);
 }
 
+PC_EXPORT void pc_idle(void) {
+  if (auto* m = current_machine()) m->poll();
+}
+
 PC_EXPORT PC_INTERRUPT _dos_getvect(unsigned intno) {
   auto* m = current_machine();
   return m ? m->get_vector(static_cast<uint8_t>(intno)) : nullptr;

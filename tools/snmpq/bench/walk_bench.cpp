@@ -64,10 +64,8 @@ int main(int argc, char** argv) {
   run(std::string("ip netns del ") + NS);
   if (!run(std::string("ip netns add ") + NS) || !run(in_ns + "ip link set lo up")) return 2;
 
-  // The suite's records hold OIDs of at most 48 sub-identifiers: the one table whose instances are
-  // longer (routes keyed by IPv6 addresses) is left out of the agent's view.
-  write_file(dir + "/snmpd.conf",
-             "view walk included .1\nview walk excluded .1.3.6.1.2.1.4.24.7\nrocommunity public default -V walk\n");
+  // The agent's whole MIB, also the routes keyed by IPv6 addresses (names over 48 sub-identifiers).
+  write_file(dir + "/snmpd.conf", "rocommunity public default\n");
   const pid_t agent = ::fork();
   if (agent == 0) {
     const int null = ::open("/dev/null", O_WRONLY);

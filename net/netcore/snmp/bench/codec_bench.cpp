@@ -1,9 +1,12 @@
 // Encoding and decoding a GetResponse of 10 variables: this stack's codec against net-snmp's library.
-// Run by hand (not by ctest): bin/netcore_snmp_bench.
+// Run by hand (not by ctest), interleaved so that a busy machine weighs on both alike:
+//   bin/netcore_snmp_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <net-snmp/net-snmp-config.h>
@@ -80,9 +83,18 @@ netsnmp_session* session() {
   return &s;
 }
 
-size_t encode_netsnmp(u_char*& pkt, size_t& pkt_len) {
+// Builds the same GetResponse with net-snmp: version 1 and the community set on the PDU (snmp_build
+// takes them from there; the session's are copied only when a session sends). Returns the encoded
+// bytes, which net-snmp writes backwards at the end of its buffer, or an empty span on failure.
+std::span<const u_char> encode_netsnmp(u_char*& pkt, size_t& pkt_len) {
   netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_RESPONSE);
+  pdu->version = SNMP_VERSION_1;
   pdu->reqid = 0x05010042;
+  pdu->errstat = 0;
+  pdu->errindex = 0;
+  pdu->community = static_cast<u_char*>(malloc(6));
+  std::memcpy(pdu->community, "public", 6);
+  pdu->community_len = 6;
   for (const auto& v : kVars) {
     oid name[MAX_OID_LEN];
     for (size_t i = 0; i < v.name.size(); ++i) name[i] = v.name[i];
@@ -97,9 +109,14 @@ size_t encode_netsnmp(u_char*& pkt, size_t& pkt_len) {
     }
   }
   size_t offset = 0;
-  snmp_build(&pkt, &pkt_len, &offset, session(), pdu);
+  const int r = snmp_build(&pkt, &pkt_len, &offset, session(), pdu);
   snmp_free_pdu(pdu);
-  return offset;
+  if (r != 0 || offset == 0) return {};
+#ifdef NETSNMP_USE_REVERSE_ASNENCODING
+  return {pkt + pkt_len - offset, offset};
+#else
+  return {pkt, offset};
+#endif
 }
 
 void BM_Encode_Ours(benchmark::State& state) {
@@ -114,9 +131,19 @@ BENCHMARK(BM_Encode_Ours);
 void BM_Encode_NetSnmp(benchmark::State& state) {
   size_t pkt_len = 2048;
   u_char* pkt = static_cast<u_char*>(malloc(pkt_len));
-  for (auto _ : state) {
-    size_t n = encode_netsnmp(pkt, pkt_len);
-    benchmark::DoNotOptimize(n);
+  // Both codecs must make the same datagram, or the comparison measures something else.
+  std::vector<BYTE> ours;
+  encode_ours(ours);
+  auto theirs = encode_netsnmp(pkt, pkt_len);
+  if (theirs.empty()) {
+    state.SkipWithError("snmp_build failed");
+  } else if (!std::equal(theirs.begin(), theirs.end(), ours.begin(), ours.end())) {
+    state.SkipWithError("net-snmp's datagram differs from ours");
+  } else {
+    for (auto _ : state) {
+      auto n = encode_netsnmp(pkt, pkt_len);
+      benchmark::DoNotOptimize(n.data());
+    }
   }
   free(pkt);
 }

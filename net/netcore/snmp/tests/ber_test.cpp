@@ -216,20 +216,39 @@ TEST(BerObjectId, SplitsTheFirstValueAndHandlesEdges) {
   }
 }
 
-TEST(BerObjectId, AcceptsFortyEightSubidentifiersAndNoMore) {
-  for (int total : {48, 49}) {
-    std::vector<BYTE> bytes = {TAG_OBJECT_ID, static_cast<BYTE>(total - 1), 0x2B};
-    for (int i = 2; i < total; ++i) bytes.push_back(static_cast<BYTE>(i));
+TEST(BerObjectId, ReadsAnyLengthAndMarksWhatIsLongerThanFortyEight) {
+  struct {
+    int total;
+    bool too_long;
+    int kept;
+  } cases[] = {{48, false, 48}, {49, true, 49}, {62, true, 62}, {63, true, 62}, {120, true, 62}};
+  for (const auto& c : cases) {
+    // 1.3.2.3.4 ... total, one byte per sub-identifier, then a byte after the element.
+    std::vector<BYTE> bytes = {TAG_OBJECT_ID, static_cast<BYTE>(c.total - 1), 0x2B};
+    for (int i = 2; i < c.total; ++i) bytes.push_back(static_cast<BYTE>(i));
+    bytes.push_back(0xEE);
     BerReader in(bytes);
     ObjectId e;
-    EXPECT_EQ(e.decode(in), total == 48) << total;
+    ASSERT_TRUE(e.decode(in)) << c.total;
+    EXPECT_EQ(e.total(), c.total);
+    EXPECT_EQ(e.too_long(), c.too_long) << c.total;
+    ASSERT_EQ(e.count(), c.kept) << c.total;
+    EXPECT_EQ(e.subids()[0], 1u);
+    EXPECT_EQ(e.subids()[c.kept - 1], static_cast<DWORD>(c.kept - 1)) << c.total;
+    BYTE after = 0;
+    ASSERT_TRUE(in.next_byte(after)) << "the reader moves past the whole element";
+    EXPECT_EQ(after, 0xEE);
   }
+}
+
+TEST(BerObjectId, SetTakesFortyEightSubidentifiersAndNoMore) {
   std::vector<DWORD> too_many(49, 1);
   ObjectId e;
   std::vector<DWORD> two = {1, 3};
   ASSERT_EQ(e.set(two), 0);
   EXPECT_EQ(e.set(too_many), -1);
   EXPECT_EQ(e.count(), 2) << "a refused set leaves the element unchanged";
+  EXPECT_FALSE(e.too_long());
 }
 
 TEST(BerObjectId, EncodesFewerThanTwoAsEmpty) {

@@ -227,7 +227,7 @@ TEST(SnmpMessage, DecoderEdgeCases) {
   } cases[] = {
       {"empty list gives one empty varbind", "30 18 02 01 00 04 06 70 75 62 6C 69 63 A2 0B 02 01 01 02 01 00 02 01 00 30 00", true, 1},
       {"IpAddress of six bytes", "30 2C 02 01 00 04 06 70 75 62 6C 69 63 A2 1F 02 01 01 02 01 00 02 01 00 30 14 30 12 06 08 2B 06 01 02 01 01 03 00 40 06 01 02 03 04 05 06", true, 1},
-      {"Opaque value skipped by its length", "30 35 02 01 00 04 06 70 75 62 6C 69 63 A2 28 02 01 01 02 01 00 02 01 00 30 1D 30 0E 06 08 2B 06 01 02 01 01 03 00 44 02 AB CD 30 0B 06 07 2B 06 01 02 01 01 02 05 00", true, 2},
+      {"Opaque value kept by its length", "30 35 02 01 00 04 06 70 75 62 6C 69 63 A2 28 02 01 01 02 01 00 02 01 00 30 1D 30 0E 06 08 2B 06 01 02 01 01 03 00 44 02 AB CD 30 0B 06 07 2B 06 01 02 01 01 02 05 00", true, 2},
       {"message tag not SEQUENCE", "31 18 02 01 00 04 06 70 75 62 6C 69 63 A2 0B 02 01 01 02 01 00 02 01 00 30 00", false, 0},
       {"message length beyond the datagram", "30 7F 02 01 00 04 06 70 75 62 6C 69 63 A2 0B 02 01 01 02 01 00 02 01 00 30 00", false, 0},
       {"list length beyond the PDU", "30 18 02 01 00 04 06 70 75 62 6C 69 63 A2 0B 02 01 01 02 01 00 02 01 00 30 05", false, 0},
@@ -245,7 +245,9 @@ TEST(SnmpMessage, DecoderEdgeCases) {
   EXPECT_EQ(std::get<OctetString>(six->pdu->varbinds().at(0).value()).length(), 6);
   auto opaque = decode_response(hex(cases[2].bytes));
   EXPECT_EQ(opaque->pdu->varbinds().at(0).kind(), TAG_OPAQUE);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(opaque->pdu->varbinds().at(0).value()));
+  const auto& kept = std::get<OctetString>(opaque->pdu->varbinds().at(0).value());
+  EXPECT_EQ(kept.tag(), TAG_OPAQUE);
+  EXPECT_EQ(std::vector<BYTE>(kept.value().begin(), kept.value().end()), (std::vector<BYTE>{0xAB, 0xCD}));
   EXPECT_EQ(opaque->pdu->varbinds().at(1).kind(), TAG_NULL);
 }
 

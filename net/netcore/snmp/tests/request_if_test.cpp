@@ -326,7 +326,7 @@ TEST_F(RequestInterfaceTest, ResponseReachesTheCallbackAsRecords) {
       {SNMPIF_TYPE_INTEGER, 4, {0xFF, 0xFF, 0xFF, 0xFF}},
       {SNMPIF_TYPE_COUNTER, 4, {0, 1, 0, 0}},
       {SNMPIF_TYPE_GAUGE, 4, {0x10, 0, 0, 0}},
-      {SNMPIF_TYPE_OTHER, 0, {0}},
+      {SNMPIF_TYPE_OTHER, 0, {0, 0x44, 2, 1, 2}},  // tag, kept length, content behind a zero byte
   };
   for (int i = 0; i < 8; ++i) {
     const auto& r = g_seen.varbinds[i];
@@ -336,6 +336,39 @@ TEST_F(RequestInterfaceTest, ResponseReachesTheCallbackAsRecords) {
   }
   EXPECT_EQ(+g_seen.varbinds[0].oid_length, 9);
   EXPECT_EQ(+g_seen.varbinds[2].value[4 * 5], 1);
+}
+
+TEST_F(RequestInterfaceTest, LongNamesArriveWithLengthZeroAndTheRestOfTheResponseIntact) {
+  // 1.3 followed by 2, 3, ... up to `total` sub-identifiers.
+  auto long_oid = [](int total) {
+    std::vector<BYTE> b = {0x2B};
+    for (int i = 2; i < total; ++i) b.push_back(static_cast<BYTE>(i));
+    return b;
+  };
+  std::vector<BYTE> vbs = cat({
+      tlv(0x30, cat({tlv(6, long_oid(48)), tlv(2, {1})})),
+      tlv(0x30, cat({tlv(6, long_oid(49)), tlv(2, {2})})),
+      tlv(0x30, cat({tlv(6, long_oid(52)), tlv(6, long_oid(70))})),
+      tlv(0x30, cat({tlv(6, kSysUpTime), tlv(2, {4})})),
+  });
+  EXPECT_EQ(deliver(161, message(0, "public", response(0x01010001, 0, vbs))), 0);
+  ASSERT_EQ(g_seen.responses, 1) << "the message is not dropped";
+  ASSERT_EQ(g_seen.count, 4);
+  struct {
+    WORD oid_length;
+    DWORD value;  // low byte of the INTEGER, or the OID value's length
+  } want[] = {{48, 1}, {0, 2}, {0, 62}, {9, 4}};
+  for (int i = 0; i < 4; ++i) {
+    const auto& r = g_seen.varbinds[i];
+    EXPECT_EQ(+r.oid_length, want[i].oid_length) << i;
+    EXPECT_EQ(r.type == SNMPIF_TYPE_OID ? DWORD(r.value_length) : DWORD(r.value[0]), want[i].value) << i;
+  }
+  // A long name keeps its first 48 sub-identifiers behind the length 0.
+  DWORD last = 0;
+  std::memcpy(&last, reinterpret_cast<const BYTE*>(&g_seen.varbinds[2]) + 2 + 4 * 47, 4);
+  EXPECT_EQ(last, 47u);
+  EXPECT_EQ(+g_seen.varbinds[2].type, SNMPIF_TYPE_OID);
+  EXPECT_EQ(+g_seen.varbinds[2].value[4 * 61], 61) << "a long OID value keeps what its field holds";
 }
 
 TEST_F(RequestInterfaceTest, ReceiveRoadDropsWhatIsNotForIt) {

@@ -24,6 +24,9 @@ WORD pc_save_disable(void);
 // POPF of a word from pc_save_disable: the flag comes back as the caller had it.
 void pc_restore(WORD flags);
 #define PC_FLAG_IF 0x0200
+// One turn of a busy-wait loop: the machine's devices catch up with the clock (what is due happens)
+// and pending interrupts are delivered when the flag allows, as they would while a real CPU spins.
+void pc_idle(void);
 
 // ---- Interrupt vectors (INT 21h AH=35h, AH=25h) --------------------------------------------------
 // A handler runs with interrupts disabled and returns as IRET does. The 3C503's IRQ n uses vector
