@@ -381,8 +381,7 @@ int main(int argc, char** argv) {
   if (init_only) {
     if (!lay_out(root)) return 1;
     if (!layout.empty() && !win::session_root_add_layout(root, layout)) {
-      std::fprintf(stderr, "win: there is no layout %s to add to %s
-", layout.c_str(), root.c_str());
+      std::fprintf(stderr, "win: there is no layout %s to add to %s\n", layout.c_str(), root.c_str());
       return 1;
     }
     std::printf("%s\n", root.c_str());
