@@ -3,6 +3,7 @@
 // name on the first request and freed when the layer goes.
 #pragma once
 
+#include "fileproto.h"
 #include "layer.h"
 
 namespace netcore {
@@ -13,7 +14,6 @@ constexpr WORD PORT_TFTP = 69;
 constexpr int TFTP_PEERS = 20;
 constexpr WORD TFTP_BLOCK = 512;
 constexpr int TFTP_MAX_SENDS = 6;
-constexpr WORD BOOTP_MESSAGE = 300;
 
 // IMGFEED loaded by name, its entries looked up at each use.
 class FileService {
@@ -41,7 +41,7 @@ class Tftp final : public Layer {
   static void retransmit(WORD id, void* context);
 
  private:
-  void read_request(const BYTE* packet, WORD length, Endpoint* source, Endpoint* destination);
+  void read_request(const fileproto::TftpPacket& packet, Endpoint* source, Endpoint* destination);
   void acknowledgement(WORD block, Endpoint* source, Endpoint* destination);
   void peer_error(WORD code, Endpoint* source, Endpoint* destination);
   bool send_block(TftpTransfer* t);

@@ -2,16 +2,16 @@
 // blocks go out one at a time with a retransmission timer, acknowledgements from the transfer's peer
 // move it on, and every end of a transfer unbinds its port, drops the peer from the active list and
 // releases the file. Write requests and DATA are ignored.
-#include <cctype>
+#include <string>
 
+#include "fileproto.h"
 #include "fileserve.h"
-#include "netbytes.h"
 
 namespace netcore {
 
 namespace {
 
-enum : WORD { OP_RRQ = 1, OP_WRQ = 2, OP_DATA = 3, OP_ACK = 4, OP_ERROR = 5 };
+namespace fp = fileproto;
 enum : WORD { ERR_NOT_DEFINED = 0, ERR_NOT_FOUND = 1, ERR_ACCESS = 2, ERR_ILLEGAL = 4, ERR_UNKNOWN_ID = 5 };
 constexpr int NO_ERROR_PACKET = -1;
 constexpr int PORT_ATTEMPTS = 5;
@@ -21,7 +21,7 @@ using RequestFile = WORD (*)(BYTE mode, LPCSTR path, WORD transfer_id, DWORD req
 using GetNextBlock = WORD (*)(WORD transfer_id, WORD block, WORD* length, BYTE** data);
 using ReleaseFile = WORD (*)(WORD transfer_id, int16_t code);
 
-BYTE g_packet[4 + TFTP_BLOCK];
+BYTE g_packet[fp::TFTP_DATA_MAX];
 
 WORD udp_send(BYTE* bytes, WORD length, const Endpoint& from, const Endpoint& to) {
   Layer* udp = layer_at(LAYER_UDP);
@@ -74,20 +74,14 @@ Tftp::~Tftp() {
 }
 
 WORD Tftp::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destination) {
-  const BYTE* p = chain.front(length);
-  if (length < 2 || !p) return NO_CODE;
-  switch (netbytes::be16(p)) {
-    case OP_RRQ: read_request(p, length, source, destination); return 0;
-    case OP_WRQ:
-    case OP_DATA: return 0;
-    case OP_ACK:
-      if (length < 4) return NO_CODE;
-      acknowledgement(netbytes::be16(p + 2), source, destination);
-      return 0;
-    case OP_ERROR:
-      if (length < 4) return NO_CODE;
-      peer_error(netbytes::be16(p + 2), source, destination);
-      return 0;
+  const fp::TftpPacket packet = fp::read_tftp(chain.front(length), length);
+  if (!packet.valid) return NO_CODE;
+  switch (packet.opcode) {
+    case fp::TFTP_RRQ: read_request(packet, source, destination); return 0;
+    case fp::TFTP_WRQ:
+    case fp::TFTP_DATA: return 0;
+    case fp::TFTP_ACK: acknowledgement(packet.word, source, destination); return 0;
+    case fp::TFTP_ERROR: peer_error(packet.word, source, destination); return 0;
     default: {
       Endpoint peer;
       peer.copy_from(*source);
@@ -97,28 +91,17 @@ WORD Tftp::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destin
   }
 }
 
-void Tftp::read_request(const BYTE* packet, WORD length, Endpoint* source, Endpoint* destination) {
-  // The name and the mode must both end inside the datagram.
-  const char* name = reinterpret_cast<const char*>(packet + 2);
-  const char* end_of_packet = reinterpret_cast<const char*>(packet + length);
-  const char* name_end = static_cast<const char*>(std::memchr(name, 0, static_cast<size_t>(end_of_packet - name)));
-  if (!name_end) return;
-  const char* mode = name_end + 1;
-  const char* mode_end =
-      mode < end_of_packet ? static_cast<const char*>(std::memchr(mode, 0, static_cast<size_t>(end_of_packet - mode))) : nullptr;
-  if (!mode_end) return;
+void Tftp::read_request(const fileproto::TftpPacket& packet, Endpoint* source, Endpoint* destination) {
   if (!add_peer(source->port)) return;  // running already, or the list is full
-
   Endpoint peer;
   peer.copy_from(*source);
   Endpoint local = local_end(*destination, PORT_TFTP);
-  bool mail = mode_end - mode == 4;
-  for (int i = 0; mail && i < 4; ++i) mail = std::toupper(static_cast<unsigned char>(mode[i])) == "MAIL"[i];
-  if (!name[0] || mode == mode_end || mail) {
-    send_error(local, peer, name[0] ? ERR_NOT_DEFINED : ERR_NOT_FOUND);
+  if (packet.name.empty() || packet.mode.empty() || packet.mail()) {
+    send_error(local, peer, packet.name.empty() ? ERR_NOT_FOUND : ERR_NOT_DEFINED);
     remove_peer(source->port);
     return;
   }
+  const std::string name(packet.name);
   auto request = reinterpret_cast<RequestFile>(m_files.entry("request_file"));
   auto next = reinterpret_cast<GetNextBlock>(m_files.entry("get_next_block"));
   auto release_file = reinterpret_cast<ReleaseFile>(m_files.entry("release_file"));
@@ -135,7 +118,7 @@ void Tftp::read_request(const BYTE* packet, WORD length, Endpoint* source, Endpo
     const WORD bound = bind(KeySpace::UdpPort, candidate, this, this);
     if (bound == BIND_FULL) break;
     if (bound != 0) continue;
-    const WORD code = request(0, name, candidate, requester);
+    const WORD code = request(0, name.c_str(), candidate, requester);
     if (code == 0) {
       port = candidate;
       break;
@@ -215,10 +198,8 @@ void Tftp::peer_error(WORD code, Endpoint* source, Endpoint* destination) {
 bool Tftp::send_block(TftpTransfer* t) {
   const DWORD interval = qrx_number("tftp", "TFTPRetryInterval", 3000);
   if (!timer_add(t->local.port, interval, retransmit, t)) return false;
-  netbytes::put_be16(g_packet, OP_DATA);
-  netbytes::put_be16(g_packet + 2, t->block);
-  if (t->length) std::memcpy(g_packet + 4, t->data, t->length);
-  if (udp_send(g_packet, static_cast<WORD>(4 + t->length), t->local, t->peer) != 0) {
+  const size_t n = fp::write_tftp_data(g_packet, t->block, t->data, t->length);
+  if (udp_send(g_packet, static_cast<WORD>(n), t->local, t->peer) != 0) {
     timer_remove(t->local.port);
     return false;
   }
@@ -233,11 +214,8 @@ void Tftp::retransmit(WORD, void* context) {
 }
 
 void Tftp::send_error(const Endpoint& from, const Endpoint& to, WORD code) {
-  BYTE packet[5];
-  netbytes::put_be16(packet, OP_ERROR);
-  netbytes::put_be16(packet + 2, code);
-  packet[4] = 0;
-  udp_send(packet, sizeof packet, from, to);
+  BYTE packet[fp::TFTP_ERROR_BYTES];
+  udp_send(packet, static_cast<WORD>(fp::write_tftp_error(packet, code)), from, to);
 }
 
 void Tftp::end(TftpTransfer* t, int16_t release_code, int error_code) {
