@@ -1,8 +1,11 @@
 // IMGFEED in a session: reading and writing transfers block by block with the status messages of the
 // registered windows, the limits of the slot and registration tables, which files a device may have,
 // and the BootP look-up over IPPATHS' tables.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -251,6 +254,33 @@ TEST_F(Imgfeed, ADeviceHasOnlyItsRegisteredFilesItsBootFileAndTheImageDirectory)
   EXPECT_EQ(request(IMGFEED_READ, "C:\\FW\\REG.BIN", 201), IMGFEED_CANNOT_OPEN) << "the window has gone";
   EXPECT_EQ(request(IMGFEED_WRITE, "C:\\WINDOWS\\NEW.INI", 202), IMGFEED_CANNOT_OPEN) << "writing too";
   EXPECT_FALSE(std::filesystem::exists(s.host("c/windows/new.ini")));
+}
+
+// A file that opens but cannot be read: /proc/self/mem bound over it (reading its offset 0 fails), in a
+// mount namespace of the test's own child process.
+int read_failure_after_a_good_reopen() {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 2;
+  StackSession s{net_test::Build::Card3c503};
+  if (!s.started() || s.load("IMGFEED") < 32) return 3;
+  std::filesystem::create_directories(s.host("c/fw"));
+  net_test::write_host_file(s.host("c/fw/eio.bin"), pattern(2000));
+  HWND w = imgfeed_test::status_window();
+  if (s.proc<decltype(&FLSRV_REGISTER_CALLBACK)>("IMGFEED", "FLSRV_REGISTER_CALLBACK")(w, DEVICE) != 0) return 4;
+  if (s.proc<decltype(&REQUEST_FILE)>("IMGFEED", "REQUEST_FILE")(IMGFEED_READ, "C:\\FW\\EIO.BIN", 9, DEVICE) != 0) return 5;
+  if (::mount("/proc/self/mem", s.host("c/fw/eio.bin").c_str(), nullptr, MS_BIND, nullptr) != 0) return 6;
+  WORD n = 0;
+  BYTE* data = nullptr;
+  const WORD code = s.proc<decltype(&GET_NEXT_BLOCK)>("IMGFEED", "GET_NEXT_BLOCK")(9, 1, &n, &data);
+  ::umount(s.host("c/fw/eio.bin").c_str());
+  if (code != IMGFEED_CANNOT_OPEN) return 7;
+  if (s.proc<decltype(&RELEASE_FILE)>("IMGFEED", "RELEASE_FILE")(9, 0) != IMGFEED_UNKNOWN_TRANSFER) return 8;
+  return g_status.size() == 1 && g_status[0].code == IMGFEED_CANNOT_OPEN ? 0 : 9;
+}
+
+TEST(ImgfeedRead, AReadThatFailsAfterAGoodReopenEndsTheTransferWith301) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the test binds a file in a mount namespace of its own";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(read_failure_after_a_good_reopen()), ::testing::ExitedWithCode(0), "");
 }
 
 class ImgfeedBootp : public Imgfeed {
