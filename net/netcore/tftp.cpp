@@ -112,9 +112,12 @@ void Tftp::read_request(const fileproto::TftpPacket& packet, Endpoint* source, E
   DWORD requester;
   std::memcpy(&requester, source->ip, 4);
   WORD port = 0;
-  for (int attempt = 0; attempt < PORT_ATTEMPTS && port == 0; ++attempt) {
-    // The attempt moves the port on, so that requests within one tick get ports of their own.
-    const WORD candidate = static_cast<WORD>((GetTickCount() + DWORD(attempt)) % 0xFC00 + 1024);
+  // Ports bound already are passed over without counting as an attempt, so that requests within one
+  // tick each get a port of their own.
+  WORD candidate = static_cast<WORD>(GetTickCount() % 0xFC00 + 1024);
+  auto next_port = [](WORD p) { return static_cast<WORD>(p == 0xFFFF ? 1024 : p + 1); };
+  for (int attempt = 0; attempt < PORT_ATTEMPTS && port == 0; ++attempt, candidate = next_port(candidate)) {
+    for (int skip = 0; skip < BINDINGS && bound_layer(KeySpace::UdpPort, candidate); ++skip) candidate = next_port(candidate);
     const WORD bound = bind(KeySpace::UdpPort, candidate, this, this);
     if (bound == BIND_FULL) break;
     if (bound != 0) continue;

@@ -152,6 +152,12 @@ TEST_F(Editor, OpensOnTheDataDirectorysRouteTableWithItsMenu) {
   EXPECT_EQ(edit.right - edit.left, client.right) << "the edit control fills the client area";
   EXPECT_EQ(edit.bottom - edit.top, client.bottom);
   screenshot(w, "ippaths-editor.png");
+  MoveWindow(w, 0, 0, 400, 300, TRUE);
+  GetClientRect(w, &client);
+  GetWindowRect(m_edit, &edit);
+  EXPECT_EQ(edit.right - edit.left, client.right) << "the edit control follows the window's size";
+  EXPECT_EQ(edit.bottom - edit.top, client.bottom);
+  MoveWindow(w, 0, 0, 640, 480, TRUE);
   RECT file;
   ASSERT_TRUE(win::menubar_item_screen_rect(w, BAR_FILE, &file));
   win::menu_push_script([&](HWND, HMENU) {

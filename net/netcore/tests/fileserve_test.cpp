@@ -1,6 +1,7 @@
 // The TFTP and BootP servers on in-process segments, with both NICDRV builds: transfers block by block
 // with the file service's status messages, stray and duplicate packets, retransmissions on the
 // hand-driven clock, the request errors, and BootP replies direct and through a relay.
+#include <algorithm>
 #include <filesystem>
 
 #include "status_watch.h"
@@ -262,6 +263,29 @@ TEST_P(FileServers, ThePeersErrorEndsTheTransferWithItsCode) {
   EXPECT_TRUE(port_free(port));
   stack.advance(20000);
   EXPECT_TRUE(sent().empty()) << "no retransmission after the end";
+}
+
+TEST_P(FileServers, TwentyPeersAtOnceAndTheTwentyFirstIsIgnored) {
+  enrol();
+  file("c/fw/image.bin", pattern(600));
+  std::vector<WORD> ports;
+  for (WORD peer_port = 4001; peer_port <= 4020; ++peer_port) {
+    send_udp(peer_port, 69, rrq("C:\\FW\\IMAGE.BIN", "octet"));
+    auto d = sent();
+    ASSERT_EQ(d.size(), 1u) << peer_port;
+    EXPECT_EQ(d[0].opcode(), 3);
+    EXPECT_EQ(std::find(ports.begin(), ports.end(), d[0].src_port), ports.end()) << "a port of its own";
+    ports.push_back(d[0].src_port);
+  }
+  send_udp(4021, 69, rrq("C:\\FW\\IMAGE.BIN", "octet"));
+  EXPECT_TRUE(sent().empty()) << "the active list is full";
+  // One transfer ends (two blocks); the 21st peer is served now.
+  send_udp(4001, ports[0], ack(1));
+  ASSERT_EQ(sent().size(), 1u);
+  send_udp(4001, ports[0], ack(2));
+  EXPECT_TRUE(sent().empty());
+  send_udp(4021, 69, rrq("C:\\FW\\IMAGE.BIN", "octet"));
+  EXPECT_EQ(sent().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, FileServers, ::testing::Values(Build::Card3c503, Build::PacketDriver),
