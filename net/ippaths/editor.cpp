@@ -389,8 +389,8 @@ LRESULT CALLBACK ROUTE_TABLE_WIND_PROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       if (!edit_of(hwnd) || !changed(edit_of(hwnd))) return TRUE;
       const int answer = MessageBox(hwnd, PROMPT, CAPTION, MB_YESNOCANCEL | MB_ICONQUESTION);
       if (answer == IDCANCEL) return FALSE;
-      if (answer == IDYES) save(hwnd);
-      return TRUE;
+      // A text that could not be written keeps the session.
+      return answer != IDYES || save(hwnd) ? TRUE : FALSE;
     }
     default: return DefWindowProc(hwnd, msg, wp, lp);
   }

@@ -15,6 +15,10 @@ using GetBootpInfo = WORD (*)(BYTE* ip4, const BYTE* station6, LPSTR file);
 
 }  // namespace
 
+Bootp::~Bootp() {
+  if (bound_layer(KeySpace::UdpPort, PORT_BOOTP_SERVER) == this) unbind(KeySpace::UdpPort, PORT_BOOTP_SERVER);
+}
+
 WORD Bootp::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destination) {
   BYTE* m = chain.front(fp::BOOTP_MESSAGE);
   if (!fp::is_bootp_request(m, length)) return NO_CODE;

@@ -60,6 +60,7 @@ class Tftp final : public Layer {
 class Bootp final : public Layer {
  public:
   Bootp() : Layer(LAYER_BOOTP, 0, PORT_BOOTP_SERVER) {}
+  ~Bootp() override;
   WORD receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destination) override;
 
  private:

@@ -288,12 +288,16 @@ TEST_F(Editor, ALineTooLongOrAFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(host("c/ov/data/routetbl.$$$")));
   EXPECT_TRUE(SendMessage(m_edit, EM_GETMODIFY, 0, 0)) << "still unsaved";
 
-  // Closing asks; the answer Yes fails to write again, so the window stays.
+  // Closing and the end of the session ask; the answer Yes fails to write again, so the window and the
+  // session stay.
+  win::msgbox_push_answer(IDYES);
   win::msgbox_push_answer(IDYES);
   setrlimit(RLIMIT_FSIZE, &small);
   SendMessage(w, WM_CLOSE, 0, 0);
+  const LRESULT ends = SendMessage(w, WM_QUERYENDSESSION, 0, 0);
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ(ends, FALSE);
   EXPECT_EQ(route_tbl(), TABLE);
 }
 
