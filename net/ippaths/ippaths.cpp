@@ -4,6 +4,7 @@
 #include "ippaths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -11,8 +12,12 @@
 
 #include "handylib.h"
 #include "routeline.h"
+#include "tables.h"
 
 namespace {
+
+using ippaths::Stored;
+using ippaths::Table;
 
 constexpr const char* CAPTION_ROUTING = "IP Routing Table";
 constexpr const char* CAPTION_BOOTP = "IP Bootp Table";
@@ -22,20 +27,13 @@ constexpr WORD SLOTS_STEP = 5;
 
 void box(const char* text, const char* caption) { MessageBox(0, text, caption, MB_OK | MB_ICONEXCLAMATION); }
 
-// One table in a moveable, shareable global block.
-struct Table {
-  HGLOBAL block = 0;
-  WORD count = 0;  // entries in use
-  WORD slots = 0;  // entries the block holds
-  bool exists() const { return block != 0; }
-};
-
 Table g_routes, g_bootp, g_rarp;
 DWORD g_mask = 0;
 DWORD g_local_ip = 0;
 bool g_local_read = false;
 bool g_in_rarp_section = false;
 std::deque<DWORD> g_learnt;  // addresses ARP added, oldest first
+HINSTANCE g_instance = 0;
 
 // A locked view of a table's entries; unlocks when it goes.
 class Locked {
@@ -142,46 +140,58 @@ ROUTE_ENTRY make_entry(DWORD ip, const BYTE* station, const BYTE* route, const s
 
 bool same_key(const char* a, const char* b) { return std::strncmp(a, b, IPPATHS_KEY_BYTES) == 0; }
 
-void add_client(Table& t, const char* caption, const ROUTE_ENTRY& entry) {
-  if (!t.exists() && !allocate(t, SLOTS_STEP)) return;
+Stored add_client(Table& t, const char* caption, const ROUTE_ENTRY& entry) {
+  if (!t.exists() && !allocate(t, SLOTS_STEP)) return Stored::Dropped;
   const DWORD ip = entry.address;
   if (!(ip >> 24) || !((ip >> 16) & 0xFF) || !((ip >> 8) & 0xFF) || !(ip & 0xFF)) {
     const std::string text = "Invalid Record IP[" + ip_text(ip) + "], Ether[" + station_text(entry.station) + "] Ignored";
     box(text.c_str(), caption);
-    return;
+    return Stored::Refused;
   }
   {
     Locked l(t);
-    if (!l) return;
+    if (!l) return Stored::Dropped;
     for (WORD i = 0; i < t.count; ++i) {
       const ROUTE_ENTRY& e = l.entries()[i];
-      if (e.address == ip && std::memcmp(e.station, entry.station, 6) == 0 && same_key(e.key_name, entry.key_name)) return;
+      if (e.address == ip && std::memcmp(e.station, entry.station, 6) == 0 && same_key(e.key_name, entry.key_name))
+        return Stored::Dropped;
     }
   }
-  if (t.count >= t.slots && !resize(t, static_cast<WORD>(t.slots + SLOTS_STEP))) return;
+  if (t.count >= t.slots && !resize(t, static_cast<WORD>(t.slots + SLOTS_STEP))) return Stored::Dropped;
   Locked l(t);
-  if (!l) return;
+  if (!l) return Stored::Dropped;
   for (WORD i = 0; i < t.slots; ++i) {
     if (l.entries()[i].address != 0) continue;
     l.entries()[i] = entry;
     ++t.count;
-    return;
+    return Stored::Yes;
   }
+  return Stored::Dropped;
 }
 
-void add_route_from_file(ROUTE_ENTRY* e, const ippaths::RouteLine& r) {
+// A record of route.tbl into a routing table (e: its locked entries), under its subnet address.
+Stored add_route_from_file(Table& t, ROUTE_ENTRY* e, const ippaths::RouteLine& r) {
   const DWORD key = IP_SUBNET_ADDRESS(r.ip);
   bool found = false;
-  const WORD at = find(e, g_routes.count, key, &found);
+  const WORD at = find(e, t.count, key, &found);
   if (found) {
     if (std::memcmp(e[at].station, r.station.data(), 6) != 0 && !IS_SUBLOCAL_IP(r.ip)) {
       const std::string text = "Duplicate Record IP[" + ip_text(r.ip) + "], Ether[" + station_text(r.station.data()) + "] Ignored";
       box(text.c_str(), CAPTION_ROUTING);
+      return Stored::Refused;
     }
-    return;
+    return Stored::Dropped;
   }
-  insert_at(e, g_routes.count, at, make_entry(key, r.station.data(), nullptr, ""));
-  ++g_routes.count;
+  insert_at(e, t.count, at, make_entry(key, r.station.data(), nullptr, ""));
+  ++t.count;
+  return Stored::Yes;
+}
+
+// The routing table's block: the largest of 2000, 1900, ..., 100 entries the global heap grants.
+bool allocate_largest(Table& t) {
+  for (WORD n = 2000; n >= 100; n = static_cast<WORD>(n - 100))
+    if (allocate(t, n)) return true;
+  return false;
 }
 
 int16_t build_tables() {
@@ -204,19 +214,12 @@ int16_t build_tables() {
     box(text.c_str(), CAPTION_ROUTING);
     return 1;
   }
-  WORD capacity = 0;
-  if (!g_routes.exists()) {
-    for (WORD n = 2000; n >= 100 && !g_routes.exists(); n = static_cast<WORD>(n - 100))
-      if (allocate(g_routes, n)) capacity = n;
-    if (!g_routes.exists()) {
-      _dos_fclose(file);
-      box("Out of memory (Local Heap)", CAPTION_ROUTING);
-      return 1;
-    }
-  } else {
-    capacity = g_routes.slots;
+  if (!g_routes.exists() && !allocate_largest(g_routes)) {
+    _dos_fclose(file);
+    box("Out of memory (Local Heap)", CAPTION_ROUTING);
+    return 1;
   }
-  const WORD limit = std::min<WORD>(capacity, IPPATHS_MAX_ENTRIES);
+  const WORD limit = std::min<WORD>(g_routes.slots, IPPATHS_MAX_ENTRIES);
   bool any_client = false;
   {
     Locked routes(g_routes);
@@ -259,7 +262,7 @@ int16_t build_tables() {
               add_client(g_rarp, CAPTION_RARP, entry);
               any_client = true;
             } else {
-              add_route_from_file(routes.entries(), r);
+              add_route_from_file(g_routes, routes.entries(), r);
             }
             break;
           }
@@ -318,9 +321,115 @@ int16_t lookup_client(const Table& t, const BYTE* station, BYTE* ip4, const char
 
 }  // namespace
 
+namespace ippaths {
+
+HINSTANCE library_instance() { return g_instance; }
+
+CheckResult check_text(const std::vector<std::string>& lines, CheckedText* out, int* bad_line) {
+  *out = CheckedText{};
+  *bad_line = -1;
+  if (!allocate_largest(out->routes) || !allocate(out->bootp, SLOTS_STEP) || !allocate(out->rarp, SLOTS_STEP)) {
+    discard(*out);
+    return CheckResult::NoMemory;
+  }
+  bool mask_set = false, rarp_section = false;
+  // While the records are stored, the text's mask stands for the live one.
+  const DWORD live_mask = g_mask;
+  g_mask = 0;
+  CheckResult result = CheckResult::Ok;
+  const WORD limit = std::min<WORD>(out->routes.slots, IPPATHS_MAX_ENTRIES);
+  size_t i = 0;
+  for (; i < lines.size(); ++i) {
+    const std::string line = lines[i].substr(0, ROUTE_LINE_MAX - 1);
+    size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+    const char c = first < line.size() ? line[first] : 0;
+    if (line == "RARP") {
+      rarp_section = true;
+      continue;
+    }
+    if (c == 0 || c == ';' || c == '\r' || c == '\n') continue;
+    const bool mask_line = c == '#' && !mask_set;
+    if (!mask_line && !std::isxdigit(static_cast<unsigned char>(c))) {
+      result = CheckResult::Invalid;
+      break;
+    }
+    const RouteLine r = read_route_line(line, ADDRESS_TEXT);
+    if (mask_line) {
+      if (r.kind != RouteLine::Kind::Mask) {
+        result = CheckResult::Invalid;
+        break;
+      }
+      mask_set = true;
+      g_mask = out->mask = r.ip;
+      continue;
+    }
+    if (r.kind != RouteLine::Kind::Record) {
+      result = CheckResult::Invalid;
+      break;
+    }
+    std::string key = r.key;
+    char boot_file[256];
+    if (!key.empty() && !CHECKFORVALIDFILENAME(key.c_str(), boot_file)) key.clear();
+    const ROUTE_ENTRY entry = make_entry(r.ip, r.station.data(), nullptr, key);
+    Stored stored = Stored::Yes;
+    if (!key.empty()) {
+      stored = add_client(out->rarp, CAPTION_RARP, entry);
+      if (stored != Stored::Refused) stored = add_client(out->bootp, CAPTION_BOOTP, entry);
+    } else if (rarp_section) {
+      stored = add_client(out->rarp, CAPTION_RARP, entry);
+    } else if (out->routes.count < limit) {
+      Locked routes(out->routes);
+      if (routes) stored = add_route_from_file(out->routes, routes.entries(), r);
+    }
+    if (stored == Stored::Refused) {
+      result = CheckResult::Refused;
+      break;
+    }
+  }
+  g_mask = live_mask;
+  if (result != CheckResult::Ok) {
+    *bad_line = static_cast<int>(i);
+    discard(*out);
+  }
+  return result;
+}
+
+void install(CheckedText& text) {
+  drop(g_routes);
+  drop(g_bootp);
+  drop(g_rarp);
+  g_learnt.clear();
+  g_routes = text.routes;
+  g_bootp = text.bootp;
+  g_rarp = text.rarp;
+  g_mask = text.mask;
+  text = CheckedText{};
+  if (g_routes.count == 0)
+    drop(g_routes);
+  else
+    resize(g_routes, g_routes.count);
+  if (!g_routes.exists()) {
+    g_mask = 0;
+    build_tables();
+  }
+}
+
+void discard(CheckedText& text) {
+  drop(text.routes);
+  drop(text.bootp);
+  drop(text.rarp);
+  text = CheckedText{};
+}
+
+}  // namespace ippaths
+
 extern "C" {
 
 int16_t IPPATHS_STARTUP_NOTIFY(HWND owner) {
+#ifdef IPPATHS_EDITOR
+  ROUTE_TABLE_INIT(g_instance);
+#endif
   if (CREATE_ROUTE_TABLE() != 0) {
     MessageBox(owner, "Error in the IPPATHS DLL creating the routing table.", "Terminal Application Error",
                MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
@@ -496,16 +605,20 @@ DWORD IPPATHS_SUBNET_MASK(void) { return g_mask; }
 
 }  // extern "C"
 
-int LibMain(HINSTANCE, WORD, WORD heap, LPSTR) {
+int LibMain(HINSTANCE instance, WORD, WORD heap, LPSTR) {
   if (heap == 0) {
     MessageBox(0, "Internal Error -- no local heap.", "Routing Table", MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
     return 0;
   }
+  g_instance = instance;
   UnlockData(0);
   return 1;
 }
 
 int WEP(int) {
+#ifdef IPPATHS_EDITOR
+  ippaths::close_editors();
+#endif
   DESTROY_ROUTE_TABLE();
   return 1;
 }

@@ -1,6 +1,7 @@
 // IPPATHS: where an IP datagram goes on the LAN. The routing table (next hop and token-ring source
 // route per network or host, also the ARP cache), the BootP and RARP tables, loaded from route.tbl, and
 // the subnet tests. NETCORE's link, ARP, RARP and IP layers look up and learn through it on both roads.
+// Its route table editor edits route.tbl and puts the checked tables in place on Save.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +40,11 @@ WIN_EXPORT DWORD IP_SUBNET_ADDRESS(DWORD ip);
 WIN_EXPORT int16_t IS_SUBLOCAL_IP(DWORD ip);
 WIN_EXPORT int16_t IS_LOCAL_IP(DWORD ip);
 WIN_EXPORT int16_t IS_NETLOCAL_IP(DWORD ip);
+// The route table editor: its class (0 registered, 1 failed), a new editor window (0 after a box), and
+// its window procedure.
+WIN_EXPORT int16_t ROUTE_TABLE_INIT(HINSTANCE instance);
+WIN_EXPORT HWND ROUTE_TABLE_EDIT(void);
+WIN_EXPORT LRESULT CALLBACK ROUTE_TABLE_WIND_PROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Entries in the routing table (learnt ones included), for the tests and the editor.
 WIN_EXPORT WORD IPPATHS_ROUTE_COUNT(void);
 WIN_EXPORT DWORD IPPATHS_SUBNET_MASK(void);

@@ -4,6 +4,7 @@
 #include "netcore.h"
 
 #include "dispatch/dispatch.h"
+#include "fileserve.h"
 #include "ippaths/ippaths.h"
 #include "layers.h"
 #include "nicdrv/nicdrv.h"
@@ -64,6 +65,10 @@ int16_t _NETCORE_STARTUP_NOTIFY(HWND owner) {
     bind_below(LAYER_IP, KeySpace::Ethertype);
     build<Udp>(LAYER_UDP);
     bind_below(LAYER_UDP, KeySpace::IpProtocol);
+    build<Tftp>(LAYER_TFTP);
+    bind_below(LAYER_TFTP, KeySpace::UdpPort);
+    build<Bootp>(LAYER_BOOTP);
+    bind_below(LAYER_BOOTP, KeySpace::UdpPort);
     build<Icmp>(LAYER_ICMP);
     bind_below(LAYER_ICMP, KeySpace::IpProtocol);
     if (auto* udp = static_cast<Udp*>(layer_at(LAYER_UDP))) snmp::attach_udp(udp);

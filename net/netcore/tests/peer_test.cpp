@@ -13,53 +13,21 @@
 #include <thread>
 
 #include "peer_watch.h"
+#include "peer_fixture.h"
 #include "stack_fixture.h"
 
 namespace {
 
 using namespace stack_test;
+using namespace peer_test;
 
-const char* const LINUX_IP = "10.77.0.1";
-const char* const SUITE = "10.77.0.2";
 const wire::Ipv4 LINUX_IP4 = {10, 77, 0, 1};
-
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-bool have(const char* program) { return run(std::string("command -v ") + program); }
-
-class Namespace {
- public:
-  Namespace() : m_name("netpeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
-    run("ip netns del " + m_name);
-    m_made = run("ip netns add " + m_name);
-  }
-  ~Namespace() {
-    if (m_made) run("ip netns del " + m_name);
-  }
-  bool made() const { return m_made; }
-  std::string exec(const std::string& command) const { return "ip netns exec " + m_name + " " + command; }
-  // Moves a TAP device of the root namespace in and gives the Linux side its address.
-  bool adopt(const std::string& device) const {
-    return run("ip link set " + device + " netns " + m_name) && run(exec("ip link set lo up")) &&
-           run(exec("ip addr add " + std::string(LINUX_IP) + "/24 dev " + device)) &&
-           run(exec("ip link set " + device + " up"));
-  }
-
- private:
-  static inline int s_serial = 0;
-  std::string m_name;
-  bool m_made = false;
-};
 
 std::string skip_reason() {
   if (::geteuid() != 0) return "needs root: the test makes network namespaces and TAP devices";
   for (const char* p : {"ip", "ping", "arping", "socat"})
     if (!have(p)) return std::string("needs ") + p + " (scripts/setup.sh installs it)";
   return {};
-}
-
-std::string device_name() {
-  static int serial = 0;
-  return "ntap" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++serial);
 }
 
 class Peer : public ::testing::TestWithParam<Build> {

@@ -272,19 +272,32 @@ void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int 
                       int extra) {
   if (!f || n <= 0) return;
   int total = 0;
-  std::vector<cairo_glyph_t> glyphs;
+  std::vector<int> at(size_t(n) + 1);
   for (int i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    unsigned long gi = f->glyphs[c];
-    if (!gi && c >= 32 && c != ' ') gi = f->glyphs[int('?')];
-    if (gi) glyphs.push_back(cairo_glyph_t{gi, double(total), double(f->ascent)});
-    total += dx ? dx[i] : f->widths[c] + extra;
+    at[size_t(i)] = total;
+    total += dx ? dx[i] : f->widths[static_cast<unsigned char>(s[i])] + extra;
   }
+  at[size_t(n)] = total;
   RECT box{x, y, x + total + f->cell, y + f->cell};
   RECT vis = rect_intersect(box, dc_clip(dc).box());
   if (rect_empty(vis)) return;
-  const int w = rw(box), h = rh(box);
+  // Only the visible part is rasterised (with a cell of margin for overhangs), so that a run far wider
+  // than any surface still draws.
+  const int ox = std::max(0, int(vis.left - x) - f->cell);
+  const int w = std::min(int(rw(box)) - ox, int(rw(vis)) + 2 * f->cell), h = rh(box);
+  std::vector<cairo_glyph_t> glyphs;
+  for (int i = 0; i < n; ++i) {
+    if (at[size_t(i) + 1] < ox - f->cell || at[size_t(i)] > ox + w) continue;
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    unsigned long gi = f->glyphs[c];
+    if (!gi && c >= 32 && c != ' ') gi = f->glyphs[int('?')];
+    if (gi) glyphs.push_back(cairo_glyph_t{gi, double(at[size_t(i)] - ox), double(f->ascent)});
+  }
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return;
+  }
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_scaled_font(cr, f->scaled);
@@ -294,7 +307,7 @@ void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int 
     int uy = f->underline ? f->ascent + 1 : f->ascent - f->cell / 4;
     int th = std::max(1, f->cell / 16);
     auto bar = [&](int yy) {
-      cairo_rectangle(cr, 0, yy, total, th);
+      cairo_rectangle(cr, -ox, yy, total, th);
       cairo_fill(cr);
     };
     if (f->underline) bar(std::min(uy, h - th));
@@ -318,7 +331,7 @@ void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int 
       }
       int e = xx + 1;
       while (e < w && row[e] >= 128) ++e;
-      fill_span(dc, p, y + yy, x + xx, x + e);
+      fill_span(dc, p, y + yy, x + ox + xx, x + ox + e);
       xx = e;
     }
   }

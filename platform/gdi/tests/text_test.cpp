@@ -70,6 +70,22 @@ TEST_F(TextTest, TextOutPlacesTheTopLeftCorner) {
   EXPECT_EQ(ink.bottom, 5 + tm.tmAscent);  // H sits on the baseline
 }
 
+TEST_F(TextTest, ARunWiderThanAnySurfaceDrawsItsVisiblePart) {
+  HDC dc = canvas(100, 40);
+  SetBkMode(dc, TRANSPARENT);
+  const std::string run(70000, 'H');
+  TextOut(dc, 10, 5, run.c_str(), static_cast<int>(run.size()));
+  RECT ink = ink_box(dc, RECT{0, 0, 100, 40}, kBlack);
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.left, 12);
+  EXPECT_EQ(ink.right, 100) << "inked to the right edge";
+  // Started far to the left, the part that reaches the canvas is drawn.
+  HDC dc2 = canvas(100, 40);
+  SetBkMode(dc2, TRANSPARENT);
+  TextOut(dc2, -60000, 5, run.c_str(), static_cast<int>(run.size()));
+  EXPECT_EQ(ink_box(dc2, RECT{0, 0, 100, 40}, kBlack).left, 0);
+}
+
 TEST_F(TextTest, TextAlignRightAndBaseline) {
   HDC dc = canvas(100, 40);
   SetBkMode(dc, TRANSPARENT);
