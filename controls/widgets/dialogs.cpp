@@ -102,8 +102,8 @@ bool field_ok(HWND dlg, WORD id, int lowest, int highest) {
 
 bool refuse(HWND dlg, WORD id, const char* text, const char* caption) {
   MessageBox(dlg, text, caption, MB_OK);
-  SendDlgItemMessage(dlg, id, EM_SETSEL, 0, MAKELPARAM(0, 2));
   SetFocus(GetDlgItem(dlg, id));
+  SendDlgItemMessage(dlg, id, EM_SETSEL, 0, MAKELPARAM(0, 2));
   return false;
 }
 
