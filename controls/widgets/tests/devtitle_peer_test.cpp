@@ -186,6 +186,18 @@ TEST_F(DevTitlePeer, TheIpChangeIsSetOnTheAgentOrReportedAsRefused) {
   EXPECT_EQ(field(DEVTITLE_ID_IP), "10.79.0.1") << "the field keeps the old address";
   EXPECT_TRUE(heard_by(DEVTITLE_TELL_IPCHANGED).empty());
   EXPECT_EQ(ns.snmpget(IPADDR_OID), "IpAddress: 10.79.0.50");
+
+  // A field that holds no whole address sends nothing: the failure is told at once, before any
+  // frame could have gone or any try been spent.
+  g_parent.clear();
+  SetDlgItemText(title, DEVTITLE_ID_IP, "10.79");
+  change_to("10.79.0.60");
+  ASSERT_EQ(g_parent.size(), 1u);
+  EXPECT_EQ(g_parent[0].msg, SETFAILED);
+  EXPECT_EQ(g_parent[0].wp, DEVTITLE_IPSET_REQUEST);
+  run_until([] { return false; }, 3000);
+  EXPECT_EQ(g_parent.size(), 1u) << "and nothing is in flight";
+  EXPECT_EQ(ns.snmpget(IPADDR_OID), "IpAddress: 10.79.0.50");
 }
 
 }  // namespace

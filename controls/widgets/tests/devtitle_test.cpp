@@ -29,13 +29,6 @@ class DevTitleTest : public WidgetsTest {
     return t;
   }
   static std::string field(HWND t, int id) { return text_of(GetDlgItem(t, id)); }
-  static void retype(HWND dlg, int id, const std::string& text) {
-    HWND edit = GetDlgItem(dlg, id);
-    SetFocus(edit);
-    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-    if (text.empty()) win::key_press(VK_DELETE);
-    else win::type_text(text);
-  }
   static void click(HWND t, int id) {
     win::click_client(GetDlgItem(t, id), 4, 8);
     win::pump_messages();

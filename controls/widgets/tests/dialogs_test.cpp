@@ -25,13 +25,6 @@ class DialogsTest : public WidgetsTest {
     WidgetsTest::SetUp();
     checked().clear();
   }
-  static void retype(HWND dlg, int id, const std::string& text) {
-    HWND edit = GetDlgItem(dlg, id);
-    SetFocus(edit);
-    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-    if (text.empty()) win::key_press(VK_DELETE);
-    else win::type_text(text);
-  }
   static std::string fields(HWND dlg, char sep) {
     return text_of(GetDlgItem(dlg, EDITDT_FIRST)) + sep + text_of(GetDlgItem(dlg, EDITDT_SECOND)) + sep +
            text_of(GetDlgItem(dlg, EDITDT_THIRD));

@@ -124,6 +124,14 @@ class WidgetsTest : public util_test::SessionTest {
     return {first, last};
   }
 
+  // Replaces an edit's text by typing, as the user would.
+  static void retype(HWND dlg, int id, const std::string& text) {
+    HWND edit = GetDlgItem(dlg, id);
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    if (text.empty()) win::key_press(VK_DELETE);
+    else win::type_text(text);
+  }
   static void press(HWND dlg, int id) {
     RECT r;
     GetClientRect(GetDlgItem(dlg, id), &r);
