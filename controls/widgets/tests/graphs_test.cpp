@@ -241,7 +241,10 @@ TEST_F(GraphsTest, QueuesKeepTheNewestValuesAndWrapBothWays) {
   auto contents = [&](HGLOBAL h) {
     std::vector<LONG> out;
     auto* q = static_cast<QUEUE_BLOCK*>(GlobalLock(h));
-    for (WORD i = q->front; i != q->rear; i = static_cast<WORD>(W(QUEGETNEXT)(q, static_cast<int16_t>(i)))) out.push_back(q->slot[i]);
+    for (WORD i = q->front; i != q->rear; i = static_cast<WORD>(W(QUEGETNEXT)(q, static_cast<int16_t>(i)))) {
+      const LONG v = q->slot[i];
+      out.push_back(v);
+    }
     GlobalUnlock(h);
     return out;
   };
