@@ -183,6 +183,7 @@ void ip_changed(HWND hwnd, const BYTE* result) {
   ATOIP(field(hwnd, DEVTITLE_ID_IP, FIELD_READ_CHARS).c_str(), &shown);
   SETNIOIPADDRESS(ovid, reinterpret_cast<LPARAM>(&shown));
   for_each_answering_window([&](HWND answering) { SendMessage(answering, DEVTITLE_TELL_IPCHANGED, ovid, 0); });
+  if (IsWindow(hwnd)) SendMessage(GetParent(hwnd), DEVTITLE_NOTIFY_IPCHANGED, 0, static_cast<LPARAM>(shown));
 }
 
 void set_version(HWND hwnd, WORD bcd) {

@@ -85,7 +85,7 @@ namespace widgets {
 
 bool register_text_classes() {
   const HBRUSH window = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  return register_widget_class({WIDGETS_CLASS_HELVTEXT, HELVTEXTWINDPROC, 8, window, true}) &&
+  return register_widget_class({WIDGETS_CLASS_HELVTEXT, HELLTEXTWINDPROC, 8, window, true}) &&
          register_widget_class({WIDGETS_CLASS_SHADOW, SHADOWBOXWINDPROC, 6, window, true});
 }
 
@@ -96,7 +96,7 @@ extern "C" {
 LPCSTR HT_GET() { return WIDGETS_CLASS_HELVTEXT; }
 LPCSTR SH_GET() { return WIDGETS_CLASS_SHADOW; }
 
-LRESULT HELVTEXTWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT HELLTEXTWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       widgets::set_colour(hwnd, HT_TEXT_COLOUR, RGB(0, 0, 0));

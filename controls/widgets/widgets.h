@@ -42,6 +42,7 @@ inline constexpr int ICONBTN_WW_OVERLAY = 4;
 inline constexpr int ICONBTN_WW_INVERT = 6;
 
 // ---- Device title --------------------------------------------------------------------------------------
+inline constexpr UINT DEVTITLE_NOTIFY_IPCHANGED = WM_USER + 151;     // 1175, to the parent: lParam the new address
 inline constexpr UINT DEVTITLE_NOTIFY_RENAMED = WM_USER + 152;       // 1176, to the parent
 inline constexpr UINT DEVTITLE_MSG_NAME_SET = WM_USER + 153;         // 1177
 inline constexpr UINT DEVTITLE_MSG_ETHER_SET = WM_USER + 154;        // 1178
@@ -125,7 +126,7 @@ extern "C" {
 // ---- Classes, colours and fonts ----
 WIN_EXPORT LPCSTR HT_GET();
 WIN_EXPORT LPCSTR SH_GET();
-WIN_EXPORT LRESULT HELVTEXTWINDPROC(HWND, UINT, WPARAM, LPARAM);
+WIN_EXPORT LRESULT HELLTEXTWINDPROC(HWND, UINT, WPARAM, LPARAM);
 WIN_EXPORT LRESULT SHADOWBOXWINDPROC(HWND, UINT, WPARAM, LPARAM);
 WIN_EXPORT LRESULT ICONBUTTONWINDPROC(HWND, UINT, WPARAM, LPARAM);
 WIN_EXPORT LRESULT DEVTITLEWINDPROC(HWND, UINT, WPARAM, LPARAM);

@@ -49,7 +49,7 @@ struct Told {
 };
 std::vector<Told> g_parent;
 LRESULT CALLBACK parent_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == SETFAILED || msg == DEVTITLE_NOTIFY_RENAMED) {
+  if (msg == SETFAILED || msg == DEVTITLE_NOTIFY_IPCHANGED) {
     g_parent.push_back({h, msg, wp, lp});
     return 0;
   }
@@ -155,8 +155,10 @@ TEST_F(DevTitlePeer, TheIpChangeIsSetOnTheAgentOrReportedAsRefused) {
 
   heard().clear();
   change_to("10.79.0.50");
-  ASSERT_TRUE(run_until([] { return !heard_by(DEVTITLE_TELL_IPCHANGED).empty() || !g_parent.empty(); }, 60000));
-  EXPECT_TRUE(g_parent.empty()) << "no failure reported";
+  ASSERT_TRUE(run_until([] { return !g_parent.empty(); }, 60000));
+  ASSERT_EQ(g_parent.size(), 1u);
+  EXPECT_EQ(g_parent[0].msg, DEVTITLE_NOTIFY_IPCHANGED) << "no failure reported";
+  EXPECT_EQ(g_parent[0].lp, 0x0A4F0032);
   EXPECT_EQ(field(DEVTITLE_ID_IP), "10.79.0.50");
   EXPECT_EQ(ns.snmpget(IPADDR_OID), "IpAddress: 10.79.0.50");
   const std::vector<UINT> told_order = [] {
@@ -177,6 +179,7 @@ TEST_F(DevTitlePeer, TheIpChangeIsSetOnTheAgentOrReportedAsRefused) {
   // The device still answers at its old address (the pass script only keeps the value).
   proc<decltype(&DEVTITLE_IP_SET)>("DEVTITLE_IP_SET")(title, 0x0A4F0001);
   heard().clear();
+  g_parent.clear();
   change_to(REFUSED);
   ASSERT_TRUE(run_until([] { return !g_parent.empty(); }, 60000));
   ASSERT_EQ(g_parent.size(), 1u);

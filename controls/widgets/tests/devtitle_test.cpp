@@ -378,6 +378,8 @@ TEST_F(DevTitleTest, RepliesOfTheChangeShowTheAddressAndTellTheAnsweringWindows)
   }
   EXPECT_EQ(heard()[0].window, a);
   EXPECT_EQ(heard()[1].window, b);
+  ASSERT_EQ(told_of(DEVTITLE_NOTIFY_IPCHANGED).size(), 1u) << "the parent hears of the new address last";
+  EXPECT_EQ(told_of(DEVTITLE_NOTIFY_IPCHANGED)[0].lp, static_cast<LPARAM>(IP_10_1_2_3));
   EXPECT_TRUE(told_of(1226).empty());
   SendMessage(t, 1226 /* SNMPIF_MSG_SETFAILED */, 0, 4);
   ASSERT_EQ(told_of(1226).size(), 1u);

@@ -34,7 +34,7 @@ inline std::vector<Told>& told() {
 
 // What a parent window hears from its controls.
 inline bool is_notice(UINT msg) {
-  return msg == WM_COMMAND || msg == DEVTITLE_NOTIFY_RENAMED || msg == 1226 /* SNMPIF_MSG_SETFAILED */;
+  return msg == WM_COMMAND || msg == DEVTITLE_NOTIFY_RENAMED || msg == DEVTITLE_NOTIFY_IPCHANGED || msg == 1226 /* SNMPIF_MSG_SETFAILED */;
 }
 
 inline LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
