@@ -14,9 +14,7 @@
 #include <win16/user_script.h>
 
 #include "answering.h"
-#include "appenrol/appenrol.h"
-#include "net_session.h"
-#include "peer_agent.h"
+#include "peer_bench.h"
 #include "widgets.h"
 
 namespace {
@@ -65,29 +63,19 @@ struct ScriptDir {
   }
 };
 
-class DevTitlePeer : public ::testing::Test {
+class DevTitlePeer : public controls_test::PeerBench {
  protected:
+  DevTitlePeer() : PeerBench(shared_script().conf()) {}
   void SetUp() override {
-    if (const std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(ns.made());
-    net_test::NicSetup nic;
-    nic.wire = "tap:" + device;
-    s = std::make_unique<net_test::StackSession>(net_test::Build::Card3c503, nic);
-    ASSERT_TRUE(s->started());
+    PeerBench::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     g_parent.clear();
     register_answering_class();
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "DevTitlePeerParent";
     RegisterClass(&wc);
-    WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
-    ASSERT_GE(s->load("APPENROL"), 32);
-    ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1)
-        << (net_test::boxes().empty() ? "" : net_test::boxes().back());
-    m_registered = true;
     ASSERT_GE(s->load("WIDGETS"), 32);
-    ASSERT_TRUE(ns.adopt(device));
-    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
     parent = CreateWindow("DevTitlePeerParent", "Device", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 260, 120, 0, 0, 0, nullptr);
     // The platform side knows the device by object id 31: its address and its write community.
     answering = answering_window({0, {{0, 0, 0, 0, 0, 0}, 0x0A4F0001}, "private"});
@@ -98,27 +86,11 @@ class DevTitlePeer : public ::testing::Test {
   }
   void TearDown() override {
     if (parent) DestroyWindow(parent);
-    if (m_registered) {
-      s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
-      run_until([] { return false; }, 50);
-    }
-    s.reset();
+    PeerBench::TearDown();
   }
   template <typename F>
   F proc(const char* name) {
-    return s->proc<F>("WIDGETS", name);
-  }
-  // Frames from the TAP device reach the card, the clock moves 10 ms, this task handles its messages.
-  template <typename Done>
-  bool run_until(Done done, DWORD ms) {
-    for (DWORD t = 0; t < ms && !done(); t += 10) {
-      s->poll();
-      win::clock_advance(10);
-      MSG m;
-      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return PeerBench::proc<F>("WIDGETS", name);
   }
   std::string field(int id) {
     char text[32] = {};
@@ -138,14 +110,14 @@ class DevTitlePeer : public ::testing::Test {
     win::pump_messages();
   }
 
-  ScriptDir script;
-  AgentNamespace ns{script.conf()};
-  std::string device = device_name();
-  std::unique_ptr<net_test::StackSession> s;
   HWND parent = 0, answering = 0, title = 0;
 
  private:
-  bool m_registered = false;
+  // The pass script, made before the bench whose agent's configuration names it.
+  static ScriptDir& shared_script() {
+    static ScriptDir d;
+    return d;
+  }
 };
 
 TEST_F(DevTitlePeer, TheIpChangeIsSetOnTheAgentOrReportedAsRefused) {
