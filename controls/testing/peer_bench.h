@@ -17,6 +17,34 @@
 
 namespace controls_test {
 
+// A `pass` script of the test's own for snmpd, in a directory of its own (the script finds files beside
+// itself through "$(dirname "$0")").
+class PassScript {
+ public:
+  PassScript(std::string prefix, const std::string& body) : m_prefix(std::move(prefix)) {
+    net_test::write_host_file(path(), "#!/bin/sh\n" + body);
+  }
+  std::string conf() const { return "pass " + m_prefix + " /bin/sh " + path() + "\n"; }
+  std::string path() const { return m_dir.path() + "/pass.sh"; }
+
+ private:
+  std::string m_prefix;
+  net_test::TempDir m_dir;
+};
+
+// The maker's board and port name objects served by snmpd: rptrPortGrpMgmtName.G is "Group G uplinks",
+// rptrPortMgmtName.G.P is "Port G.P".
+inline PassScript& maker_names() {
+  static PassScript script(".1.3.6.1.4.1.52.1.2.2",
+                           "case \"$1\" in\n"
+                           "  -g) case \"$2\" in\n"
+                           "    .1.3.6.1.4.1.52.1.2.2.3.1.2.*) echo \"$2\"; echo string; echo \"Group ${2##*.} uplinks\" ;;\n"
+                           "    .1.3.6.1.4.1.52.1.2.2.4.1.2.*) echo \"$2\"; echo string; echo \"Port ${2#.1.3.6.1.4.1.52.1.2.2.4.1.2.}\" ;;\n"
+                           "  esac ;;\n"
+                           "esac\n");
+  return script;
+}
+
 class PeerBench : public ::testing::Test {
  protected:
   // `extra_conf`: lines added to snmpd's configuration.

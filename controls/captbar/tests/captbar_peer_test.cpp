@@ -17,6 +17,7 @@ using namespace peer_agent;
 
 class CaptBarPeer : public controls_test::PeerBench {
  protected:
+  CaptBarPeer() : PeerBench(controls_test::maker_names().conf()) {}
   void SetUp() override {
     PeerBench::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -80,6 +81,19 @@ TEST_F(CaptBarPeer, TheStripAsksTheAnsweringWindowAndFillsItselfFromTheAgent) {
       << field(t, 3) << "|" << field(t, 4) << "|" << field(t, 2) << "|" << field(t, 6);
   EXPECT_EQ(field(t, 5), "Board Number:  " + std::to_string(tap));
   EXPECT_EQ(widgets_test::heard_by(DEVTITLE_ASK_COMMUNITY).size(), 1u);
+}
+
+TEST_F(CaptBarPeer, APortStripPollsTheMakersBoardAndPortNames) {
+  c<decltype(&TITLEREGISTER)>("TITLEREGISTER")(
+      widgets_test::answering_window({0, {{0, 0, 0, 0, 0, 0}, 0x0A4F0001}, "public"}));
+  HWND t = c<decltype(&TITLECREATE)>("TITLECREATE")(0, parent, 1, 31, 8, 8, 3, "rptrPortGrpMgmtName", 7, "rptrPortMgmtName",
+                                                    CAPTBAR_KIND_PORT);
+  ASSERT_NE(t, 0);
+  ASSERT_TRUE(run_until([&] { return field(t, 6) == "Group 3 uplinks" && field(t, 8) == "Port 3.7" && field(t, 3) == "peerhost"; },
+                        20000))
+      << field(t, 6) << "|" << field(t, 8) << "|" << field(t, 3);
+  EXPECT_EQ(field(t, 5), "Board Number:  3");
+  EXPECT_EQ(field(t, 7), "Port Number:  7");
 }
 
 TEST_F(CaptBarPeer, WithoutAnAddressNobodyIsPolled) {

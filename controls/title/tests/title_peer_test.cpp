@@ -15,6 +15,7 @@ using namespace peer_agent;
 
 class TitlePeer : public controls_test::PeerBench {
  protected:
+  TitlePeer() : PeerBench(controls_test::maker_names().conf()) {}
   void SetUp() override {
     PeerBench::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -77,6 +78,19 @@ TEST_F(TitlePeer, TheStripFillsItselfFromTheAgent) {
   std::snprintf(from_block, sizeof from_block, "%02X-%02X-%02X-%02X-%02X-%02X", addrs[0], addrs[1], addrs[2], addrs[3],
                 addrs[4], addrs[5]);
   EXPECT_EQ(from_block, mac) << "the block follows the device's own answer";
+}
+
+TEST_F(TitlePeer, BoardAndPortNamesComeFromTheMakersNameObjects) {
+  HWND t = proc<decltype(&TITLECREATEPRT)>("TITLE", "TITLECREATEPRT")(0, parent, 1, 8, 8, 50, LINUX_IP4, nullptr, "public",
+                                                                       "sysName", "public", 2, "rptrPortGrpMgmtName", "public",
+                                                                       5, "rptrPortMgmtName");
+  ASSERT_NE(t, 0);
+  EXPECT_EQ(field(t, TITLE_FIELD_BOARDNUM), "Board Number:  2");
+  EXPECT_EQ(field(t, TITLE_FIELD_PORTNUM), "Port Number:  5");
+  ASSERT_TRUE(run_until([&] { return field(t, TITLE_FIELD_BOARDNAME) == "Group 2 uplinks" && field(t, TITLE_FIELD_PORTNAME) == "Port 2.5"; },
+                        20000))
+      << field(t, TITLE_FIELD_BOARDNAME) << "|" << field(t, TITLE_FIELD_PORTNAME);
+  EXPECT_EQ(ns.snmpget(".1.3.6.1.4.1.52.1.2.2.4.1.2.2.5"), "STRING: \"Port 2.5\"");
 }
 
 TEST_F(TitlePeer, ASilentDeviceLeavesTheCreationValues) {

@@ -5,8 +5,6 @@
 // object writable through a pass script of the test's own, which refuses one address. Needs root.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <thread>
 
@@ -27,9 +25,8 @@ constexpr const char* REFUSED = "10.79.0.99";
 constexpr UINT SETFAILED = 1226;
 
 // Serves the object from a file beside the script; a set of REFUSED is not writable.
-std::string pass_script(const std::string& dir) {
-  return "#!/bin/sh\n"
-         "f=" + dir + "/ipaddr\n"
+std::string pass_script() {
+  return std::string("f=\"$(dirname \"$0\")/ipaddr\"\n") +
          "oid=" + IPADDR_OID + "\n"
          "value() { cat \"$f\" 2>/dev/null || echo 10.79.0.1; }\n"
          "case \"$1\" in\n"
@@ -53,15 +50,6 @@ LRESULT CALLBACK parent_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProc(h, msg, wp, lp);
 }
-
-struct ScriptDir {
-  net_test::TempDir dir;
-  std::string conf() const { return "pass .1.3.6.1.4.1.52.1.1.1.3 /bin/sh " + dir.path() + "/ipaddr.sh\n"; }
-  ScriptDir() {
-    net_test::write_host_file(dir.path() + "/ipaddr.sh", pass_script(dir.path()));
-    ::chmod(dir.path().c_str(), 0755);
-  }
-};
 
 class DevTitlePeer : public controls_test::PeerBench {
  protected:
@@ -114,9 +102,9 @@ class DevTitlePeer : public controls_test::PeerBench {
 
  private:
   // The pass script, made before the bench whose agent's configuration names it.
-  static ScriptDir& shared_script() {
-    static ScriptDir d;
-    return d;
+  static controls_test::PassScript& shared_script() {
+    static controls_test::PassScript script(".1.3.6.1.4.1.52.1.1.1.3", pass_script());
+    return script;
   }
 };
 
