@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../util/common/libstart.h"
+#include "../common/control_class.h"
 #include "captbar.h"
 #include "handylib.h"
 #include "queryfns.h"
@@ -201,15 +202,7 @@ int LibMain(HINSTANCE inst, WORD, WORD heap_size, LPSTR) {
 extern "C" {
 
 ATOM TITLEINIT(HINSTANCE inst) {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = TITLEWNDPROC;
-  wc.cbWndExtra = 16;
-  wc.hInstance = inst;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = CAPTBAR_CLASS;
-  return RegisterClass(&wc);
+  return controls_common::register_control_class(CAPTBAR_CLASS, TITLEWNDPROC, 16, inst);
 }
 
 HWND TITLEREGISTER(HWND answering) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../../util/common/libstart.h"
+#include "../common/control_class.h"
 #include "picture.h"
 
 namespace slotview {
@@ -368,15 +369,7 @@ std::string percent_text(int16_t code) {
 }  // namespace slotview
 
 int LibMain(HINSTANCE, WORD, WORD heap_size, LPSTR) {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = SLOTVIEWWNDPROC;
-  wc.cbWndExtra = 34;
-  wc.hInstance = win_module_instance;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = SLOTVIEW_CLASS;
-  if (!RegisterClass(&wc)) return 0;
+  if (!controls_common::register_control_class(SLOTVIEW_CLASS, SLOTVIEWWNDPROC, 34, win_module_instance)) return 0;
   return util_common::library_may_start(heap_size, "SLOTVIEW") ? 1 : 0;
 }
 

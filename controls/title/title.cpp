@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../util/common/libstart.h"
+#include "../common/control_class.h"
 #include "handylib.h"
 #include "queryfns.h"
 #include "title.h"
@@ -263,15 +264,7 @@ void value(HWND h, WORD attr, const void* v) {
 
 int LibMain(HINSTANCE, WORD, WORD heap_size, LPSTR) {
   if (!util_common::library_may_start(heap_size, "TITLE")) return 0;
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = TITLEWNDPROC;
-  wc.cbWndExtra = 16;
-  wc.hInstance = win_module_instance;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = TITLE_CLASS;
-  return RegisterClass(&wc) ? 1 : 0;
+  return controls_common::register_control_class(TITLE_CLASS, TITLEWNDPROC, 16, win_module_instance) ? 1 : 0;
 }
 
 extern "C" {
