@@ -317,7 +317,7 @@ void paint(HWND h) {
     const int right = is_row(h) ? get(h, W_HEADER) - 1 : c.right - 1;
     SetBkMode(dc, TRANSPARENT);
     if (header && board->number >= 1 && board->number <= 99) {
-      char number[4];
+      char number[8];
       std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(board->number));
       SetTextColor(dc, RGB(0, 0, 0));
       text_at(dc, number, RECT{c.left, c.top + 4, right, c.bottom}, DT_CENTER | DT_TOP | DT_SINGLELINE);
