@@ -83,6 +83,30 @@ TEST_F(CaptBarPeer, TheStripAsksTheAnsweringWindowAndFillsItselfFromTheAgent) {
   EXPECT_EQ(widgets_test::heard_by(DEVTITLE_ASK_COMMUNITY).size(), 1u);
 }
 
+TEST_F(CaptBarPeer, TheChannelsCommunityComesFromTheTerminalServersSettings) {
+  c<decltype(&TITLEREGISTER)>("TITLEREGISTER")(
+      widgets_test::answering_window({0, {{0, 0, 0, 0, 0, 0}, 0x0A4F0001}, "public"}));
+  ASSERT_TRUE(ns.add_veth("cbv0", "cbv1"));
+  const long channel = ns.ifindex("cbv0");
+  ASSERT_GE(channel, 1);
+  ASSERT_LE(channel, 3);
+  // The board request of this channel goes with a community the agent does not know: the device's own
+  // requests answer, the board's never does.
+  const std::string key = "Channel" + std::to_string(channel);
+  WritePrivateProfileString(CAPTBAR_CHANNEL_SECTION, key.c_str(), "nobody", CAPTBAR_CHANNEL_INI);
+  HWND t = c<decltype(&ETITLECREATE)>("ETITLECREATE")(0, parent, 1, 31, 8, 8, 4, "rptrPortGrpMgmtName", 0, nullptr,
+                                                      CAPTBAR_KIND_BOARD, static_cast<int16_t>(channel), nullptr);
+  ASSERT_NE(t, 0);
+  ASSERT_TRUE(run_until([&] { return field(t, 3) == "peerhost" && field(t, 4) == "lab"; }, 20000));
+  run_until([] { return false; }, 6000);
+  EXPECT_EQ(field(t, 6), "") << "asked with the channel's community";
+  DestroyWindow(t);
+  WritePrivateProfileString(CAPTBAR_CHANNEL_SECTION, key.c_str(), "public", CAPTBAR_CHANNEL_INI);
+  t = c<decltype(&ETITLECREATE)>("ETITLECREATE")(0, parent, 1, 31, 8, 8, 4, "rptrPortGrpMgmtName", 0, nullptr,
+                                                 CAPTBAR_KIND_BOARD, static_cast<int16_t>(channel), nullptr);
+  EXPECT_TRUE(run_until([&] { return field(t, 6) == "Group 4 uplinks"; }, 20000)) << field(t, 6);
+}
+
 TEST_F(CaptBarPeer, APortStripPollsTheMakersBoardAndPortNames) {
   c<decltype(&TITLEREGISTER)>("TITLEREGISTER")(
       widgets_test::answering_window({0, {{0, 0, 0, 0, 0, 0}, 0x0A4F0001}, "public"}));
