@@ -260,6 +260,35 @@ TEST_F(SlotViewTest, RowCellsWithFarEndNumberingAndAHiddenPort) {
   EXPECT_EQ(pixel(near, (rect(near, 3).left + rect(near, 3).right) / 2, 4), pixel(near, 2, 4)) << "nor drawn";
 }
 
+TEST_F(SlotViewTest, ACustomCellSizeComesFromTheCreationSize) {
+  HWND h = CreateWindow(SLOTVIEW_CLASS, "", WS_CHILD | WS_BORDER | WS_VISIBLE | SLOTVIEW_CELLSIZE | SLOTVIEW_NOHEADER, 10, 10,
+                        30, 20, parent(), static_cast<HMENU>(60), 0, nullptr);
+  ASSERT_NE(h, 0);
+  RECT w;
+  GetWindowRect(h, &w);
+  EXPECT_EQ(w.right - w.left, 30);
+  EXPECT_EQ(w.bottom - w.top, 22) << "cell height + 2";
+  EXPECT_EQ(state(h, 1, 2), 0) << "no port table yet";
+  cmd(h, SLOTVIEW_CMD_SETNUMPORTS, 4);
+  GetWindowRect(h, &w);
+  EXPECT_EQ(w.bottom - w.top, 4 * 20 + 2) << "no header: four cells and the border";
+  const RECT r = rect(h, 2);
+  EXPECT_EQ(r.bottom - r.top, 20);
+  EXPECT_EQ(r.top, 20);
+  // A port that is not shown has an empty rectangle at the control's origin.
+  HWND scrolled = picture(0, 24, 12, 200, 10, 61);
+  RECT far{};
+  SLOTVIEW_PORTARG a{};
+  a.port = 20;
+  a.rect = &far;
+  EXPECT_EQ(cmd(scrolled, SLOTVIEW_CMD_GETPORTRECT, reinterpret_cast<LPARAM>(&a)), 1);
+  POINT origin{0, 0};
+  ClientToScreen(scrolled, &origin);
+  EXPECT_EQ(far.left, origin.x);
+  EXPECT_EQ(far.top, origin.y);
+  EXPECT_TRUE(IsRectEmpty(&far));
+}
+
 TEST_F(SlotViewTest, TheClickBelongsToTheCellUnderThePointerAtTheRelease) {
   HWND h = picture(SLOTVIEW_BOARDCELL, 8);
   const POINT p3 = centre_of(h, rect(h, 3)), p4 = centre_of(h, rect(h, 4));
