@@ -54,6 +54,9 @@ struct WindowState {
   int node_kind = -1;
   WORD node_type = 0, node_flags = 0;
   bool running = false;
+  bool query_open = false;  // between the Begin and the End line
+  int walk_pending = 0;     // walk steps sent and not yet answered
+  int walk_stale = 0;       // answers still to come for a query that has ended
   std::string chosen_line, chosen_oid;
   HWND bar = 0, group = 0, list = 0, oids = 0;
   POINT first_size{};
@@ -155,6 +158,9 @@ std::string oid_of_line(const std::string& line) {
 
 void end_query(HWND hwnd, WindowState* s) {
   s->running = false;
+  if (!s->query_open) return;
+  s->query_open = false;
+  s->walk_stale = s->walk_pending;
   add_line(s, "-------------  End Query:  " + s->query_name + " ------------", "");
   EnableWindow(GetDlgItem(hwnd, IDC_QUERY), TRUE);
   EnableWindow(GetDlgItem(hwnd, IDC_STOP), FALSE);
@@ -172,13 +178,15 @@ void step(HWND hwnd, WindowState* s) {
   MIBTITLECOMMUNEGET(s->bar, community);
   if (SNMPIF_GETNEXT_32(WALK_ID, g_instance, hwnd, 2, &s->addrs, community, t.data(), nullptr, 0) != 0)
     end_query(hwnd, s);  // nothing went out, so no reply will end it
+  else
+    ++s->walk_pending;
 }
 
 void start_query(HWND hwnd, WindowState* s) {
   if (s->node_kind < 0 || s->node_kind > 5 || s->running) return;
   s->root = s->current = s->node;
   s->query_name = s->node_name;
-  s->running = true;
+  s->running = s->query_open = true;
   EnableWindow(GetDlgItem(hwnd, IDC_QUERY), FALSE);
   EnableWindow(GetDlgItem(hwnd, IDC_STOP), TRUE);
   add_line(s, "------------- Begin Query: " + s->query_name + " ------------", "");
@@ -741,9 +749,14 @@ extern "C" WIN_EXPORT LRESULT OIDBROWSWINDPROC(HWND hwnd, UINT msg, WPARAM wp, L
     case SNMPIF_MSG_SETFAILED:
     case SNMPIF_MSG_NORESPONSE:
       if (wp == WALK_ID) {
+        if (s->walk_pending > 0) --s->walk_pending;
+        if (s->walk_stale > 0) {  // the answer to a step of a query that has ended
+          --s->walk_stale;
+          return 0;
+        }
         if (msg == SNMPIF_MSG_RECEIVEPKT)
           walk_reply(hwnd, s, reinterpret_cast<const BYTE*>(lp));
-        else if (s->running || msg != SNMPIF_MSG_SETFAILED)
+        else
           end_query(hwnd, s);
       } else if (wp == SET_ID) {
         set_reply(hwnd, s, msg, lp);

@@ -310,6 +310,7 @@ LRESULT MIBTITLEWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND MIBTITLECREATE(HWND parent, int id, int x, int y, LPCSTR ip, LPCSTR community) {
+  if (community && !community_fits(parent, community)) community = nullptr;
   CreateParams p{ip, community};
   HWND hwnd = CreateWindow(OIDTOOLS_TITLE_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, BAR_CX, BAR_CY,
                            parent, static_cast<HMENU>(id),

@@ -2,6 +2,7 @@
 // refused, a tree file restores what it holds, the details of a line, and every way out ends the
 // program's database and registration.
 #include "browser_fixture.h"
+#include "snmpif.h"
 #include "test_support.h"
 
 namespace {
@@ -106,6 +107,33 @@ TEST_F(BrowserAlone, ExitWritesTheSettingsUnlessTheAgentCameFromTheCommandLine) 
   b->command(IDC_CANCEL);
   ASSERT_TRUE(b->run_until([&] { return b->exit_code() >= 0; }, 5000));
   EXPECT_EQ(win::test::read_file(s->host("c/windows/oidbrows.ini")).find("10.9.9.9"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserAlone, AQueryEndsAtAnOverlongIdentifierAndWhenTheAgentIsSilent) {
+  WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
+  ASSERT_TRUE(b->start("10.0.0.9 public"));
+  SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("system"));
+  b->command(IDC_QUERY);
+  EXPECT_FALSE(IsWindowEnabled(b->item(IDC_QUERY)));
+  EXPECT_TRUE(IsWindowEnabled(b->item(IDC_STOP)));
+  // What the request interface hands over for a returned OID of more than 48 sub-identifiers.
+  std::vector<BYTE> result(252 + 254, 0);
+  win::msgbox_clear();
+  SendMessage(b->window(), SNMPIF_MSG_RECEIVEPKT, 100, reinterpret_cast<LPARAM>(result.data()));
+  ASSERT_EQ(win::msgbox_records().size(), 1u);
+  EXPECT_EQ(win::msgbox_records()[0].text,
+            "The agent answered with an object identifier of more than 48 sub-identifiers; the query stops there.");
+  EXPECT_EQ(b->responses(), (std::vector<std::string>{"------------- Begin Query: system ------------",
+                                                      "-------------  End Query:  system ------------"}));
+  EXPECT_TRUE(IsWindowEnabled(b->item(IDC_QUERY)));
+  b->command(IDC_CLEAR);
+  b->command(IDC_QUERY);
+  EXPECT_TRUE(b->run_until([&] { return b->query_ended(); }, 120000)) << "no answer ends the query";
+  EXPECT_EQ(b->responses().size(), 2u);
 }
 
 }  // namespace
