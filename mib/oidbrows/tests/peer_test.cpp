@@ -198,6 +198,12 @@ TEST_F(BrowserPeer, WalksShowWhatSnmpwalkShowsIncludingLongIdentifiers) {
     b->walk("ifEntry");
     b->choose(3);
     win::screenshot_png(std::string(dir) + "/oidbrows-walk.png");
+    const HWND group = b->item(IDC_TREEGROUP);
+    SetWindowText(GetDlgItem(group, TREEGROUP_EDIT), "ifIn*");
+    SendMessage(group, WM_COMMAND, TREEGROUP_FIND, 0);
+    SendMessage(group, WM_COMMAND, TREEGROUP_LISTBTN, 0);
+    b->run_until([] { return false; }, 100);
+    win::screenshot_png(std::string(dir) + "/oidbrows-search.png");
   }
 }
 
@@ -307,6 +313,8 @@ TEST_F(BrowserPeer, ASilentAddressTurnsTheLightRedAndTheCaptionPlain) {
   char community[64] = {};
   OIDTOOLS_CALL(MIBTITLECOMMUNEGET)(b->bar(), community);
   EXPECT_STREQ(community, "public") << "the community shown is the one in use";
+  if (const char* dir = std::getenv("OIDBROWS_SCREENSHOT_DIR"))
+    win::screenshot_png(std::string(dir) + "/oidbrows-no-contact.png");
   ASSERT_TRUE(OIDTOOLS_CALL(MIBTITLEIPSET)(b->bar(), LINUX_IP));
   EXPECT_TRUE(b->run_until([&] { return b->bar_status() == "Contact"; }, 30000));
 }
