@@ -408,6 +408,13 @@ void show_details(HWND hwnd, WindowState* s) {
     box(hwnd, "Unable To Create Details Dialog Box.");
 }
 
+void take_ip(WindowState* s, const char* ip) {
+  DWORD host = 0;
+  std::memset(&s->addrs, 0, sizeof s->addrs);
+  if (ATOIP(ip, &host))
+    for (int i = 0; i < 4; ++i) s->addrs.ip[i] = static_cast<BYTE>(host >> (24 - 8 * i));
+}
+
 // ---- Files ---------------------------------------------------------------------------------------
 
 bool choose_file(HWND hwnd, WindowState* s, bool save) {
@@ -471,7 +478,7 @@ void open_file(HWND hwnd, WindowState* s) {
   const std::string& agent = lines[i];
   const size_t blank = agent.find(' ');
   const std::string ip = agent.substr(0, blank);
-  if (ISIP(ip.c_str())) MIBTITLEIPSET(s->bar, ip.c_str());
+  if (ISIP(ip.c_str()) && MIBTITLEIPSET(s->bar, ip.c_str())) take_ip(s, ip.c_str());
   if (blank != std::string::npos) {
     const size_t c = agent.find_first_not_of(' ', blank);
     if (c != std::string::npos) MIBTITLECOMMUNESET(s->bar, agent.substr(c).c_str());
@@ -544,13 +551,6 @@ void write_settings(HWND hwnd, WindowState* s) {
   WritePrivateProfileString(SETTINGS, "LastIPAddress", ip, INI_FILE);
   WritePrivateProfileString(SETTINGS, "LastCommunity", community, INI_FILE);
   WritePrivateProfileString(SETTINGS, "LastTreeNode", s->node_name.empty() ? "internet" : s->node_name.c_str(), INI_FILE);
-}
-
-void take_ip(WindowState* s, const char* ip) {
-  DWORD host = 0;
-  std::memset(&s->addrs, 0, sizeof s->addrs);
-  if (ATOIP(ip, &host))
-    for (int i = 0; i < 4; ++i) s->addrs.ip[i] = static_cast<BYTE>(host >> (24 - 8 * i));
 }
 
 HWND control(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int cx, int cy) {

@@ -276,6 +276,10 @@ TEST_F(BrowserPeer, ATreeFileRestoresAgentNodeAndLinesAndTheViewPrints) {
   b->command(IDC_CLEAR);
   SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("ifTable"));
   OIDTOOLS_CALL(MIBTITLECOMMUNESET)(b->bar(), "other");
+  // The user types another agent's address.
+  const HWND typed = GetDlgItem(GetDlgItem(b->bar(), MIBTITLE_COMBO), 1001);
+  SetWindowText(typed, "10.79.0.77");
+  SendMessage(typed, WM_CHAR, VK_RETURN, 0);
   win::filedlg_push_answer("C:\\WALK.TRE");
   b->command(IDM_OPEN);
   EXPECT_EQ(b->responses(), lines);
@@ -286,6 +290,10 @@ TEST_F(BrowserPeer, ATreeFileRestoresAgentNodeAndLinesAndTheViewPrints) {
   char edit[256] = {};
   GetWindowText(GetDlgItem(b->item(IDC_TREEGROUP), TREEGROUP_EDIT), edit, sizeof edit);
   EXPECT_EQ(std::string(edit), "system=1.3.6.1.2.1.1");
+  EXPECT_EQ(b->walk("sysName").size(), 3u) << "the walk goes to the restored agent";
+  b->command(IDC_CLEAR);
+  win::filedlg_push_answer("C:\\WALK.TRE");
+  b->command(IDM_OPEN);
 
   // The printer DC takes its output as a DOS path.
   const std::string pdf = s->host("c/oidbrows.pdf");
