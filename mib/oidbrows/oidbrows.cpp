@@ -333,7 +333,7 @@ void copy_line(HWND hwnd, WindowState* s) {
     oid[n++] = static_cast<DWORD>(std::strtoul(p, const_cast<char**>(&p), 10));
   }
   v.mibRec.count = static_cast<DWORD>(n);
-  std::copy(oid, oid + n, v.mibRec.oid);
+  for (int i = 0; i < n; ++i) v.mibRec.oid[i] = oid[i];
   MIB_OBJECT_RECORD known{};
   std::memcpy(known.name, v.mibRec.name, sizeof known.name);
   if (GET_OBJECT(&known, MOVE_BY_NAME)) {
@@ -713,9 +713,15 @@ extern "C" WIN_EXPORT LRESULT OIDBROWSWINDPROC(HWND hwnd, UINT msg, WPARAM wp, L
       EnableWindow(GetDlgItem(hwnd, IDC_DETAILS), TRUE);
       return 0;
     case TREE_NOTIFY_OID: {
-      const auto* p = reinterpret_cast<const DWORD*>(lp);
-      s->node.n = static_cast<int>(std::min<DWORD>(p[0], OIDTOOLS_RECORD_SUBIDS));
-      std::copy(p + 1, p + 1 + s->node.n, s->node.subids);
+      // A count and the sub-identifiers, as the tree's packed record holds them.
+      const auto* p = reinterpret_cast<const BYTE*>(lp);
+      auto word = [p](int i) {
+        DWORD v;
+        std::memcpy(&v, p + 4 * i, sizeof v);
+        return v;
+      };
+      s->node.n = static_cast<int>(std::min<DWORD>(word(0), OIDTOOLS_RECORD_SUBIDS));
+      for (int i = 0; i < s->node.n; ++i) s->node.subids[i] = word(1 + i);
       s->node_oid_text = dotted(s->node.subids, s->node.n);
       s->node_type = wp;
       return 0;

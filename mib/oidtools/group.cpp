@@ -234,9 +234,9 @@ LRESULT TREEGROUPCLASSWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return SendMessage(GetParent(hwnd), msg, wp, lp);
     case TREE_NOTIFY_OID:
       if (s) {
-        const auto* count = reinterpret_cast<const DWORD*>(lp);
-        const int n = static_cast<int>(std::min<DWORD>(*count, OIDTOOLS_RECORD_SUBIDS));
-        std::string t = edit_text(s->edit) + "=" + oidtools::dotted(count + 1, n);
+        const auto* record = reinterpret_cast<const BYTE*>(lp);  // count, then the sub-identifiers
+        const int n = static_cast<int>(std::min<DWORD>(oidtools::subid_at(record, 0), OIDTOOLS_RECORD_SUBIDS));
+        std::string t = edit_text(s->edit) + "=" + oidtools::dotted(record + 4, n);
         if (t.size() > 255) t.resize(255);
         SetWindowText(s->edit, t.c_str());
       }

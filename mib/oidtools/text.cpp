@@ -27,11 +27,17 @@ int parse_subids(const char* text, DWORD* out, int room) {
   return n;
 }
 
-std::string dotted(const DWORD* oid, int n) {
+DWORD subid_at(const void* oid, int i) {
+  DWORD v;
+  std::memcpy(&v, static_cast<const BYTE*>(oid) + sizeof(DWORD) * static_cast<size_t>(i), sizeof v);
+  return v;
+}
+
+std::string dotted(const void* oid, int n) {
   std::string s;
   char part[16];
   for (int i = 0; i < n; ++i) {
-    std::snprintf(part, sizeof part, i ? ".%lu" : "%lu", static_cast<unsigned long>(oid[i]));
+    std::snprintf(part, sizeof part, i ? ".%lu" : "%lu", static_cast<unsigned long>(subid_at(oid, i)));
     s += part;
   }
   return s;

@@ -13,7 +13,9 @@ inline constexpr int VALUE_TEXT = 2003;  // room of the longest value text (250 
 
 // Every run of decimal digits of text, at most `room`; -1 past the room or for a number over 32 bits.
 int parse_subids(const char* text, DWORD* out, int room);
-std::string dotted(const DWORD* oid, int n);
+// Sub-identifiers read one by one, so they may sit unaligned (in packed records or message data).
+std::string dotted(const void* oid, int n);
+DWORD subid_at(const void* oid, int i);
 // Copies at most room - 1 characters and a zero; the length copied.
 int copy_bounded(char* out, int room, const std::string& text);
 // The longest prefix of oid (n sub-identifiers) the MIB database has a record of: its length, and the

@@ -209,7 +209,10 @@ void click(HWND hwnd, TreeState* s, int x, int y) {
 }
 
 bool is_prefix(const MIB_OBJECT_RECORD& a, const DWORD* oid, int n) {
-  return static_cast<int>(a.count) <= n && std::equal(a.oid, a.oid + a.count, oid);
+  if (static_cast<int>(a.count) > n) return false;
+  for (DWORD i = 0; i < a.count; ++i)
+    if (a.oid[i] != oid[i]) return false;
+  return true;
 }
 
 BOOL open_at(HWND hwnd, TreeState* s, const char* text) {
@@ -223,7 +226,7 @@ BOOL open_at(HWND hwnd, TreeState* s, const char* text) {
     std::strncpy(rec.name, text, OIDTOOLS_NAME - 1);
     if (!GET_OBJECT(&rec, MOVE_BY_NAME)) return FALSE;
     n = static_cast<int>(rec.count);
-    std::copy(rec.oid, rec.oid + n, oid);
+    for (int i = 0; i < n; ++i) oid[i] = rec.oid[i];
   }
   if (n <= 0) return FALSE;
   // Find the node first, then open the folders on its path, so that a miss changes nothing.
@@ -382,7 +385,7 @@ BOOL TREEPRINT(HWND window, HDC printer) {
     static const int bw_of_kind[6] = {0, 1, 2, 3, 1, 2};
     if (pictures) draw_picture(printer, s->print[bw_of_kind[picture_index(r.node->kind)]], x, y, pic_cx, pic_cy);
     const std::string text = std::string(r.node->rec.name, strnlen(r.node->rec.name, OIDTOOLS_NAME)) + " = " +
-                             oidtools::dotted(r.node->rec.oid, static_cast<int>(std::min<DWORD>(r.node->rec.count, 33)));
+                             oidtools::dotted(r.node->rec.oid, static_cast<int>(std::min<DWORD>(DWORD{r.node->rec.count}, 33)));
     TextOut(printer, x + (pictures ? pic_cx + 4 : 0), y, text.c_str(), static_cast<int>(text.size()));
   }
   return TRUE;  // the caller ends the last page

@@ -35,16 +35,23 @@ class Browser {
 
   // Starts OIDBROWS with a command line; true when its window is up.
   bool start(const std::string& cmdline) {
-    m_exit = -1;
+    m_exit = std::make_shared<int>(-1);
+    // The program may end after this object (with the session): the code goes to a shared cell.
     HINSTANCE h = win::session_start_program("OIDBROWS", cmdline, SW_SHOWNORMAL, nullptr, nullptr,
-                                             [this](int code) { m_exit = code; });
+                                             [exit = m_exit](int code) { *exit = code; });
     if (h < 32) return false;
     return run_until([&] { return (m_window = FindWindow("morvaneoidbrows", nullptr)) != 0; }, 20000);
   }
+  // Closes every window of the program and waits for it to end.
   void close() {
-    if (m_window && IsWindow(m_window)) {
-      PostMessage(m_window, WM_COMMAND, IDC_CANCEL, 0);
-      run_until([&] { return m_exit >= 0; }, 5000);
+    if (m_window) {
+      EnumWindows([](HWND h, LPARAM) {
+        char cls[32] = {};
+        GetClassName(h, cls, sizeof cls);
+        if (lstrcmpi(cls, "morvaneoidbrows") == 0) PostMessage(h, WM_COMMAND, IDC_CANCEL, 0);
+        return TRUE;
+      }, 0);
+      run_until([&] { return *m_exit >= 0; }, 5000);
     }
     m_window = 0;
   }
@@ -107,12 +114,12 @@ class Browser {
     SendMessage(item(IDC_RESPONSES), LB_SETCURSEL, i, 0);
     command(IDC_RESPONSES, MAKELPARAM(item(IDC_RESPONSES), LBN_SELCHANGE));
   }
-  int exit_code() const { return m_exit; }
+  int exit_code() const { return *m_exit; }
 
  private:
   net_test::StackSession& m_s;
   HWND m_window = 0;
-  int m_exit = -1;
+  std::shared_ptr<int> m_exit = std::make_shared<int>(-1);
 };
 
 }  // namespace browser_test

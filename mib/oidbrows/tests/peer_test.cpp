@@ -262,9 +262,9 @@ TEST_F(BrowserPeer, ASetOfSysContactIsReadBackAndTheAnswerCopied) {
   EXPECT_STREQ(v.mibRec.name, "sysContact");
   EXPECT_STREQ(v.szInstance, "0");
   EXPECT_STREQ(v.szValue, "front desk");
-  EXPECT_EQ(v.mibRec.count, 9u);
-  EXPECT_EQ(v.mibRec.oid[8], 0u);
-  EXPECT_EQ(v.mibRec.type, MIB_TYPE_DISPLAYSTRING);
+  EXPECT_EQ(+v.mibRec.count, 9u);  // + reads the packed fields by value
+  EXPECT_EQ(+v.mibRec.oid[8], 0u);
+  EXPECT_EQ(+v.mibRec.type, MIB_TYPE_DISPLAYSTRING);
 }
 
 TEST_F(BrowserPeer, ATreeFileRestoresAgentNodeAndLinesAndTheViewPrints) {

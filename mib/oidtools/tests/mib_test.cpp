@@ -20,7 +20,8 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Notice n{msg, wp, lp, ""};
     if (msg == TREE_NOTIFY_NAME) n.text = reinterpret_cast<const char*>(lp);
     if (msg == TREE_NOTIFY_OID) {
-      const auto* p = reinterpret_cast<const DWORD*>(lp);
+      DWORD p[1 + OIDTOOLS_RECORD_SUBIDS];
+      std::memcpy(p, reinterpret_cast<const void*>(lp), sizeof p);
       for (DWORD i = 0; i < p[0]; ++i) n.text += (i ? "." : "") + std::to_string(p[1 + i]);
     }
     g_notices.push_back(n);
@@ -69,7 +70,7 @@ TEST_F(MibTools, GetObjectMovesThroughTheTree) {
   auto get = OT(GET_OBJECT);
   MIB_OBJECT_RECORD r = named("sysContact");
   EXPECT_EQ(dotted(r), "1.3.6.1.2.1.1.4");
-  EXPECT_EQ(r.type, MIB_TYPE_DISPLAYSTRING);
+  EXPECT_EQ(+r.type, MIB_TYPE_DISPLAYSTRING);  // + reads the packed field by value
   EXPECT_EQ(r.flags & (MIB_FLAG_READ | MIB_FLAG_WRITE), MIB_FLAG_READ | MIB_FLAG_WRITE);
   struct Step {
     int16_t move;

@@ -14,7 +14,7 @@ std::vector<BYTE> value(WORD type, std::vector<BYTE> bytes) {
   r[1] = static_cast<BYTE>(type >> 8);
   r[2] = static_cast<BYTE>(bytes.size());
   r[3] = static_cast<BYTE>(bytes.size() >> 8);
-  std::memcpy(r.data() + 4, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(r.data() + 4, bytes.data(), bytes.size());
   return r;
 }
 
