@@ -33,6 +33,8 @@ std::string field(const char* p, size_t n) { return std::string(p, strnlen(p, n)
 
 }  // namespace
 
+void oidtools::clip_reset() { g_format = 0; }
+
 extern "C" {
 
 UINT MIBCLIPREGISTERFORMAT(void) { return format(); }

@@ -2,7 +2,7 @@
 // The dragged object travels by the clipboard; the messages only say who drops on whom.
 #include <cstdlib>
 
-#include "oidtools.h"
+#include "text.h"
 
 namespace {
 
@@ -32,6 +32,12 @@ void show_drag_cursor() {
 }
 
 }  // namespace
+
+void oidtools::drag_reset() {
+  for (Entry& e : g_table) e = Entry{};
+  g_state = Drag::Idle;
+  g_window = 0;
+}
 
 extern "C" {
 

@@ -1,8 +1,10 @@
 // OIDTOOLS' start-up: the tree control, the tree group and the agent bar as global classes.
-#include "oidtools.h"
+#include "text.h"
 
 int LibMain(HINSTANCE instance, WORD, WORD heap_size, LPSTR) {
   if (heap_size == 0) return 0;
+  oidtools::clip_reset();
+  oidtools::drag_reset();
   struct Class {
     const char* name;
     WNDPROC proc;

@@ -22,4 +22,9 @@ int copy_bounded(char* out, int room, const std::string& text);
 // record filled; 0 when none is known.
 int known_prefix(const DWORD* oid, int n, MIB_OBJECT_RECORD* record);
 
+// The library's own state, forgotten when it starts (a session may load it again while the
+// object stays mapped): the clipboard format id and the drag table.
+void clip_reset();
+void drag_reset();
+
 }  // namespace oidtools
