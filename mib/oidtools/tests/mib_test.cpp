@@ -94,6 +94,27 @@ TEST_F(MibTools, GetObjectMovesThroughTheTree) {
   EXPECT_FALSE(get(&none, MOVE_BY_NAME));
   MIB_OBJECT_RECORD leaf = named("sysDescr");
   EXPECT_FALSE(get(&leaf, MOVE_FIRST_CHILD));
+  // Move 6: a child by name under the record's own OID.
+  MIB_OBJECT_RECORD child = named("system");
+  std::strcpy(child.name, "sysName");
+  ASSERT_TRUE(get(&child, MOVE_BY_PARENT_AND_NAME));
+  EXPECT_EQ(dotted(child), "1.3.6.1.2.1.1.5");
+  MIB_OBJECT_RECORD elsewhere = named("interfaces");
+  std::strcpy(elsewhere.name, "sysName");
+  EXPECT_FALSE(get(&elsewhere, MOVE_BY_PARENT_AND_NAME)) << "sysName is not under interfaces";
+}
+
+TEST_F(MibTools, ARebuiltGroupHasANewTreeThatStillOpens) {
+  HWND group = OT(TREEGROUPCLASSCREATE)(parent, 0, 9, 0, 0, 400, 400, nullptr, 20);
+  const HWND before = GetDlgItem(group, TREEGROUP_TREE);
+  SendMessage(group, TREEGROUP_REBUILD, 0, 0);
+  const HWND after = GetDlgItem(group, TREEGROUP_TREE);
+  EXPECT_NE(after, 0);
+  EXPECT_FALSE(IsWindow(before));
+  RECT r{};
+  GetWindowRect(after, &r);
+  EXPECT_EQ(r.right - r.left, 400) << "the new tree takes the old one's place";
+  EXPECT_EQ(SendMessage(group, TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("ifType")), 1);
 }
 
 TEST_F(MibTools, FindOidNameSplitsTheKnownPrefixFromTheInstance) {
