@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   libcairo2-dev libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   snmpd snmp snmptrapd libsnmp-dev snmpsim iproute2 socat arping iputils-ping python3-scapy tshark
-  tftp-hpa atftp bootpc
+  tftp-hpa atftp bootpc poppler-utils
   fonts-dejavu-core libx11-dev xvfb xauth
 )
 
