@@ -112,7 +112,8 @@ int16_t OID_PARSE(int16_t* out, LPCSTR text) {
   while (*p) {
     if (std::isdigit(static_cast<unsigned char>(*p))) {
       int v = 0, digits = 0;
-      for (; std::isdigit(static_cast<unsigned char>(*p)); ++p, ++digits) v = v * 10 + (*p - '0');
+      for (; std::isdigit(static_cast<unsigned char>(*p)); ++p, ++digits)
+        if (digits < 4) v = v * 10 + (*p - '0');  // past 3 digits the number is refused anyway
       if (digits > 3 || v > 255) return OID_PARSE_BIG_NUMBER;
       if (!put(v)) return OID_PARSE_TOO_MANY;
     } else if (*p == '\'' || *p == '"') {

@@ -43,6 +43,7 @@ TEST_F(OidTools, OidParseCountsElementsAndNamesEachFault) {
       {"1.2.3.4", 4, {1, 2, 3, 4}},
       {"1.256", OID_PARSE_BIG_NUMBER, {}},
       {"1.0255", OID_PARSE_BIG_NUMBER, {}},
+      {"77777777777777.1", OID_PARSE_BIG_NUMBER, {}},  // no overflow on the way to the refusal
       {"1.2x", OID_PARSE_BAD_SEPARATOR, {}},
       {"'ab'", 2, {'a', 'b'}},
       {"1.\"xy\".2", 4, {1, 'x', 'y', 2}},
