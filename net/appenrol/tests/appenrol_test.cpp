@@ -2,6 +2,7 @@
 // in order and drives it from its timer; the last unregistration ends it; a later registration waits
 // for a new host. Start-up failures show their boxes.
 #include "appenrol/appenrol.h"
+#include "fakenic/fakenic.h"
 #include "net_session.h"
 #include "netbytes.h"
 #include "sim/station.h"
@@ -111,6 +112,35 @@ TEST(EnrolStartup, AnAdapterThatDoesNotStartShowsTheDriversBox) {
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[1], REGISTER_FAILED);
   EXPECT_EQ(b[0], "Terminal Application Error|Error in the NICDRV DLL initializing the adapter card.");
+}
+
+TEST(EnrolShutdown, TheHostShutsTheStackDownInReverseOrder) {
+  // With a recording NICDRV, whose shut-down sees whether FRAMEBUF, started after it, is down already.
+  struct {
+    const char* what;
+    bool route_table;
+    int registered;
+  } cases[] = {{"after the last unregistration", true, 1}, {"after IPPATHS failed to start", false, 0}};
+  for (const auto& c : cases) {
+    StackSession s(Build::FakeNic);
+    ASSERT_TRUE(s.started());
+    WritePrivateProfileString("OpenView", "ip_address", "10.1.0.1", "C:\\OV\\OVWIN.INI");
+    if (!c.route_table) std::remove(s.host("c/ov/data/route.tbl").c_str());
+    ASSERT_GE(s.load("NICDRV"), 32) << "held, so that its record outlives the host";
+    ASSERT_GE(s.load("APPENROL"), 32);
+    EXPECT_EQ(s.proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), c.registered)
+        << c.what;
+    if (c.registered) s.proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
+    win::run_until_idle();
+    for (int i = 0; i < 20 && FindWindow("AppHostWindow", nullptr); ++i) {
+      win::clock_advance(10);
+      win::run_until_idle();
+    }
+    FakeNicRecord* record = s.proc<decltype(&FAKENIC_RECORD)>("NICDRV", "FAKENIC_RECORD")();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->shutdowns, 1) << c.what;
+    EXPECT_FALSE(record->framebuf_up_at_shutdown) << c.what << ": NICDRV, started first, is shut down last";
+  }
 }
 
 }  // namespace

@@ -444,6 +444,76 @@ TEST_F(SnmpifTest, OidTailFieldKeepsTheLastSubidentifiersInTheCallsForm) {
   }
 }
 
+std::string sent_community(const Datagram& g) {
+  Message m;
+  BerReader in(g.bytes);
+  BerReader pdu_bytes;
+  if (!m.decode(in, pdu_bytes)) return "?";
+  return std::string(m.community().begin(), m.community().end());
+}
+
+DWORD sent_request_id(const Datagram& g) {
+  Message m;
+  BerReader in(g.bytes);
+  BerReader pdu_bytes;
+  auto pdu = std::make_unique<Pdu>();
+  DWORD id = 0;
+  if (m.decode(in, pdu_bytes) && pdu->decode(pdu_bytes)) pdu->get_field(FIELD_REQUEST_ID, id);
+  return id;
+}
+
+TEST_F(SnmpifTest, OidResultsAreKeptWithinTheirFieldAndSayHowManyWereKept) {
+  // One variable 1.3.6.1.2.1.1.2.0 of type 2, size 4 (a count and 3 sub-identifiers), answered with
+  // an OID of 7; and of type 11 (254 bytes), answered with an OID of 62.
+  auto le = [](std::initializer_list<DWORD> words) {
+    std::vector<BYTE> b;
+    for (DWORD w : words) b.insert(b.end(), {BYTE(w), BYTE(w >> 8), BYTE(w >> 16), BYTE(w >> 24)});
+    return b;
+  };
+  std::vector<DWORD> sixty_two(62, 5);
+  sixty_two[0] = 1;
+  sixty_two[1] = 3;
+  struct Case {
+    const char* what;
+    bool short_form;
+    LONG type, size;
+    std::vector<DWORD> answer;
+    std::vector<BYTE> field;  // the start of the result record
+  } cases[] = {
+      {"type 2, short", true, SNMPIF_TYPE_OID, 4, {1, 3, 6, 1, 4, 1, 52}, {3, 1, 3, 6}},
+      {"type 2, long", false, SNMPIF_TYPE_OID, 4, {1, 3, 6, 1, 4, 1, 52}, le({3, 1, 3, 6})},
+      {"type 11, long: 61 of the 62 a record holds fit", false, SNMPIF_TYPE_ANY, 254, sixty_two, le({2, 61, 1, 3, 5})},
+  };
+  for (const auto& c : cases) {
+    g_replies.clear();
+    m_udp.sent.clear();
+    g_short_records = c.short_form;
+    g_result_bytes = c.field.size();
+    std::vector<DWORD> t = {0, 1, 9, 1, 3, 6, 1, 2, 1, 1, 2, 0, static_cast<DWORD>(c.type), static_cast<DWORD>(c.size)};
+    std::vector<int16_t> t16(t.begin(), t.end());
+    auto a = peer();
+    ASSERT_EQ(c.short_form ? SNMPIF_GET(1, 0, m_reply, 0, &a, nullptr, t16.data(), nullptr, 0)
+                           : SNMPIF_GET_32(1, 0, m_reply, 0, &a, nullptr, t.data(), nullptr, 0),
+              0);
+    ASSERT_EQ(m_udp.sent.size(), 1u);
+    // The reply as NETCORE hands it over (a record holds up to 62 sub-identifiers of a value).
+    VARBIND_RECORD r{};
+    const DWORD name[] = {1, 3, 6, 1, 2, 1, 1, 2, 0};
+    r.oid_length = 9;
+    std::memcpy(reinterpret_cast<BYTE*>(&r) + 2, name, sizeof name);
+    r.type = SNMPIF_TYPE_OID;
+    r.value_length = static_cast<WORD>(c.answer.size());
+    for (size_t i = 0; i < c.answer.size(); ++i) netbytes::put_le32(r.value + 4 * i, c.answer[i]);
+    NETCORE_REPLY_HEADER header{1, &r, 0, 0, nullptr};
+    DEST_RECORD dest{};
+    dest.request_id = sent_request_id(m_udp.sent[0]);
+    ASSERT_EQ(_SNMPIF_PACKET_HANDLER(1, 1, &header, &dest, &r), 0) << c.what;
+    auto done = replies(SNMPIF_MSG_RECEIVEPKT);
+    ASSERT_EQ(done.size(), 1u) << c.what;
+    EXPECT_EQ(done[0]->result, c.field) << c.what;
+  }
+}
+
 TEST_F(SnmpifTest, ShortFormRepliesCarryShortRecords) {
   // One variable of type 11 (any): the agent answers an OID of large sub-identifiers.
   std::vector<int16_t> t = {0, 1, 9, 1, 3, 6, 1, 2, 1, 1, 2, 0, SNMPIF_TYPE_ANY, 254};
@@ -677,24 +747,6 @@ TEST_F(SnmpifTest, APollSendsEveryPacketAndTheFirstAnswerEndsIt) {
 const WORD kAsklistTemplates[] = {100,  110,  111,  120,  121,  122,  130,  131,  300,  301,  302,  303,  304,  305,
                                   1100, 1110, 1120, 1130, 1140, 1160, 1170, 1180, 1190, 2000, 2001, 2002, 2003, 2004,
                                   2005, 2010, 2011, 2015, 2016, 2017, 2020, 2021, 2022, 2023};
-
-std::string sent_community(const Datagram& g) {
-  Message m;
-  BerReader in(g.bytes);
-  BerReader pdu_bytes;
-  if (!m.decode(in, pdu_bytes)) return "?";
-  return std::string(m.community().begin(), m.community().end());
-}
-
-DWORD sent_request_id(const Datagram& g) {
-  Message m;
-  BerReader in(g.bytes);
-  BerReader pdu_bytes;
-  auto pdu = std::make_unique<Pdu>();
-  DWORD id = 0;
-  if (m.decode(in, pdu_bytes) && pdu->decode(pdu_bytes)) pdu->get_field(FIELD_REQUEST_ID, id);
-  return id;
-}
 
 // Edge cases that behave as they should, each from a fresh start of SNMPIF.
 TEST_F(SnmpifTest, EdgeCasesOfTheRequestRoad) {

@@ -17,7 +17,16 @@ bool g_confirm_at_once = true;
 
 extern "C" {
 int16_t _NICDRV_STARTUP_NOTIFY(HWND) { return 1; }
-int16_t _NICDRV_SHUTDOWN_NOTIFY(void) { return 1; }
+int16_t _NICDRV_SHUTDOWN_NOTIFY(void) {
+  ++g_record.shutdowns;
+  // Whether the layer above was shut down first: FRAMEBUF has no free block once its arena is gone.
+  using FreeBlocks = WORD (*)(WORD*);
+  const HMODULE framebuf = GetModuleHandle("FRAMEBUF");
+  const auto free_blocks = framebuf ? reinterpret_cast<FreeBlocks>(GetProcAddress(framebuf, "_PKTQ_FREE_BLOCKS")) : nullptr;
+  WORD largest = 0;
+  g_record.framebuf_up_at_shutdown = free_blocks && free_blocks(&largest) > 0;
+  return 1;
+}
 int16_t _NICDRVNOTIFY(NIC_RECEIVE_INDICATION indication, NIC_TRANSMIT_CONFIRM confirm) {
   g_indication = indication;
   g_confirm = confirm;

@@ -12,6 +12,8 @@ struct FakeNicRecord {
   int receive_calls = 0;
   WORD last_receive_max = 0;
   WORD last_adapter_id = 0;  // of the last call that names one
+  int shutdowns = 0;
+  bool framebuf_up_at_shutdown = false;  // FRAMEBUF still held its arena when NICDRV was shut down
   std::vector<BYTE> last_sent;
 };
 
