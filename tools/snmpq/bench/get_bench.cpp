@@ -1,6 +1,7 @@
 // Times single gets of snmpd's sysName.0: a cold `bin/win SNMPQ get` (its own session, started for
 // the request) and 200 `SNMPQ get`s joined to a session already running the communications host,
-// against one and 200 `snmpget -v1` to the same agent. The suite's TAP device and a veth pair into the
+// against one and 200 `snmpget -v1` to the same agent; then a joined walk of the host resources
+// subtree against `snmpwalk -v1 -On`, both timed from start to end. The suite's TAP device and a veth pair into the
 // agent's network namespace are bridged before anything runs, so both tools start from the same
 // network. Needs root; not run by ctest: `snmpq_get_bench [GETS]`.
 #include <signal.h>
@@ -38,6 +39,19 @@ std::string slurp(const std::string& path) {
 }
 
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Runs a command, counting the lines of its output that start with '.' (one object each).
+double seconds_counting(const std::string& command, size_t* objects) {
+  const auto start = Clock::now();
+  *objects = 0;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, p))
+      if (line[0] == '.') ++*objects;
+    ::pclose(p);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 double seconds_of(const std::string& command, int times, int* failures) {
   const auto start = Clock::now();
@@ -130,6 +144,12 @@ int main(int argc, char** argv) {
   run(suite_get);  // the host has the stack up and the agent's address resolved
   const double joined_suite = seconds_of(suite_get, gets, &failures);
   const double joined_net = seconds_of(snmpget, gets, &failures);
+  const char* subtree = ".1.3.6.1.2.1.25";
+  size_t suite_objects = 0, net_objects = 0;
+  const double walk_suite =
+      seconds_counting(win + " SNMPQ walk " + AGENT_IP + " public " + subtree + " 2>/dev/null", &suite_objects);
+  const double walk_net = seconds_counting(
+      "env SNMP_PERSISTENT_DIR=" + dir + " MIBS= snmpwalk -v1 -On -c public " + AGENT_IP + " " + subtree, &net_objects);
   ::kill(host, SIGTERM);
   ::waitpid(host, nullptr, 0);
   ::kill(agent, SIGTERM);
@@ -140,6 +160,10 @@ int main(int argc, char** argv) {
   std::printf("cold get:   SNMPQ %.1f ms, snmpget %.1f ms\n", cold_suite * 1000, cold_net * 1000);
   std::printf("%d joined gets: SNMPQ %.3f s, snmpget %.3f s, ratio %.2f\n", gets, joined_suite, joined_net,
               joined_net > 0 ? joined_suite / joined_net : 0.0);
+  std::printf("joined walk of %s: SNMPQ %zu objects in %.3f s (%.0f/s), snmpwalk %zu in %.3f s (%.0f/s), ratio %.2f\n",
+              subtree, suite_objects, walk_suite, walk_suite > 0 ? suite_objects / walk_suite : 0.0, net_objects, walk_net,
+              walk_net > 0 ? net_objects / walk_net : 0.0,
+              suite_objects && net_objects ? (walk_suite / suite_objects) / (walk_net / net_objects) : 0.0);
   std::printf("failed requests: %d\n", failures);
   return failures ? 1 : 0;
 }
