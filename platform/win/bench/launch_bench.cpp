@@ -1,4 +1,4 @@
-// A long session: one launcher holds a session open while N more (1,000 by default) join it one after
+// A long session: one launcher runs the communications host while N more (1,000 by default) join it one after
 // another and run SESSINFO, as a user's shell would. Prints, every tenth of the run, the session
 // process's address space and resident memory, and the mean time of a launch over that tenth, so a
 // session that grows (task records, thread stacks) or slows down (a scheduler looking at every task
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/win16-launch-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return 1;
   const std::string root = std::string(pattern) + "/root";
-  const pid_t session = spawn(root, "SESSINFO", "--hold", "3600000", true);
+  const pid_t session = spawn(root, "APPHOST", nullptr, nullptr, true);  // runs until it is ended
   // The session is up once its socket is there.
   for (int i = 0; i < 6000 && !std::filesystem::exists(root + "/.session.sock"); ++i) ::usleep(10000);
   if (!std::filesystem::exists(root + "/.session.sock")) {

@@ -172,7 +172,9 @@ struct Kernel {
   bool ended_pending = false;                // a task has ended since the last reaping
   std::deque<FinishedTask> finished;         // the most recently reaped tasks, oldest first
   HTASK next_task_handle = 0x2000;
-  unsigned idle_round = 1;  // idle turns: every idler runs once per round, and a round ends in a sleep
+  unsigned idle_round = 1;      // idle turns: every idler runs once per round
+  unsigned activity = 0;        // bumped whenever a task runs or work comes in (baton holder only)
+  unsigned round_activity = 0;  // activity when the current round began; unchanged: the round sleeps
   std::deque<std::function<void()>> external;  // work handed in by other threads
   std::atomic<bool> external_pending{false};
 

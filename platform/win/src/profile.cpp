@@ -211,10 +211,10 @@ void fill(CacheEntry* e, const win::paths::Resolved& where) {
   e->trusted = e->present && settled(e->id);
 }
 
-// The parsed file behind a profile file name, read afresh only when it changed; null when the name
-// does not resolve. `scratch` holds the result for a name that is not kept.
-CacheEntry* profile_file(const char* filename, CacheEntry* scratch) {
-  const std::string key = cache_key(filename);
+// The parsed file kept under `key`, read afresh only when it changed; `resolve` finds it when it is not
+// kept (or is gone). Null when it does not resolve; `scratch` holds the result when key is "".
+template <typename Resolve>
+CacheEntry* kept_file(const std::string& key, Resolve resolve, CacheEntry* scratch) {
   if (!key.empty()) {
     auto it = cache().find(key);
     if (it != cache().end()) {
@@ -228,11 +228,16 @@ CacheEntry* profile_file(const char* filename, CacheEntry* scratch) {
       cache().erase(it);  // gone, or never there: resolve again (it may be back in another case)
     }
   }
-  const auto where = locate(filename);
+  const std::optional<win::paths::Resolved> where = resolve();
   if (!where) return nullptr;
   CacheEntry* e = key.empty() ? scratch : &cache()[key];
   fill(e, *where);
   return e;
+}
+
+// The parsed file behind a profile file name.
+CacheEntry* profile_file(const char* filename, CacheEntry* scratch) {
+  return kept_file(cache_key(filename), [&] { return locate(filename); }, scratch);
 }
 
 // After the session's own write: the entry holds what was written.
@@ -461,13 +466,20 @@ BOOL WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpsz
 namespace win {
 
 std::string machine_setting(const char* section, const char* key, const char* def) {
-  paths::Resolved where;
-  where.host.host = session_root() + "/machine.ini";
-  struct stat st{};
-  where.host.exists = ::stat(where.host.host.c_str(), &st) == 0;
-  where.host.is_directory = where.host.exists && S_ISDIR(st.st_mode);
-  const IniFile f = load(where);
-  auto v = find_value(f, section, key);
+  const std::string host = session_root() + "/machine.ini";
+  CacheEntry scratch;
+  const CacheEntry* e = kept_file(
+      "machine|" + host,
+      [&] {
+        paths::Resolved where;
+        where.host.host = host;
+        struct stat st{};
+        where.host.exists = ::stat(host.c_str(), &st) == 0;
+        where.host.is_directory = where.host.exists && S_ISDIR(st.st_mode);
+        return std::optional<paths::Resolved>(where);
+      },
+      &scratch);
+  auto v = e ? find_value(e->file, section, key) : std::nullopt;
   return v ? *v : std::string(def ? def : "");
 }
 

@@ -174,6 +174,7 @@ void run_external() {
       fn = std::move(k.external.front());
       k.external.pop_front();
     }
+    ++k.activity;
     fn();
   }
 }
@@ -198,7 +199,7 @@ void schedule(Task* me) {
   reap_ended();
   for (;;) {
     if (k.external_pending) run_external();
-    timers_fire_due();
+    if (timers_fire_due() > 0) ++k.activity;
     std::unique_lock lk(k.mutex);
     if (unwinding(me)) {
       me->state = TaskState::Running;
@@ -209,18 +210,25 @@ void schedule(Task* me) {
       case TaskState::Yielding:
         if (next) switch_to(lk, me, next);
         me->state = TaskState::Running;
+        ++k.activity;
         return;
       case TaskState::Idling:
-        // Busy tasks run first. Idle loops take turns, each once a round; the last of a round sleeps
-        // until time or another thread brings work, and a new round begins.
+        // Busy tasks run first. Idle loops take turns, each once a round. The last of a round begins
+        // the next one at once when anything happened during it (a task ran, work came in, a timer
+        // fell due: an idle loop may have work now), else it sleeps until time or another thread
+        // brings work.
         me->idle_round = k.idle_round;
         if (next && task_busy(next)) {
           switch_to(lk, me, next);
         } else if (Task* idler = pick_idler(me)) {
           switch_to(lk, me, idler);
+        } else if (k.activity != k.round_activity) {
+          k.round_activity = k.activity;
+          me->idle_round = ++k.idle_round;  // this pass of the caller's loop is its turn
         } else {
           idle_wait(lk, me);
-          ++k.idle_round;
+          me->idle_round = ++k.idle_round;
+          k.round_activity = k.activity;
           // What woke the wait (a frame from the wire, say) is handled before the caller looks again.
           if (k.external_pending) {
             lk.unlock();
@@ -233,6 +241,7 @@ void schedule(Task* me) {
       default:
         if (task_runnable(me)) {
           me->state = TaskState::Running;
+          ++k.activity;
           return;
         }
         if (next)

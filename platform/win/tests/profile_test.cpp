@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <win16/session.h>
 
 #include "test_support.h"
 
@@ -293,6 +294,17 @@ TEST_F(ProfileTest, KeptFilesFollowEveryChangeOnDisk) {
   EXPECT_TRUE(WritePrivateProfileString("QueryObj", "MaxPackets", "11", "QRX.INI"));
   EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "C:\\WINDOWS\\QRX.INI"), 11u);
   EXPECT_EQ(read_file(host("c/windows/QRX.INI")), "[QueryObj]\r\nMaxPackets=11\r\n");
+}
+
+TEST_F(ProfileTest, MachineSettingsFollowTheFile) {
+  const std::string path = host("machine.ini");
+  EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "none");
+  write_file(path, "[nic]\nkind=3c503\n");
+  EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "3c503");
+  write_file(path, "[nic]\nkind=pktdrv\n");
+  EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "pktdrv");
+  std::filesystem::remove(path);
+  EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "none");
 }
 
 }  // namespace

@@ -408,3 +408,40 @@ TEST_F(TasksTest, EndedTasksAreReapedAndTheirExitCodesKept) {
 
 }  // namespace
 }  // namespace win::test
+
+namespace win::test {
+namespace {
+
+// Work another thread hands in (a frame from the wire) while this task holds the baton in its idle
+// loop reaches an idle host loop at once, not at the host's next timer.
+TEST_F(TasksTest, HandedInWorkReachesAnotherIdleLoopAtOnce) {
+  static int frames = 0;
+  static int delivered = 0;
+  static bool stop = false;
+  frames = delivered = 0;
+  stop = false;
+  HTASK host = task_start("HOST", [] {
+    MSG m;
+    while (!stop) {
+      PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+      delivered += frames;  // the host's loop takes what has come in
+      frames = 0;
+    }
+    return 0;
+  });
+  MSG m;
+  for (int i = 0; i < 10; ++i) PeekMessage(&m, 0, 0, 0, PM_REMOVE);  // both loops idle now
+  std::thread([] { session_post_external([] { ++frames; }); }).join();
+  int passes = 0;
+  while (delivered == 0 && passes < 50) {
+    PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+    ++passes;
+  }
+  EXPECT_EQ(delivered, 1);
+  EXPECT_LE(passes, 3);
+  stop = true;
+  EXPECT_EQ(task_wait(host), 0);
+}
+
+}  // namespace
+}  // namespace win::test
