@@ -13,7 +13,8 @@ class LibraryStart : public util_test::SessionTest {
     win::module_hide("FAULTSRV", false);
     SessionTest::TearDown();
   }
-  static constexpr const char* kLibraries[] = {"HANDYLIB", "CONVERT", "COREKIT", "PANECORE", "HWNDKEEP", "FILEPICK"};
+  static constexpr const char* kLibraries[] = {"HANDYLIB", "CONVERT", "COREKIT", "PANECORE",
+                                               "HWNDKEEP", "FILEPICK", "FAULTBOX"};
 };
 
 TEST_F(LibraryStart, WithoutALocalHeapEachLibraryRefusesToLoadWithItsBox) {

@@ -154,6 +154,11 @@ void free_module_entry(Module* m) {
   // References a task took with LoadLibrary go too (a library refused after a start-up routine
   // loaded it back): its handle may soon name another module.
   for (auto& task : kernel().tasks) task->libraries.erase(m->handle);
+  // So do the imports of modules that linked against it while it started (a program its start-up
+  // routine launched): they must not release it again.
+  for (auto& other : t.modules)
+    if (other.get() != m)
+      other->imports.erase(std::remove(other->imports.begin(), other->imports.end(), m), other->imports.end());
   t.modules.erase(std::remove_if(t.modules.begin(), t.modules.end(),
                                  [&](const std::unique_ptr<Module>& p) { return p.get() == m; }),
                   t.modules.end());
