@@ -1,0 +1,206 @@
+// The device title's IP change against net-snmp's agent over the whole road: the title made with an
+// object id asks a test answering window for the device's address and community, the user types the
+// new address, and the set of request template 500 goes through SNMPIF, APPHOST and the stack over a
+// TAP device moved into a network namespace the test makes; snmpd serves the maker's IP address
+// object writable through a pass script of the test's own, which refuses one address. Needs root.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <thread>
+
+#include <win16/input.h>
+#include <win16/user_script.h>
+
+#include "answering.h"
+#include "appenrol/appenrol.h"
+#include "net_session.h"
+#include "peer_agent.h"
+#include "widgets.h"
+
+namespace {
+
+using namespace peer_agent;
+using namespace widgets_test;
+
+constexpr const char* IPADDR_OID = ".1.3.6.1.4.1.52.1.1.1.3.0";
+constexpr const char* REFUSED = "10.79.0.99";
+constexpr UINT SETFAILED = 1226;
+
+// Serves the object from a file beside the script; a set of REFUSED is not writable.
+std::string pass_script(const std::string& dir) {
+  return "#!/bin/sh\n"
+         "f=" + dir + "/ipaddr\n"
+         "oid=" + IPADDR_OID + "\n"
+         "value() { cat \"$f\" 2>/dev/null || echo 10.79.0.1; }\n"
+         "case \"$1\" in\n"
+         "  -g) [ \"$2\" = \"$oid\" ] && { echo \"$oid\"; echo ipaddress; value; } ;;\n"
+         "  -n) case \"$2\" in .1.3.6.1.4.1.52.1.1.1.3|.1.3.6.1.4.1.52.1.1.1) echo \"$oid\"; echo ipaddress; value ;; esac ;;\n"
+         "  -s) if [ \"$2\" != \"$oid\" ] || [ \"$4\" = \"" + REFUSED + "\" ]; then echo not-writable; else echo \"$4\" > \"$f\"; fi ;;\n"
+         "esac\n";
+}
+
+struct Told {
+  HWND to;
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+};
+std::vector<Told> g_parent;
+LRESULT CALLBACK parent_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == SETFAILED || msg == DEVTITLE_NOTIFY_IPCHANGED) {
+    g_parent.push_back({h, msg, wp, lp});
+    return 0;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+struct ScriptDir {
+  net_test::TempDir dir;
+  std::string conf() const { return "pass .1.3.6.1.4.1.52.1.1.1.3 /bin/sh " + dir.path() + "/ipaddr.sh\n"; }
+  ScriptDir() {
+    net_test::write_host_file(dir.path() + "/ipaddr.sh", pass_script(dir.path()));
+    ::chmod(dir.path().c_str(), 0755);
+  }
+};
+
+class DevTitlePeer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ns.made());
+    net_test::NicSetup nic;
+    nic.wire = "tap:" + device;
+    s = std::make_unique<net_test::StackSession>(net_test::Build::Card3c503, nic);
+    ASSERT_TRUE(s->started());
+    g_parent.clear();
+    register_answering_class();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = parent_proc;
+    wc.lpszClassName = "DevTitlePeerParent";
+    RegisterClass(&wc);
+    WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
+    ASSERT_GE(s->load("APPENROL"), 32);
+    ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1)
+        << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+    m_registered = true;
+    ASSERT_GE(s->load("WIDGETS"), 32);
+    ASSERT_TRUE(ns.adopt(device));
+    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
+    parent = CreateWindow("DevTitlePeerParent", "Device", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 260, 120, 0, 0, 0, nullptr);
+    // The platform side knows the device by object id 31: its address and its write community.
+    answering = answering_window({0, {{0, 0, 0, 0, 0, 0}, 0x0A4F0001}, "private"});
+    proc<decltype(&DEVTITLE_REGISTER)>("DEVTITLE_REGISTER")(answering);
+    title = proc<decltype(&DEVTITLE_CREATE)>("DEVTITLE_CREATE")(0, parent, 40, 31, 2, 2);
+    ShowWindow(title, SW_SHOW);
+    win::pump_messages();
+  }
+  void TearDown() override {
+    if (parent) DestroyWindow(parent);
+    if (m_registered) {
+      s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
+      run_until([] { return false; }, 50);
+    }
+    s.reset();
+  }
+  template <typename F>
+  F proc(const char* name) {
+    return s->proc<F>("WIDGETS", name);
+  }
+  // Frames from the TAP device reach the card, the clock moves 10 ms, this task handles its messages.
+  template <typename Done>
+  bool run_until(Done done, DWORD ms) {
+    for (DWORD t = 0; t < ms && !done(); t += 10) {
+      s->poll();
+      win::clock_advance(10);
+      MSG m;
+      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  std::string field(int id) {
+    char text[32] = {};
+    GetDlgItemText(title, id, text, sizeof text);
+    return text;
+  }
+  // The user clicks the new-IP button and types the address.
+  void change_to(const char* address) {
+    win::dialog_push_script([&](HWND dlg) {
+      HWND edit = GetDlgItem(dlg, PROMPT_ID_EDIT);
+      SetFocus(edit);
+      SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+      win::type_text(address);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    win::click_client(GetDlgItem(title, DEVTITLE_ID_NEWIP), 4, 8);
+    win::pump_messages();
+  }
+
+  ScriptDir script;
+  AgentNamespace ns{script.conf()};
+  std::string device = device_name();
+  std::unique_ptr<net_test::StackSession> s;
+  HWND parent = 0, answering = 0, title = 0;
+
+ private:
+  bool m_registered = false;
+};
+
+TEST_F(DevTitlePeer, TheIpChangeIsSetOnTheAgentOrReportedAsRefused) {
+  EXPECT_EQ(field(DEVTITLE_ID_IP), "10.79.0.1") << "from the answering window";
+  EXPECT_EQ(field(DEVTITLE_ID_MAC), "00-00-00-00-00-00");
+  ASSERT_EQ(ns.snmpget(IPADDR_OID), "IpAddress: 10.79.0.1");
+
+  heard().clear();
+  change_to("10.79.0.50");
+  ASSERT_TRUE(run_until([] { return !g_parent.empty(); }, 60000));
+  ASSERT_EQ(g_parent.size(), 1u);
+  EXPECT_EQ(g_parent[0].msg, DEVTITLE_NOTIFY_IPCHANGED) << "no failure reported";
+  EXPECT_EQ(g_parent[0].lp, 0x0A4F0032);
+  EXPECT_EQ(field(DEVTITLE_ID_IP), "10.79.0.50");
+  EXPECT_EQ(ns.snmpget(IPADDR_OID), "IpAddress: 10.79.0.50");
+  const std::vector<UINT> told_order = [] {
+    std::vector<UINT> v;
+    for (const Heard& h : heard())
+      if (h.msg != DEVTITLE_ASK_COMMUNITY) v.push_back(h.msg);
+    return v;
+  }();
+  EXPECT_EQ(told_order, (std::vector<UINT>{DEVTITLE_TELL_IP, DEVTITLE_TELL_IPCHANGED}));
+  for (const Heard& h : heard()) {
+    EXPECT_EQ(h.ovid, 31);
+    if (h.msg == DEVTITLE_TELL_IP) {
+      EXPECT_EQ(h.ip, 0x0A4F0032u);
+    }
+  }
+  EXPECT_EQ(heard_by(DEVTITLE_ASK_COMMUNITY).size(), 1u);
+
+  // The device still answers at its old address (the pass script only keeps the value).
+  proc<decltype(&DEVTITLE_IP_SET)>("DEVTITLE_IP_SET")(title, 0x0A4F0001);
+  heard().clear();
+  g_parent.clear();
+  change_to(REFUSED);
+  ASSERT_TRUE(run_until([] { return !g_parent.empty(); }, 60000));
+  ASSERT_EQ(g_parent.size(), 1u);
+  EXPECT_EQ(g_parent[0].msg, SETFAILED);
+  EXPECT_EQ(g_parent[0].wp, DEVTITLE_IPSET_REQUEST);
+  EXPECT_EQ(g_parent[0].lp, 0);
+  EXPECT_EQ(field(DEVTITLE_ID_IP), "10.79.0.1") << "the field keeps the old address";
+  EXPECT_TRUE(heard_by(DEVTITLE_TELL_IPCHANGED).empty());
+  EXPECT_EQ(ns.snmpget(IPADDR_OID), "IpAddress: 10.79.0.50");
+
+  // A field that holds no whole address sends nothing: the failure is told at once, before any
+  // frame could have gone or any try been spent.
+  g_parent.clear();
+  SetDlgItemText(title, DEVTITLE_ID_IP, "10.79");
+  change_to("10.79.0.60");
+  ASSERT_EQ(g_parent.size(), 1u);
+  EXPECT_EQ(g_parent[0].msg, SETFAILED);
+  EXPECT_EQ(g_parent[0].wp, DEVTITLE_IPSET_REQUEST);
+  run_until([] { return false; }, 3000);
+  EXPECT_EQ(g_parent.size(), 1u) << "and nothing is in flight";
+  EXPECT_EQ(ns.snmpget(IPADDR_OID), "IpAddress: 10.79.0.50");
+}
+
+}  // namespace
