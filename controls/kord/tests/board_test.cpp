@@ -230,7 +230,8 @@ TEST_F(KordTest, FlashingAPortOutsideTheRangeBringsItIntoView) {
   struct Case {
     int16_t first, last, port;
     int16_t want_first, want_last;
-  } cases[] = {{0, 9, 12, 3, 12}, {10, 19, 2, 2, 11}, {15, 24, 25, 16, 25}, {12, 21, 1, 1, 10}};
+  } cases[] = {{0, 9, 12, 3, 12}, {10, 19, 2, 2, 11}, {15, 24, 25, 16, 25}, {12, 21, 1, 1, 10},
+               {0, 3, 6, 0, 6}};  // a range of the owner's narrower than ten ports: the first port stays 0
   for (const Case& c : cases) {
     HWND b = board(2, 26);
     K(KORDBOARD_TOP_PORT_SET)(b, c.first);
@@ -247,6 +248,12 @@ TEST_F(KordTest, FlashingAPortOutsideTheRangeBringsItIntoView) {
   K(KORDBOARD_FLASH)(b, 0, 1);
   EXPECT_EQ(K(KORDBOARD_TOP_PORT_GET)(b), 0);
   EXPECT_EQ(K(KORDBOARD_BOTTOM_PORT_GET)(b), 9);
+  // Near the end the last visible port stays the last port.
+  K(KORDBOARD_TOP_PORT_SET)(b, 12);
+  K(KORDBOARD_BOTTOM_PORT_SET)(b, 13);
+  K(KORDBOARD_FLASH)(b, 8, 1);
+  EXPECT_EQ(K(KORDBOARD_TOP_PORT_GET)(b), 8);
+  EXPECT_EQ(K(KORDBOARD_BOTTOM_PORT_GET)(b), 13);
 }
 
 }  // namespace

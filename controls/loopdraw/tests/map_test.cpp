@@ -244,4 +244,36 @@ TEST_F(LoopdrawTest, RightButtonRectangleZooms) {
   }
 }
 
+TEST_F(LoopdrawTest, ResizeKeepsTheMarginsAndLeavesTheZoom) {
+  HWND h = map(LOOPDRAW_KIND_MAP, -1, 300, 200);
+  walk(h, 40);
+  SendMessage(h, LOOPDRAW_MSG_OPENCURRENT, 0, 0);
+  win::pump_messages();
+  const int zoomed = symbol_height(h, RED);
+  RECT before, after, pw;
+  GetWindowRect(h, &before);
+  GetWindowRect(owner(), &pw);
+  const int right_margin = pw.right - before.right, bottom_margin = pw.bottom - before.bottom;
+  SetWindowPos(owner(), 0, 0, 0, pw.right - pw.left + 60, pw.bottom - pw.top + 30, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessage(h, LOOPDRAW_MSG_RESIZE, 0, 0);
+  win::pump_messages();
+  GetWindowRect(h, &after);
+  // The margins were measured from the owner's window rectangle and are kept from its client area, plus
+  // one pixel.
+  RECT oc;
+  GetClientRect(owner(), &oc);
+  MapWindowPoints(owner(), 0, reinterpret_cast<POINT*>(&oc), 2);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, oc.right - right_margin + 1);
+  EXPECT_EQ(after.bottom, oc.bottom - bottom_margin + 1);
+  // The scroll bar follows the right edge, and the zoom is gone.
+  HWND bar = GetWindow(h, GW_CHILD);
+  RECT b;
+  GetWindowRect(bar, &b);
+  EXPECT_LT(b.right, after.right);
+  EXPECT_GT(b.right, after.right - 6);
+  EXPECT_LT(symbol_height(h, RED), zoomed);
+}
+
 }  // namespace
