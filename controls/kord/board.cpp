@@ -382,7 +382,7 @@ void port_menu(HWND hwnd, int cell) {
   POINT tl{c.left, c.top}, br{c.right, c.bottom};
   ClientToScreen(hwnd, &tl);
   ClientToScreen(hwnd, &br);
-  char label_text[16];
+  char label_text[24];
   std::snprintf(label_text, sizeof label_text, "Port %d", port + 1);
   HWND parent = GetParent(hwnd);
   HWND label = CreateWindow(WIDGETS_CLASS_HELVTEXT, label_text, WS_POPUP | WS_VISIBLE | WS_BORDER, tl.x - 37, tl.y + 1,
