@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../../util/handylib/handylib.h"
+#include "../common/control_class.h"
 #include "../widgets/widgets.h"
 #include "internal.h"
 
@@ -477,18 +478,10 @@ LRESULT record_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 namespace kord {
 
 bool register_board_class(HINSTANCE inst) {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = KORDBOARDWINDPROC;
-  wc.cbWndExtra = 10;
-  wc.hInstance = inst;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = KORD_CLASS;
   g_capture = 0;
   g_pressed_cell = -1;
   g_menu_port = -1;
-  return RegisterClass(&wc) != 0;
+  return controls_common::register_control_class(KORD_CLASS, KORDBOARDWINDPROC, 10, inst) != 0;
 }
 
 }  // namespace kord

@@ -5,8 +5,6 @@
 // object writable through a pass script of the test's own, which refuses one address. Needs root.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <thread>
 
@@ -14,9 +12,7 @@
 #include <win16/user_script.h>
 
 #include "answering.h"
-#include "appenrol/appenrol.h"
-#include "net_session.h"
-#include "peer_agent.h"
+#include "peer_bench.h"
 #include "widgets.h"
 
 namespace {
@@ -29,9 +25,8 @@ constexpr const char* REFUSED = "10.79.0.99";
 constexpr UINT SETFAILED = 1226;
 
 // Serves the object from a file beside the script; a set of REFUSED is not writable.
-std::string pass_script(const std::string& dir) {
-  return "#!/bin/sh\n"
-         "f=" + dir + "/ipaddr\n"
+std::string pass_script() {
+  return std::string("f=\"$(dirname \"$0\")/ipaddr\"\n") +
          "oid=" + IPADDR_OID + "\n"
          "value() { cat \"$f\" 2>/dev/null || echo 10.79.0.1; }\n"
          "case \"$1\" in\n"
@@ -56,38 +51,19 @@ LRESULT CALLBACK parent_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(h, msg, wp, lp);
 }
 
-struct ScriptDir {
-  net_test::TempDir dir;
-  std::string conf() const { return "pass .1.3.6.1.4.1.52.1.1.1.3 /bin/sh " + dir.path() + "/ipaddr.sh\n"; }
-  ScriptDir() {
-    net_test::write_host_file(dir.path() + "/ipaddr.sh", pass_script(dir.path()));
-    ::chmod(dir.path().c_str(), 0755);
-  }
-};
-
-class DevTitlePeer : public ::testing::Test {
+class DevTitlePeer : public controls_test::PeerBench {
  protected:
+  DevTitlePeer() : PeerBench(shared_script().conf()) {}
   void SetUp() override {
-    if (const std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(ns.made());
-    net_test::NicSetup nic;
-    nic.wire = "tap:" + device;
-    s = std::make_unique<net_test::StackSession>(net_test::Build::Card3c503, nic);
-    ASSERT_TRUE(s->started());
+    PeerBench::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     g_parent.clear();
     register_answering_class();
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "DevTitlePeerParent";
     RegisterClass(&wc);
-    WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
-    ASSERT_GE(s->load("APPENROL"), 32);
-    ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1)
-        << (net_test::boxes().empty() ? "" : net_test::boxes().back());
-    m_registered = true;
     ASSERT_GE(s->load("WIDGETS"), 32);
-    ASSERT_TRUE(ns.adopt(device));
-    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
     parent = CreateWindow("DevTitlePeerParent", "Device", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 260, 120, 0, 0, 0, nullptr);
     // The platform side knows the device by object id 31: its address and its write community.
     answering = answering_window({0, {{0, 0, 0, 0, 0, 0}, 0x0A4F0001}, "private"});
@@ -98,27 +74,11 @@ class DevTitlePeer : public ::testing::Test {
   }
   void TearDown() override {
     if (parent) DestroyWindow(parent);
-    if (m_registered) {
-      s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
-      run_until([] { return false; }, 50);
-    }
-    s.reset();
+    PeerBench::TearDown();
   }
   template <typename F>
   F proc(const char* name) {
-    return s->proc<F>("WIDGETS", name);
-  }
-  // Frames from the TAP device reach the card, the clock moves 10 ms, this task handles its messages.
-  template <typename Done>
-  bool run_until(Done done, DWORD ms) {
-    for (DWORD t = 0; t < ms && !done(); t += 10) {
-      s->poll();
-      win::clock_advance(10);
-      MSG m;
-      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return PeerBench::proc<F>("WIDGETS", name);
   }
   std::string field(int id) {
     char text[32] = {};
@@ -138,14 +98,14 @@ class DevTitlePeer : public ::testing::Test {
     win::pump_messages();
   }
 
-  ScriptDir script;
-  AgentNamespace ns{script.conf()};
-  std::string device = device_name();
-  std::unique_ptr<net_test::StackSession> s;
   HWND parent = 0, answering = 0, title = 0;
 
  private:
-  bool m_registered = false;
+  // The pass script, made before the bench whose agent's configuration names it.
+  static controls_test::PassScript& shared_script() {
+    static controls_test::PassScript script(".1.3.6.1.4.1.52.1.1.1.3", pass_script());
+    return script;
+  }
 };
 
 TEST_F(DevTitlePeer, TheIpChangeIsSetOnTheAgentOrReportedAsRefused) {

@@ -344,3 +344,23 @@ TEST_F(TextTest, ColouredTextsAndShadowBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+class WidgetsLoadTest : public util_test::SessionTest {};
+
+TEST_F(WidgetsLoadTest, AClassThatCannotBeRegisteredRefusesTheLoad) {
+  // Another module's global "bargraph" is there first: WIDGETS' registration of it fails.
+  WNDCLASS wc{};
+  wc.style = CS_GLOBALCLASS;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "bargraph";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  EXPECT_LT(LoadLibrary("WIDGETS"), 32);
+  UnregisterClass("bargraph", 0);
+  const HINSTANCE h = LoadLibrary("WIDGETS");
+  EXPECT_GE(h, 32) << "and loads once the name is free";
+  if (h >= 32) FreeLibrary(h);
+}
+
+}  // namespace
