@@ -226,6 +226,27 @@ TEST_F(KordTest, FlashingCellsBlinkOnTheSharedTimer) {
   EXPECT_EQ(expiries(1000), 0);
 }
 
+// Every backplane state gets an inverting icon button except channel_a (WIDGETS' button word says which).
+TEST_F(KordTest, BackplaneButtonsInvertWhilePressedExceptChannelA) {
+  struct Case {
+    int16_t state;
+    const char* icon;
+    bool inverts;
+  } cases[] = {{1, "bypass", true}, {2, "full_conn", true}, {5, "channel_a", false}, {8, "stand_alone", true}};
+  for (const Case& c : cases) {
+    HWND b = board(7, 4);
+    K(KORDBOARD_HXL_STATE_SET)(b, c.state);
+    HWND button = GetDlgItem(b, KORD_ID_HXL);
+    ASSERT_TRUE(button) << c.state;
+    EXPECT_EQ(text_of(button), c.icon);
+    EXPECT_EQ(GetWindowWord(button, ICONBTN_WW_INVERT) != 0, c.inverts) << c.state;
+    // Setting the same state again keeps the button.
+    K(KORDBOARD_HXL_STATE_SET)(b, c.state);
+    EXPECT_EQ(GetDlgItem(b, KORD_ID_HXL), button);
+    DestroyWindow(b);
+  }
+}
+
 TEST_F(KordTest, FlashingAPortOutsideTheRangeBringsItIntoView) {
   struct Case {
     int16_t first, last, port;
