@@ -144,6 +144,34 @@ TEST_F(LoopdrawTest, AutoOpenBoxesAfterTheWalkCoverNoStation) {
   EXPECT_TRUE(boxes(h).empty());
 }
 
+TEST_F(LoopdrawTest, StateChangesResizeTheStationsBoxAndRemovalClosesIt) {
+  HWND h = map(LOOPDRAW_KIND_MAP, -1);
+  walk(h, 6, RING_AUTO_OPEN, 0);
+  ASSERT_EQ(boxes(h).size(), 1u);
+  HWND box = boxes(h)[0];
+  RECT before, after;
+  GetWindowRect(box, &before);
+  LOOPDRAW_FLAGS f{{0x08, 0x00, 0x5A, 0x00, 0x00, 0x01}, RING_STATE_W | RING_STATE_T};
+  EXPECT_EQ(SendMessage(h, LOOPDRAW_MSG_SETFLAGS, 0, reinterpret_cast<LPARAM>(&f)), 1);
+  win::pump_messages();
+  GetWindowRect(box, &after);
+  // "(WT) " now stands before the address: the box grew to hold it.
+  EXPECT_GT(after.right - after.left, before.right - before.left);
+  const BYTE gone[6] = {0x08, 0x00, 0x5A, 0x00, 0x00, 0x01};
+  EXPECT_EQ(SendMessage(h, LOOPDRAW_MSG_REMOVESTATION, 0, reinterpret_cast<LPARAM>(gone)), 1);
+  EXPECT_FALSE(IsWindow(box));
+  // A station pushed again keeps its open box, which follows it to the front of the table.
+  walk(h, 6, RING_AUTO_OPEN, 2);
+  ASSERT_EQ(boxes(h).size(), 1u);
+  box = boxes(h)[0];
+  LOOPDRAW_STATION again = loopdraw_test::station(2);
+  EXPECT_EQ(SendMessage(h, LOOPDRAW_MSG_INSERTSTATION, 0, reinterpret_cast<LPARAM>(&again)), 1);
+  EXPECT_TRUE(IsWindow(box));
+  const BYTE third[6] = {0x08, 0x00, 0x5A, 0x00, 0x00, 0x03};
+  EXPECT_EQ(SendMessage(h, LOOPDRAW_MSG_REMOVESTATION, 0, reinterpret_cast<LPARAM>(third)), 1);
+  EXPECT_FALSE(IsWindow(box));
+}
+
 TEST_F(LoopdrawTest, ScrollBarRotatesTheRing) {
   struct Case {
     int stations;
