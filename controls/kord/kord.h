@@ -1,0 +1,167 @@
+// KORD: one board of a chassis hub as a narrow strip of port cells ("kordboard"), with the board and
+// port menus of the module that created it, flashing cells on one shared 250 ms timer, and the modal
+// editor of a board's backplane (HXL) connections.
+#pragma once
+
+#include <windows.h>
+
+inline constexpr const char* KORD_CLASS = "kordboard";
+
+// ---- Private messages of "kordboard" -------------------------------------------------------------------
+enum : UINT {
+  KORDBOARD_MSG_MODE_SET = WM_USER + 140,          // 1164
+  KORDBOARD_NOTIFY = WM_USER + 141,                // 1165, to the parent
+  KORDBOARD_MSG_NUMPORTS_SET = WM_USER + 142,      // 1166
+  KORDBOARD_MSG_STATUS_SET = WM_USER + 143,        // 1167
+  KORDBOARD_MSG_ERRORS_SET = WM_USER + 144,        // 1168
+  KORDBOARD_MSG_USAGE_SET = WM_USER + 145,         // 1169
+  KORDBOARD_MSG_TYPE_SET = WM_USER + 146,          // 1170
+  KORDBOARD_MSG_COLLISIONS_SET = WM_USER + 147,    // 1171
+  KORDBOARD_MSG_NUMPORTS_GET = WM_USER + 148,      // 1172
+  KORDBOARD_MSG_FLASH = WM_USER + 149,             // 1173
+  KORDBOARD_MSG_TR_SPEED_SET = WM_USER + 150,      // 1174
+  KORDBOARD_MSG_TR_SPEED_GET = WM_USER + 151,      // 1175
+  KORDBOARD_MSG_TOP_PORT_SET = WM_USER + 152,      // 1176
+  KORDBOARD_MSG_TOP_PORT_GET = WM_USER + 153,      // 1177
+  KORDBOARD_MSG_BOTTOM_PORT_SET = WM_USER + 154,   // 1178
+  KORDBOARD_MSG_BOTTOM_PORT_GET = WM_USER + 155,   // 1179
+  KORDBOARD_MSG_HXL_STATE_SET = WM_USER + 156,     // 1180
+  KORDBOARD_MSG_HXL_STATE_GET = WM_USER + 157,     // 1181
+  KORDBOARD_MSG_HXL_LEFT_SET = WM_USER + 158,      // 1182
+  KORDBOARD_MSG_HXL_RIGHT_SET = WM_USER + 159,     // 1183
+  KORDBOARD_MSG_HXL_BYPASS_SET = WM_USER + 160,    // 1184
+  KORDBOARD_MSG_HXL_LEFTARC_SET = WM_USER + 161,   // 1185
+  KORDBOARD_MSG_HXL_RIGHTARC_SET = WM_USER + 162,  // 1186
+  KORDBOARD_MSG_HXL_BYPASSLINE_SET = WM_USER + 163, // 1187
+  KORDBOARD_MSG_HXL_LEFT_GET = WM_USER + 164,      // 1188
+  KORDBOARD_MSG_HXL_RIGHT_GET = WM_USER + 165,     // 1189
+  KORDBOARD_MSG_HXL_BYPASS_GET = WM_USER + 166,    // 1190
+  KORDBOARD_MSG_HXL_LEFTARC_GET = WM_USER + 167,   // 1191
+  KORDBOARD_MSG_HXL_RIGHTARC_GET = WM_USER + 168,  // 1192
+  KORDBOARD_MSG_HXL_BYPASSLINE_GET = WM_USER + 169, // 1193
+  KORDBOARD_MSG_NUMRINGPORTS_SET = WM_USER + 170,  // 1194
+  KORDBOARD_MSG_NUMRINGPORTS_GET = WM_USER + 171,  // 1195
+  KORDBOARD_MSG_PORTTYPE_SET = WM_USER + 172,      // 1196
+  KORDBOARD_MSG_PERCENT_SET = WM_USER + 173,       // 1197
+  KORDBOARD_MSG_LER_SET = WM_USER + 174,           // 1198
+};
+
+// Commands of KORDBOARD_NOTIFY besides menu choices.
+inline constexpr WORD KORDBOARD_CMD_HXL_BUTTON = 100;
+inline constexpr WORD KORDBOARD_CMD_UPS_PORT = 101;
+
+// Child ids of a board control.
+enum : WORD { KORD_ID_BOARD = 12, KORD_ID_TYPE = 13, KORD_ID_HXL = 100 };
+
+inline constexpr int KORD_MAX_PORTS = 26;
+inline constexpr int KORD_CELLS = 12;
+inline constexpr int KORD_STATUS_CODES = 48;  // 0..47
+inline constexpr int KORD_HXL_STATES = 9;     // 0..8
+inline constexpr int KORD_FLASH_ENTRIES = 64;
+inline constexpr UINT KORD_FLASH_MS = 250;
+
+// Window words of "kordboard" (byte offsets).
+enum : int { KORD_WW_RECORD = 0, KORD_WW_BOARDTYPE = 2, KORD_WW_HOSTKIND = 4, KORD_WW_VARIANT = 6, KORD_WW_MENU = 8 };
+
+// Port flag bits.
+enum : WORD { KORD_PORT_FLASHING = 0x80, KORD_PORT_PHASE = 0x40, KORD_PORT_PRESSED = 0x20 };
+
+#pragma pack(push, 1)
+struct KORD_PORTREC {
+  BYTE collisions;
+  BYTE usage;
+  BYTE errors;
+  BYTE port_type;
+  BYTE percent;
+  BYTE ler;
+  WORD status;
+  WORD flags;
+};
+
+struct KORD_BOARDREC {
+  WORD hxl_button;
+  WORD hxl_state;
+  WORD hxl_left, hxl_right, hxl_bypass;
+  WORD left_arc, right_arc, bypass_line;
+  WORD ports;
+  WORD ring_ports;
+  WORD ring_speed;
+  WORD first, last;
+  WORD mode;
+  KORD_PORTREC port[KORD_MAX_PORTS];
+};
+#pragma pack(pop)
+
+// ---- Backplane connection editor -------------------------------------------------------------------------
+inline constexpr int KORD_HXLCONN_WORDS = 24;
+using KORD_HXLCONN = int16_t[KORD_HXLCONN_WORDS];
+// Items of the "EDITHXL" dialog.
+enum : WORD {
+  HXL_ID_RIGHT_SLOT = 100,
+  HXL_ID_MIDDLE_SLOT = 101,
+  HXL_ID_LEFT_SLOT = 102,
+  HXL_ID_CONNECT_LEFT = 103,
+  HXL_ID_DISCONNECT_LEFT = 104,
+  HXL_ID_CONNECT_RIGHT = 105,
+  HXL_ID_DISCONNECT_RIGHT = 106,
+  HXL_ID_BYPASS = 107,
+  HXL_ID_INSERT = 108,
+  HXL_ID_HELP = 109,
+  HXL_ID_CANCEL = 110,
+  HXL_ID_OK = 111,
+  HXL_ID_BOARD = 112,
+};
+inline constexpr LONG HXL_HELP_TOPIC = 2128;
+
+extern "C" {
+
+WIN_EXPORT int16_t KORDBOARD_INIT(HINSTANCE inst);
+WIN_EXPORT LRESULT KORDBOARDWINDPROC(HWND, UINT, WPARAM, LPARAM);
+WIN_EXPORT HWND KORDBOARD_CREATE(HINSTANCE host, HWND parent, int16_t id, int16_t x, int16_t y, int16_t board,
+                                 int16_t host_kind, int16_t variant);
+WIN_EXPORT LRESULT KORDBOARD_BOARDTYPE_SET(HWND hwnd, int16_t type);
+WIN_EXPORT int16_t KORDBOARD_BOARDTYPE_GET(HWND hwnd);
+WIN_EXPORT LRESULT KORDBOARD_MENU_SET(HWND hwnd, int16_t variant);
+WIN_EXPORT int16_t KORDBOARD_MENU_GET(HWND hwnd);
+WIN_EXPORT LRESULT KORDBOARD_MODE_SET(HWND hwnd, int16_t mode);
+WIN_EXPORT void KORDBOARD_NUMPORTS_SET(HWND hwnd, int16_t ports);
+WIN_EXPORT LRESULT KORDBOARD_STATUS_SET(HWND hwnd, int16_t port, int16_t code);
+WIN_EXPORT LRESULT KORDBOARD_ERRORS_SET(HWND hwnd, int16_t port, WORD value);
+WIN_EXPORT LRESULT KORDBOARD_USAGE_SET(HWND hwnd, int16_t port, WORD value);
+WIN_EXPORT LRESULT KORDBOARD_TYPE_SET(HWND hwnd, LPCSTR text);
+WIN_EXPORT LRESULT KORDBOARD_COLLISIONS_SET(HWND hwnd, int16_t port, WORD value);
+WIN_EXPORT int16_t KORDBOARD_NUMPORTS_GET(HWND hwnd);
+WIN_EXPORT LRESULT KORDBOARD_FLASH(HWND hwnd, int16_t port, int16_t on);
+WIN_EXPORT void KORDBOARD_TR_SPEED_SET(HWND hwnd, int16_t speed);
+WIN_EXPORT int16_t KORDBOARD_TR_SPEED_GET(HWND hwnd);
+WIN_EXPORT void KORDBOARD_TOP_PORT_SET(HWND hwnd, int16_t port);
+WIN_EXPORT int16_t KORDBOARD_TOP_PORT_GET(HWND hwnd);
+WIN_EXPORT void KORDBOARD_BOTTOM_PORT_SET(HWND hwnd, int16_t port);
+WIN_EXPORT int16_t KORDBOARD_BOTTOM_PORT_GET(HWND hwnd);
+WIN_EXPORT void KORDBOARD_HXL_STATE_SET(HWND hwnd, int16_t state);
+WIN_EXPORT int16_t KORDBOARD_HXL_STATE_GET(HWND hwnd);
+WIN_EXPORT void KORDBOARD_HXL_LEFT_SET(HWND hwnd, int16_t v);
+WIN_EXPORT void KORDBOARD_HXL_RIGHT_SET(HWND hwnd, int16_t v);
+WIN_EXPORT void KORDBOARD_HXL_BYPASS_SET(HWND hwnd, int16_t v);
+WIN_EXPORT void KORDBOARD_HXL_LEFTARC_SET(HWND hwnd, int16_t v);
+WIN_EXPORT void KORDBOARD_HXL_RIGHTARC_SET(HWND hwnd, int16_t v);
+WIN_EXPORT void KORDBOARD_HXL_BYPASSLINE_SET(HWND hwnd, int16_t v);
+WIN_EXPORT int16_t KORDBOARD_HXL_LEFT_GET(HWND hwnd);
+WIN_EXPORT int16_t KORDBOARD_HXL_RIGHT_GET(HWND hwnd);
+WIN_EXPORT int16_t KORDBOARD_HXL_BYPASS_GET(HWND hwnd);
+WIN_EXPORT int16_t KORDBOARD_HXL_LEFTARC_GET(HWND hwnd);
+WIN_EXPORT int16_t KORDBOARD_HXL_RIGHTARC_GET(HWND hwnd);
+WIN_EXPORT int16_t KORDBOARD_HXL_BYPASSLINE_GET(HWND hwnd);
+WIN_EXPORT void KORDBOARD_NUMRINGPORTS_SET(HWND hwnd, int16_t count);
+WIN_EXPORT int16_t KORDBOARD_NUMRINGPORTS_GET(HWND hwnd);
+WIN_EXPORT LRESULT KORDBOARD_PORTTYPE_SET(HWND hwnd, int16_t port, int16_t type);
+WIN_EXPORT LRESULT KORDBOARD_PERCENT_SET(HWND hwnd, int16_t port, WORD value);
+WIN_EXPORT LRESULT KORDBOARD_LER_SET(HWND hwnd, int16_t port, WORD value);
+WIN_EXPORT int16_t RINGPORTSPRESENT(HWND hwnd);
+WIN_EXPORT void KORDPORT_HXL_STATE_SET2(HWND hwnd, int16_t state, HINSTANCE icons);
+WIN_EXPORT void FLASHTIMERPROC(HWND, UINT, UINT, DWORD);
+
+WIN_EXPORT int16_t EDITHXLCONNECTIONS(HINSTANCE caller, HWND owner, int16_t* record);
+WIN_EXPORT BOOL HXLCONNECTIONSDLGPROC(HWND, UINT, WPARAM, LPARAM);
+
+}  // extern "C"
