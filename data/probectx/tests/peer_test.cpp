@@ -30,6 +30,7 @@ class ProbePeer : public ::testing::TestWithParam<Build> {
     s = std::make_unique<net_test::StackSession>(GetParam(), nic);
     ASSERT_TRUE(s->started());
     road_test::clear_replies();
+    road_test::g_short_records = true;  // SNMPIF_GET's replies carry 307-byte records
     WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
     ASSERT_GE(s->load("APPENROL"), 32);
     ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -379,6 +380,7 @@ TEST_P(Peer, SetThroughAnInstanceTemplateIsReadBackWithSnmpget) {
     std::vector<BYTE> value = {static_cast<BYTE>(contact.size())};
     value.insert(value.end(), contact.begin(), contact.end());
     clear_replies();
+    road_test::g_short_records = !c.long_form;  // the short form's replies carry 307-byte records
     auto a = linux_addrs();
     const DWORD instances32[] = {0};
     const BYTE instances8[] = {0};
@@ -396,6 +398,19 @@ TEST_P(Peer, SetThroughAnInstanceTemplateIsReadBackWithSnmpget) {
 INSTANTIATE_TEST_SUITE_P(Snmpd, Peer, ::testing::Values(Build::Card3c503, Build::PacketDriver), net_test::build_label);
 
 // ---- SNMPQ walking snmpd's whole MIB inside this process's session -----------------------------
+
+// Dotted OIDs in numeric order (".1.3.6.1.2.1.10" after ".1.3.6.1.2.1.9").
+bool oid_less(const std::string& a, const std::string& b) {
+  const char *p = a.c_str(), *q = b.c_str();
+  while (*p == '.' && *q == '.') {
+    char *pe, *qe;
+    const unsigned long x = std::strtoul(p + 1, &pe, 10), y = std::strtoul(q + 1, &qe, 10);
+    if (x != y) return x < y;
+    p = pe;
+    q = qe;
+  }
+  return *p != '.' && *q == '.';
+}
 
 // snmpd's view leaves out the host-resources group only: its process tables change between two
 // walks, and its software table is the machine's package list (thousands of rows).
@@ -444,32 +459,50 @@ TEST_P(PeerWalk, SnmpqWalksTheWholeMibAsSnmpwalkListsIt) {
   const std::string after = snmpwalk_names();
   // snmpwalk's names as SNMPQ prints them: one longer than 48 sub-identifiers as its first 48 and a
   // note (of several that share those 48, SNMPQ lists the first).
-  std::string expected, last;
   int long_names = 0, shared = 0;
-  std::istringstream lines(after);
-  for (std::string name; std::getline(lines, name);) {
-    if (std::count(name.begin(), name.end(), '.') > 48) {
-      ++long_names;
-      size_t at = 0;
-      for (int dots = 0; dots < 48; ++dots) at = name.find('.', at + 1);
-      name = name.substr(0, at) + " (first 48 sub-identifiers of a longer OID)";
-      if (name == last) {
-        ++shared;
-        continue;
+  auto as_snmpq_prints = [&](const std::string& walk, bool count) {
+    std::vector<std::string> names;
+    std::string last;
+    std::istringstream lines(walk);
+    for (std::string name; std::getline(lines, name);) {
+      if (std::count(name.begin(), name.end(), '.') > 48) {
+        if (count) ++long_names;
+        size_t at = 0;
+        for (int dots = 0; dots < 48; ++dots) at = name.find('.', at + 1);
+        name = name.substr(0, at) + " (first 48 sub-identifiers of a longer OID)";
+        if (name == last) {
+          if (count) ++shared;
+          continue;
+        }
       }
+      names.push_back(name);
+      last = name;
     }
-    expected += name + "\n";
-    last = name;
-  }
-  std::string ours;
+    return names;
+  };
+  const auto walked_before = as_snmpq_prints(now, false), walked_after = as_snmpq_prints(after, true);
+  std::vector<std::string> ours;
   std::istringstream printed_lines(printed);
   for (std::string line; std::getline(printed_lines, line);)
-    if (!line.empty() && line[0] == '.') ours += line.substr(0, line.find(" = ")) + "\n";
+    if (!line.empty() && line[0] == '.') ours.push_back(line.substr(0, line.find(" = ")));
   EXPECT_GT(long_names, 0) << "snmpd lists routes keyed by IPv6 addresses";
   EXPECT_EQ(shared, 0) << "no two long names share their first 48 sub-identifiers here";
-  EXPECT_EQ(ours, expected);
+  // The agent's own rows may change while the walks run (its sockets, ICMP message counts): every
+  // name both of snmpwalk's walks list is in ours, in order, and ours lists nothing neither did.
+  const std::set<std::string> in_before(walked_before.begin(), walked_before.end());
+  const std::set<std::string> in_after(walked_after.begin(), walked_after.end());
+  const std::set<std::string> in_ours(ours.begin(), ours.end());
+  for (const auto& name : walked_after) {
+    if (!in_before.count(name)) continue;
+    EXPECT_TRUE(in_ours.count(name)) << name << " missing from the walk";
+  }
+  for (const auto& name : ours)
+    EXPECT_TRUE(in_before.count(name) || in_after.count(name)) << name << " listed by neither snmpwalk";
+  EXPECT_TRUE(std::is_sorted(ours.begin(), ours.end(), [](const std::string& a, const std::string& b) {
+    return oid_less(a, b);
+  })) << "in the agent's order";
   EXPECT_NE(printed.find("End of MIB"), std::string::npos);
-  RecordProperty("objects", static_cast<int>(std::count(ours.begin(), ours.end(), '\n')));
+  RecordProperty("objects", static_cast<int>(ours.size()));
   RecordProperty("long_names", long_names);
 }
 
