@@ -77,10 +77,14 @@ enum : WORD {
 };
 
 // The answer record an answering window fills for DEVTITLE_ASK_ADDRESS.
+// The 10-byte record the answering windows fill: no padding between the MAC and the address.
+#pragma pack(push, 1)
 struct DEVTITLE_ADDRS {
   BYTE mac[6];
   DWORD ip;  // host form: the first octet in the high byte
 };
+#pragma pack(pop)
+static_assert(sizeof(DEVTITLE_ADDRS) == 10, "the answering windows write 10 bytes");
 
 // ---- Bar graph -------------------------------------------------------------------------------------------
 inline constexpr UINT BARGRAPH_MSG_RANGE_SET = WM_USER + 110;  // 1134
