@@ -35,6 +35,7 @@ constexpr int BRIDGE_RECORD = 94;
 constexpr int TIME_AT = 56, TIME_CHARS = 8;   // bytes 56 to 64
 constexpr int DATE_AT = 65, DATE_CHARS = 28;  // bytes 65 to 93
 constexpr int TOPCHANGES_AT = 44;
+constexpr int SINCE_AT = 48, SINCE_KNOWN_AT = 52;  // the time since the last change, and whether it came
 
 struct PortRecord {
   DWORD designated_cost;
@@ -60,7 +61,7 @@ int num_ports(HWND h) { return static_cast<int16_t>(GetWindowWord(h, W_NUMPORTS)
 
 struct Ctl {
   WORD id;
-  enum Kind { Label, Value, Heading, Edit, List } kind;
+  enum Kind { Label, Value, Heading, Label0, Edit, List } kind;  // Label0: a left-aligned heading
   const char* text;
   int x, y, cx, cy;
   int limit = 0;
@@ -68,7 +69,7 @@ struct Ctl {
 
 // Positions of the left column: labels, the value column, the edit column.
 constexpr int LX = 5, LW = 104, VX = 112, VW = 48, EX = 164, EW = 52;
-constexpr int RX = 230, RLW = 106, RVX = 338, RVW = 112;
+constexpr int RX = 228, RLW = 112, RVX = 343, RVW = 110;
 constexpr int ROW = 18;
 
 const Ctl CONTROLS[] = {
@@ -96,7 +97,7 @@ const Ctl CONTROLS[] = {
     {302, Ctl::Heading, "Now Using", VX - 6, 138, VW + 12, 16},
     {303, Ctl::Heading, "If Root", EX - 2, 138, EW + 4, 16},
     {304, Ctl::Heading, "", RX, 40, 220, 16},
-    {305, Ctl::Heading, " Port                 Priority                Path Cost", 228, 158, 224, 16},
+    {305, Ctl::Label0, " Port                 Priority                Path Cost", 228, 158, 224, 16},
     {314, Ctl::List, "", 228, 175, 224, 100},
     {306, Ctl::Label, "Priority:", RX, 58, RLW, 16},
     {307, Ctl::Edit, "", RVX, 57, 40, 17, 2},
@@ -111,8 +112,8 @@ const Ctl CONTROLS[] = {
     {328, Ctl::Label, "Designated Port:", RX, 58 + 5 * 17, RLW, 16},
     {329, Ctl::Value, "", RVX, 58 + 5 * 17, RVW, 16},
     {330, Ctl::Heading, "Topology", LX, 240, 212, 16},
-    {331, Ctl::Value, "", LX, 258, 212, 16},
-    {332, Ctl::Value, "", LX, 276, 216, 16},
+    {331, Ctl::Value, "", 4, 258, 220, 16},
+    {332, Ctl::Value, "", 3, 276, 223, 16},
 };
 
 HWND make_control(HWND h, const Ctl& c) {
@@ -126,17 +127,20 @@ HWND make_control(HWND h, const Ctl& c) {
       w = CreateWindow(HT_GET(), c.text, WS_CHILD, c.x, c.y, c.cx, c.cy, h, static_cast<HMENU>(c.id), inst, nullptr);
       break;
     case Ctl::Heading:
-      w = CreateWindow(HT_GET(), c.text, WS_CHILD | 1, c.x, c.y, c.cx, c.cy, h, static_cast<HMENU>(c.id), inst, nullptr);
+    case Ctl::Label0:
+      w = CreateWindow(HT_GET(), c.text, WS_CHILD | (c.kind == Ctl::Heading ? 1 : 0), c.x, c.y, c.cx, c.cy, h, static_cast<HMENU>(c.id), inst, nullptr);
       if (w) HELVTEXT_COLOR_SET(w, RGB(0, 0, 255));
       break;
     case Ctl::Edit:
       w = CreateWindow("edit", c.text, WS_CHILD | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL, c.x, c.y, c.cx, c.cy, h,
                        static_cast<HMENU>(c.id), inst, nullptr);
       if (w) SendMessage(w, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+      if (w) SendMessage(w, WM_SETFONT, reinterpret_cast<WPARAM>(HELVTEXT_GET_FONT()), 0);
       break;
     case Ctl::List:
       w = CreateWindow("listbox", "", WS_CHILD | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS, c.x, c.y, c.cx,
                        c.cy, h, static_cast<HMENU>(c.id), inst, nullptr);
+      if (w) SendMessage(w, WM_SETFONT, reinterpret_cast<WPARAM>(HELVTEXT_GET_FONT()), 0);
       break;
   }
   return w;
@@ -308,9 +312,13 @@ void copy_text(BYTE* field, size_t chars, const void* v) {
   field[n] = 0;
 }
 
-void last_change(HWND h, DWORD ticks) {
+// The last-change line, once the time since the change and both device texts are in: the time since
+// the change is asked before the date request, so the line is made by whichever of the three comes last.
+void last_change(HWND h) {
   Locked<BYTE> b(h, W_BRIDGE);
-  if (!b.get()) return;
+  if (!b.get() || !b.get()[SINCE_KNOWN_AT]) return;
+  DWORD ticks;
+  std::memcpy(&ticks, b.get() + SINCE_AT, sizeof ticks);
   char line[64];
   const DateFns fns{DEVICEDATETIME2STRUCT, DATETIMETOSECS, SECSTODATETIME};
   if (last_change_line(reinterpret_cast<const char*>(b.get() + DATE_AT), reinterpret_cast<const char*>(b.get() + TIME_AT), ticks,
@@ -324,7 +332,16 @@ void bridge_value(HWND h, WORD attr, const void* v) {
   char text[HANDYLIB_ETHER_TEXT + 8];
   switch (attr & 0xFF) {
     case 3: set_hex(h, SPT_PRIORITY, n); break;
-    case 4: last_change(h, n); break;
+    case 4: {
+      {
+        Locked<BYTE> b(h, W_BRIDGE);
+        if (!b.get()) return;
+        std::memcpy(b.get() + SINCE_AT, &n, sizeof n);
+        b.get()[SINCE_KNOWN_AT] = 1;
+      }
+      last_change(h);
+      break;
+    }
     case 5: {
       Locked<BYTE> b(h, W_BRIDGE);
       if (!b.get()) return;
@@ -347,10 +364,13 @@ void bridge_value(HWND h, WORD attr, const void* v) {
     case 15: set_long(h, SPT_FWD, n / 100, true); break;
     case 16:
     case 17: {
-      Locked<BYTE> b(h, W_BRIDGE);
-      if (!b.get()) return;
-      if ((attr & 0xFF) == 16) copy_text(b.get() + TIME_AT, TIME_CHARS, v);
-      else copy_text(b.get() + DATE_AT, DATE_CHARS, v);
+      {
+        Locked<BYTE> b(h, W_BRIDGE);
+        if (!b.get()) return;
+        if ((attr & 0xFF) == 16) copy_text(b.get() + TIME_AT, TIME_CHARS, v);
+        else copy_text(b.get() + DATE_AT, DATE_CHARS, v);
+      }
+      last_change(h);
       break;
     }
     default: break;
@@ -365,8 +385,9 @@ void protocol_value(HWND h, WORD attr, const void* v) {
       int x;
     } radios[] = {{SPT_PROTO_8021, "802.1", RX + 20}, {SPT_PROTO_DEC, "DEC", RX + 90}, {SPT_PROTO_NONE, "NONE", RX + 150}};
     for (const auto& r : radios)
-      CreateWindow("button", r.text, WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, r.x, 19, 60, 16, h, static_cast<HMENU>(r.id),
-                   win_module_instance, nullptr);
+      if (HWND b = CreateWindow("button", r.text, WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, r.x, 19, 60, 16, h, static_cast<HMENU>(r.id),
+                                win_module_instance, nullptr))
+        SendMessage(b, WM_SETFONT, reinterpret_cast<WPARAM>(HELVTEXT_GET_FONT()), 0);
     InvalidateRect(h, nullptr, TRUE);
   }
   if (!v || (attr & 0xFF) != 1) return;
@@ -517,12 +538,12 @@ void paint(HWND h) {
   HBRUSH hollow = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   HBRUSH old_brush = static_cast<HBRUSH>(SelectObject(dc, hollow));
   // Six boxes: bridge, times, topology; protocol, port detail, port list.
-  const RECT boxes[] = {{2, 37, 222, 116}, {2, 118, 222, 236}, {2, 238, 222, 296},
+  const RECT boxes[] = {{2, 37, 222, 116}, {2, 118, 222, 236}, {2, 238, 226, 296},
                         {226, 1, 454, 37},  {226, 37, 454, 157}, {226, 157, 454, 279}};
   for (const RECT& r : boxes) Rectangle(dc, r.left, r.top, r.right, r.bottom);
   // Separating lines: under the time heading and the port heading, and the time block's columns.
   const POINT seps[][2] = {{{2, 137}, {222, 137}}, {{226, 57}, {454, 57}}, {{110, 156}, {110, 236}},
-                           {{162, 156}, {162, 236}}, {{2, 256}, {222, 256}}};
+                           {{162, 156}, {162, 236}}, {{2, 256}, {226, 256}}};
   for (const auto& s : seps) {
     MoveTo(dc, s[0].x, s[0].y);
     LineTo(dc, s[1].x, s[1].y);
