@@ -10,6 +10,8 @@ int LibMain(HINSTANCE, WORD, WORD heap_size, LPSTR) {
     return 0;
   }
   UnlockData(0);
-  if (!controls_common::register_control_class(SPANVIEW_SPTREE_CLASS, SPANVIEWSPTREEPROC, 24, win_module_instance)) return 0;
-  return 1;
+  return controls_common::register_control_class(SPANVIEW_SPTREE_CLASS, SPANVIEWSPTREEPROC, 24, win_module_instance) &&
+                 controls_common::register_control_class(SPANVIEW_FILTDB_CLASS, SPANVIEWFILTERDBWINDPROC, 14, win_module_instance)
+             ? 1
+             : 0;
 }

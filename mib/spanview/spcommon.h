@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "queryfns.h"
+
 namespace spanview {
 
 inline constexpr int SPANVIEW_COMMUNITY = 32;  // the longest community CMTYREFS hands out, without the NUL
@@ -25,5 +27,15 @@ class Locked {
   HGLOBAL m_h;
   T* m_p = nullptr;
 };
+
+// A request object for the device of the title strip, with the community; nullptr when none.
+QUERYFNS_HANDLE query_from_title(HWND title, char* community);
+// "Can't Create Window" under the caption, with the community error's text when there is one; the
+// window, when given, is destroyed.
+void creation_failed(HWND h, const char* caption, int16_t community_error);
+// Lets go of the window's community reference; a refusal goes to a debug box.
+void release_reference(HWND h, const char* file);
+// A 32-bit number value of the request objects.
+DWORD number_of(const void* v);
 
 }  // namespace spanview

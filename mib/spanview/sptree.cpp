@@ -239,11 +239,6 @@ bool bridge_id_text(const void* v, char* out) {
 
 // ---- Replies -------------------------------------------------------------------------------------
 
-DWORD number_of(const void* v) {
-  DWORD n;
-  std::memcpy(&n, v, sizeof n);
-  return n;
-}
 
 void set_long(HWND h, WORD id, DWORD v, bool is_signed) { UPDATEDLGITEMLONG(h, static_cast<int16_t>(id), static_cast<LONG>(v), is_signed); }
 
@@ -587,12 +582,7 @@ void paint(HWND h) {
 }
 
 void destroy(HWND h) {
-  const int16_t r = VCNDELETEREFERENCE(h);
-  if (r != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(r, text, sizeof text - 1);
-    DEBUGBOX(text, "WM_DESTROY", __LINE__, "sptree");
-  }
+  release_reference(h, "sptree");
   HELP_END(h, "spanview");
   for (int word : {0, W_BRIDGE, W_PORTS})
     if (HGLOBAL b = static_cast<HGLOBAL>(GetWindowWord(h, word))) GlobalFree(b);
@@ -602,15 +592,6 @@ void destroy(HWND h) {
 
 // ---- Creation ------------------------------------------------------------------------------------
 
-void creation_failed(HWND h, int16_t community_error) {
-  FAULTSRV("Can't Create Window", CAPTION);
-  if (community_error != VCN_OK && community_error != 0) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(community_error, text, sizeof text - 1);
-    FAULTSRV(text, CAPTION);
-  }
-  if (h) DestroyWindow(h);
-}
 
 }  // namespace
 
@@ -658,7 +639,7 @@ HWND SPANVIEWSPTREECREATE(HWND caller, HINSTANCE instance, int16_t x, int16_t y,
   HWND h = CreateWindow(SPANVIEW_SPTREE_CLASS, CAPTION, WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, 457, 352, GetParent(caller), 0,
                         instance, nullptr);
   if (!h) {
-    creation_failed(0, VCN_OK);
+    creation_failed(0, CAPTION, VCN_OK);
     return 0;
   }
   SetWindowWord(h, W_NUMPORTS, static_cast<WORD>(num_ports));
@@ -671,7 +652,7 @@ HWND SPANVIEWSPTREECREATE(HWND caller, HINSTANCE instance, int16_t x, int16_t y,
   for (const auto& b : blocks) {
     HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, b.bytes);
     if (!g) {
-      creation_failed(h, VCN_OK);
+      creation_failed(h, CAPTION, VCN_OK);
       return 0;
     }
     SetWindowWord(h, b.word, g);
@@ -682,26 +663,18 @@ HWND SPANVIEWSPTREECREATE(HWND caller, HINSTANCE instance, int16_t x, int16_t y,
   if (r != VCN_OK) r = VCNGETCMTYNAME(h, 9, title_community);
   if (r == VCN_OK) r = VCNGETCMTYNAME(h, 1, bridge_community);
   if (r != VCN_OK) {
-    creation_failed(h, r);
+    creation_failed(h, CAPTION, r);
     return 0;
   }
   HWND title = TITLECREATE(win_module_instance, h, 0, 5, 1, SPT_TITLE, ip4, nullptr, title_community, "sysName");
-  ST_SNMPIF_ADDRS addrs{};
-  BYTE block[10];
-  if (!title || TITLEGETADDRS(title, block) != 0) {
-    creation_failed(h, VCN_OK);
-    return 0;
-  }
-  std::memcpy(addrs.mac, block, 6);
-  std::memcpy(addrs.ip, block + 6, 4);
-  QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(win_module_instance, bridge_community, &addrs);
+  QUERYFNS_HANDLE q = query_from_title(title, bridge_community);
   if (!q) {
-    creation_failed(h, VCN_OK);
+    creation_failed(h, CAPTION, VCN_OK);
     return 0;
   }
   SetWindowPtr(h, W_QUERY, reinterpret_cast<LRESULT>(q));
   if (!make_controls(h)) {
-    creation_failed(h, VCN_OK);
+    creation_failed(h, CAPTION, VCN_OK);
     return 0;
   }
   start_requests(h, bridge_community);

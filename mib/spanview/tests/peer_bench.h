@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "appenrol/appenrol.h"
 #include "bridge_recording.h"
@@ -128,6 +129,9 @@ class BridgeBench : public ::testing::Test {
     RegisterClass(&wc);
   }
   void TearDown() override {
+    // The windows go while their library is loaded.
+    for (HWND w : windows)
+      if (IsWindow(w)) DestroyWindow(w);
     if (caller && IsWindow(caller)) {
       s->proc<decltype(&VCNDELETEREFERENCE)>("CMTYREFS", "VCNDELETEREFERENCE")(caller);
       DestroyWindow(caller);
@@ -197,6 +201,7 @@ class BridgeBench : public ::testing::Test {
   std::unique_ptr<net_test::StackSession> s;
   net_test::PeerWatch watch;
   HWND caller = 0;
+  std::vector<HWND> windows;  // the bridge windows opened, destroyed at the end
 
  private:
   bool m_registered = false;

@@ -17,7 +17,10 @@ class SpTreePeer : public BridgeBench, public ::testing::WithParamInterface<int>
   HWND open(int ports, int labels = 2) {
     HWND w = proc<decltype(&SPANVIEWSPTREECREATE)>("SPANVIEW", "SPANVIEWSPTREECREATE")(
         caller, 0, 10, 10, LINUX_IP4, static_cast<int16_t>(ports), static_cast<int16_t>(labels), 1);
-    if (w) ShowWindow(w, SW_SHOW);
+    if (w) {
+      windows.push_back(w);
+      ShowWindow(w, SW_SHOW);
+    }
     return w;
   }
   // Until every field the requests fill has its value.
