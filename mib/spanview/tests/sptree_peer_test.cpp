@@ -218,4 +218,33 @@ TEST_F(SpTreeSets, ABridgeWithoutTheProtocolObjectShowsPlainTextAndOkAwaitsSixRe
   EXPECT_EQ(agent.get(".1.3.6.1.2.1.17.2.13.0"), "INTEGER: 200");
 }
 
+TEST_F(SpTreeSets, LongDeviceTextsAreCutToTheirFields) {
+  Bridge b;
+  b.ports = 2;
+  b.date = "123126" + std::string(60, '7');
+  b.time = "131041" + std::string(40, '9');
+  HWND w = opened(b);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(text(w, SPT_TOPO_LAST), "Last Changed On 12/31/26 at 13:10:26");
+  EXPECT_EQ(text(w, SPT_TOPO_COUNT), "Changed 7 Times") << "the count beside the texts is whole";
+}
+
+TEST_F(SpTreeSets, ASilentBridgeLeavesTheFieldsEmptyWithoutABox) {
+  Bridge b;
+  b.ports = 2;
+  ASSERT_TRUE(serve(b));
+  agent.stop();
+  const size_t boxes = net_test::boxes().size();
+  HWND w = open(2);
+  ASSERT_NE(w, 0) << "the reference is there; the bridge is not";
+  // The protocol request, asked first, gives up: "802.1" in plain text.
+  ASSERT_TRUE(run_until([&] { return GetDlgItem(w, SPT_PROTO_8021) != 0; }, 120000));
+  EXPECT_EQ(GetDlgItem(w, SPT_PROTO_DEC), HWND(0));
+  run_for(2000);  // and the bridge and port requests, asked after it
+  for (int id : {SPT_PRIORITY, SPT_ROOT, SPT_HELLO, SPT_TOPO_COUNT, SPT_TOPO_LAST, SPT_PORT_PRIORITY})
+    EXPECT_EQ(text(w, id), "") << id;
+  EXPECT_EQ(SendDlgItemMessage(w, SPT_PORT_LIST, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(net_test::boxes().size(), boxes);
+}
+
 }  // namespace
