@@ -282,6 +282,25 @@ TEST_F(FdbSets, TheNewFilterDialogRefusesAnAddressItCannotRead) {
   DestroyWindow(w);
 }
 
+TEST_F(FdbSets, LearnedEntriesAreNotDeletedAndCancelAsksOnlyAfterChanges) {
+  HWND w = open(bridge_of(2));
+  ASSERT_NE(w, 0);
+  press_row(w, row_of(w, "00-00-A2-10-07-01"));
+  press(w, FDB_DELETE);
+  EXPECT_NE(net_test::boxes().back().find("Learned filter entries can not be deleted."), std::string::npos);
+  EXPECT_GE(row_of(w, "00-00-A2-10-07-01"), 0);
+  // A toggled filter is a change: Cancel asks, No keeps the window, Yes closes it.
+  press(w, FDB_ROW_FILTER1 + row_of(w, "00-00-A2-10-00-01"));
+  win::msgbox_push_answer(IDNO);
+  press(w, FDB_CANCEL);
+  ASSERT_TRUE(IsWindow(w));
+  EXPECT_EQ(net_test::boxes().back(), "Filtering Database|Changes have been made, Cancel them?");
+  win::msgbox_push_answer(IDYES);
+  press(w, FDB_CANCEL);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(agent.get(".1.3.6.1.2.1.17.5.1.1.3." + idx(A, 0)), "STRING: \"?\"") << "nothing was written";
+}
+
 TEST_F(FdbSets, ASilentBridgeGivesABoxAtEachFailedPoll) {
   HWND w = open(bridge_of(2));
   ASSERT_NE(w, 0);
