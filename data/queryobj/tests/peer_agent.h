@@ -51,12 +51,14 @@ inline std::string device_name() {
 
 class AgentNamespace {
  public:
-  AgentNamespace() : m_name("qopeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
+  // `extra_conf`: lines added to snmpd's configuration (a `pass` of the test's own, say).
+  explicit AgentNamespace(const std::string& extra_conf = "")
+      : m_name("qopeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
     run("ip netns del " + m_name);
     m_made = run("ip netns add " + m_name) && run(exec("ip link set lo up"));
     net_test::write_host_file(m_dir.path() + "/snmpd.conf",
                               "rocommunity public default\nrwcommunity private default\nsysName peerhost\n"
-                              "sysLocation lab\n");
+                              "sysLocation lab\n" + extra_conf);
   }
   ~AgentNamespace() {
     stop_agent();

@@ -1,0 +1,76 @@
+// The controls against net-snmp's snmpd over the whole road: a network namespace with the agent, a
+// TAP device moved into it, a session whose 3C503 card sits on that device, APPHOST started through
+// APPENROL, and a loop that lets frames in, moves the hand-driven clock and handles this task's
+// messages until a condition holds. Needs root; the tests skip with the reason otherwise.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "appenrol/appenrol.h"
+#include "net_session.h"
+#include "peer_agent.h"
+
+namespace controls_test {
+
+class PeerBench : public ::testing::Test {
+ protected:
+  // `extra_conf`: lines added to snmpd's configuration.
+  explicit PeerBench(const std::string& extra_conf = "") : ns(extra_conf) {}
+
+  void SetUp() override {
+    if (const std::string why = peer_agent::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ns.made());
+    net_test::NicSetup nic;
+    nic.wire = "tap:" + device;
+    s = std::make_unique<net_test::StackSession>(net_test::Build::Card3c503, nic);
+    ASSERT_TRUE(s->started());
+    WritePrivateProfileString("OpenView", "ip_address", peer_agent::SUITE_IP, "C:\\OV\\OVWIN.INI");
+    // Requests made with the platform's interval poll every two seconds.
+    WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
+    ASSERT_GE(s->load("APPENROL"), 32);
+    ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1)
+        << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+    m_registered = true;
+    ASSERT_TRUE(ns.adopt(device));
+    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
+  }
+  void TearDown() override {
+    if (m_registered) {
+      s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
+      run_until([] { return false; }, 50);
+    }
+    s.reset();
+  }
+
+  // Frames from the TAP device reach the card, the clock moves 10 ms, this task handles its messages.
+  template <typename Done>
+  bool run_until(Done done, DWORD ms) {
+    for (DWORD t = 0; t < ms && !done(); t += 10) {
+      s->poll();
+      win::clock_advance(10);
+      MSG m;
+      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
+  template <typename F>
+  F proc(const char* module, const char* name) {
+    return s->proc<F>(module, name);
+  }
+
+  peer_agent::AgentNamespace ns;
+  std::string device = peer_agent::device_name();
+  std::unique_ptr<net_test::StackSession> s;
+
+ private:
+  bool m_registered = false;
+};
+
+}  // namespace controls_test
