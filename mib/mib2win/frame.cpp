@@ -58,6 +58,27 @@ int scroll_target(WPARAM wp, LPARAM lp, int p, int last) {
   return p < 1 ? 1 : p > last ? last : p;
 }
 
+// A typed value: a 16-bit type and a 16-bit length, then the value (an OID: 32-bit type, count, ids).
+bool Reply::any_int(size_t at, int32_t& out) const {
+  const uint32_t head = u32(at);
+  if ((head & 0xFFFF) != SNMPIF_TYPE_INTEGER || head >> 16 != 4) return false;
+  out = i32(at + 4);
+  return true;
+}
+
+bool Reply::any_ip(size_t at, std::string& out) const {
+  const uint32_t head = u32(at);
+  if ((head & 0xFFFF) != SNMPIF_TYPE_IPADDRESS || head >> 16 != 4) return false;
+  out = ip(at + 4);
+  return true;
+}
+
+bool Reply::any_oid(size_t at, std::string& out) const {
+  if (u32(at) != SNMPIF_TYPE_OID) return false;
+  out = oid(at + 4, 61);
+  return true;
+}
+
 Window* window_of(HWND h) {
   auto it = windows().find(h);
   return it == windows().end() ? nullptr : it->second.get();

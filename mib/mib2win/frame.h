@@ -46,6 +46,10 @@ class Reply {
   std::string mac(size_t at) const;
   // An object identifier field: a 32-bit count and sub-identifiers, dotted; at most `room` of them.
   std::string oid(size_t at, uint32_t room) const;
+  // A value that came with its type (a column some agents lack): false when it is of another type.
+  bool any_int(size_t at, int32_t& out) const;
+  bool any_ip(size_t at, std::string& out) const;
+  bool any_oid(size_t at, std::string& out) const;
 
  private:
   const BYTE* m_p;

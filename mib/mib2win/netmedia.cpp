@@ -64,6 +64,15 @@ class NetToMedia : public Window {
     else if (at < 0)
       MessageBox(hwnd, "Listbox has occured error.", "ListBox Error", MB_OK | MB_SYSTEMMODAL);
   }
+  // Lists the current row and asks for the next, unless the walk came back to the row before.
+  void add_current() {
+    if (!m_rows.empty() && std::memcmp(m_rows.back().ip, m_current.ip, 4) == 0 &&
+        m_rows.back().if_index == m_current.if_index)
+      return;
+    m_rows.push_back(m_current);
+    add_line(m_current);
+    walk_from(&m_rows.back());
+  }
   void refresh_line(int row) {
     HWND list = GetDlgItem(hwnd, 205);
     SendMessage(list, LB_DELETESTRING, row, 0);
@@ -81,21 +90,18 @@ class NetToMedia : public Window {
         std::memcpy(m_current.mac, r.bytes(4), 6);
         std::memcpy(m_current.ip, r.bytes(10), 4);
         m_current.type = r.i32(14);
+        // The interface's own index, which may lie beyond ifNumber (indexes are sparse).
         const DWORD i = m_current.if_index;
-        send(1067, Kind::Get, {i >= 1 && static_cast<int32_t>(i) <= m_if_count ? i : 1});
+        send(1067, Kind::Get, {i >= 1 ? i : 1});
         return true;
       }
       case 1067: {
         m_current.descr = r.text(0, 45);
-        if (!m_rows.empty() && std::memcmp(m_rows.back().ip, m_current.ip, 4) == 0 &&
-            m_rows.back().if_index == m_current.if_index)
-          return true;  // the walk wrapped
-        m_rows.push_back(m_current);
-        add_line(m_current);
-        walk_from(&m_rows.back());
+        add_current();
         return true;
       }
       case 2051: case 2052: case 2053:
+
         MessageBox(hwnd, "Set for ipnettomedia table complete. ", "CHANGE ipNetToMedia  TABLE", MB_OK);
         if (m_pending >= 0 && m_pending < static_cast<int>(m_rows.size())) refresh_line(m_pending);
         m_pending = -1;
@@ -104,6 +110,11 @@ class NetToMedia : public Window {
     }
   }
   void on_failure(WORD id, LPARAM code) override {
+    if (id == 1067 && code == SNMP_NOSUCHNAME) {
+      count_off();
+      add_current();  // listed without an interface description
+      return;
+    }
     if (id == 1070 && (code == SNMP_NOSUCHNAME || code == DATA_TYPE_MISMATCH)) {
       count_off();
       return;

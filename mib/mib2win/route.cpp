@@ -80,35 +80,50 @@ class IpRoute : public Window {
     m_changed = false;
     m_shown = m_fetching;
     set(201, r.ip(0));
-    for (int k = 0; k < 4; ++k) signed_number(220 + 2 * k, r.i32(8 + 4 * k));
-    set(203, r.ip(24));
+    const std::string na = text(998);
+    auto any_number = [&](int child, size_t at) {
+      int32_t v;
+      if (r.any_int(at, v)) signed_number(child, v);
+      else set(child, na);
+    };
+    signed_number(220, r.i32(8));
+    any_number(222, 12);
+    any_number(224, 266);
+    any_number(226, 520);
+    set(203, r.ip(774));
     for (int b = 230; b <= 233; ++b) CheckDlgButton(hwnd, b, 0);
-    if (const WORD b = route_type_button(r.i32(28))) CheckDlgButton(hwnd, b, 1);
-    set(209, text(route_proto_text_id(r.i32(32))));
-    signed_number(205, r.i32(36));
+    if (const WORD b = route_type_button(r.i32(778))) CheckDlgButton(hwnd, b, 1);
+    set(209, text(route_proto_text_id(r.i32(782))));
+    any_number(205, 786);
+    std::string t;
     if (level == 2) {
-      set(207, r.ip(40));
-      signed_number(228, r.i32(44));
-      set(211, r.oid(48, 31));
+      set(207, r.any_ip(1040, t) ? t : na);
+      any_number(228, 1294);
+      set(211, r.any_oid(1548, t) ? t : na);
     } else {
-      for (int c : {207, 228, 211}) set(c, text(998));
+      for (int c : {207, 228, 211}) set(c, na);
     }
     for (int c = 200; c <= 238; ++c) SendDlgItemMessage(hwnd, c, EM_SETMODIFY, 0, 0);
+    // Interface indexes are sparse: the agent's answer for ifDescr decides whether the interface exists.
     const int32_t ifindex = r.i32(4);
-    const bool valid = ifindex >= 1 && ifindex <= m_if_count;
     signed_number(215, ifindex);
-    SetScrollPos(GetDlgItem(hwnd, 214), SB_CTL, valid ? ifindex : 1, TRUE);
-    if (!valid) {
-      HELVTEXT_COLOR_SET(GetDlgItem(hwnd, 213), RGB(255, 0, 0));
-      set(213, "INVALID INTERFACE");
-    } else {
-      send(1052, Kind::Get, {static_cast<DWORD>(ifindex)});
-    }
+    SetScrollPos(GetDlgItem(hwnd, 214), SB_CTL, ifindex >= 1 && ifindex <= m_if_count ? ifindex : 1, TRUE);
+    if (ifindex < 1) invalid_interface();
+    else send(1052, Kind::Get, {static_cast<DWORD>(ifindex)});
     enable(234, m_shown >= 2);
     enable(235, !m_look_ahead && m_next_known);
     if (m_look_ahead && m_shown == 1) fetch(2);
   }
+  void invalid_interface() {
+    HELVTEXT_COLOR_SET(GetDlgItem(hwnd, 213), RGB(255, 0, 0));
+    set(213, "INVALID INTERFACE");
+  }
   void on_failure(WORD id, LPARAM code) override {
+    if (id == 1052 && code == SNMP_NOSUCHNAME) {
+      count_off();
+      invalid_interface();
+      return;
+    }
     if (id == 1020 && (code == SNMP_NOSUCHNAME || code == DATA_TYPE_MISMATCH)) {
       count_off();
       m_paging = false;

@@ -114,6 +114,7 @@ class SystemGroup : public Window {
         return true;
       case 1013: {
         level = 2;
+        SetWindowWord(hwnd, 8, 2);
         if (m_flags & 1) enable_item(MIB2WIN_CMD_NETTOMEDIA);
         if (m_flags & 2) enable_item(MIB2WIN_CMD_SNMP);
         set(C_CONTACT, r.text(0, 44));
@@ -141,6 +142,7 @@ class SystemGroup : public Window {
     if (code == SNMP_NOSUCHNAME && id >= 1001 && id <= 1011) accepted = true;
     else if (code == SNMP_NOSUCHNAME && id == 1013) {
       level = 1;
+      SetWindowWord(hwnd, 8, 1);
       const std::string na = text(998);
       for (int c : {C_CONTACT, C_NAME, C_LOCATION, C_SERVICES}) set(c, na);
       accepted = true;
@@ -293,6 +295,7 @@ WIN_EXPORT LRESULT SNMPGRPWINDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     } else {
       w->library = lib;
       w->m_menu = MENULOAD(g_instance, "OTHERGROUPMENUII");
+      SetWindowWord(h, 4, w->m_menu);
     }
     attach(h, std::move(w));
     return 0;

@@ -95,21 +95,35 @@ class AddressTranslation : public Window {
         const int32_t index = r.i32(0);
         // The walk goes on from the row's own index, valid or not, so it never asks for the same row again.
         m_index = static_cast<DWORD>(index);
-        if (index >= 1 && index <= m_count) {
-          HELVTEXT_COLOR_SET(GetDlgItem(hwnd, 200), RGB(0, 0, 0));
+        // Interface indexes are sparse (ifNumber counts them, it does not bound them): the agent's
+        // answer for ifDescr decides whether the interface exists.
+        if (index >= 1) {
           next(1052);
         } else {
-          HELVTEXT_COLOR_SET(GetDlgItem(hwnd, 200), RGB(255, 0, 0));
-          set(200, "INVALID INTERFACE");
+          invalid_interface();
           next(1054);
         }
         return true;
       }
-      case 1052: set(200, r.text(0, 45)); state = IDLE; return true;
+      case 1052:
+        HELVTEXT_COLOR_SET(GetDlgItem(hwnd, 200), RGB(0, 0, 0));
+        set(200, r.text(0, 45));
+        state = IDLE;
+        return true;
       default: ++outstanding; return false;
     }
   }
+  void invalid_interface() {
+    HELVTEXT_COLOR_SET(GetDlgItem(hwnd, 200), RGB(255, 0, 0));
+    set(200, "INVALID INTERFACE");
+  }
   void on_failure(WORD id, LPARAM code) override {
+    if (id == 1052 && code == SNMP_NOSUCHNAME) {
+      count_off();
+      invalid_interface();
+      next(1054);
+      return;
+    }
     enable(206, false);
     if (id == 1054 && (code == SNMP_NOSUCHNAME || code == DATA_TYPE_MISMATCH)) {
       restart_walk();
@@ -184,7 +198,10 @@ class IpAddressTable : public Window {
         set(202, r.ip(0));
         set(204, r.ip(8));
         number(206, r.u32(12));
-        if (level == 2) number(208, r.u32(16));
+        // ipAdEntReasmMaxSize comes with its type: an agent without the column answers the next object.
+        const uint32_t type_and_length = r.u32(16);
+        if (level == 2 && (type_and_length & 0xFFFF) == SNMPIF_TYPE_INTEGER && type_and_length >> 16 == 4)
+          number(208, r.u32(20));
         else set(208, text(998));
         number(209, static_cast<DWORD>(m_fetching));
         m_shown = m_fetching;

@@ -29,7 +29,7 @@ struct Template {
 
 inline std::optional<long> type_code(const std::string& name) {
   static const std::map<std::string, long> codes = {{"int", 0},   {"octets", 1}, {"oid", 2},  {"ticks", 3}, {"counter", 4},
-                                                    {"gauge", 5}, {"ipaddr", 6}, {"tail", 10}, {"text", 15}};
+                                                    {"gauge", 5}, {"ipaddr", 6}, {"tail", 10}, {"any", 11}, {"text", 15}};
   auto it = codes.find(name);
   if (it == codes.end()) return std::nullopt;
   return it->second;

@@ -23,7 +23,7 @@ std::vector<long> result_offsets(const std::vector<long>& w) {
     at += 2;
     if (n < 0) at += 1 + static_cast<size_t>(w[at]);
     offsets.push_back(offset);
-    offset += type == 2 ? 4 * size : type == 10 ? 4 * size + 4 : size;
+    offset += type == 2 ? 4 * size : type == 10 ? 4 * size + 4 : type == 11 ? 254 : size;
   }
   offsets.push_back(offset);  // the end
   return offsets;
@@ -84,7 +84,7 @@ TEST_F(StdaskTest, ResultLayoutsAreTheOnesTheWindowsRead) {
   const Case cases[] = {
       {1012, 1, 192},                 // sysUpTime after sysObjectID's count and 47 sub-identifiers
       {1013, 1, 45}, {1013, 2, 90}, {1013, 3, 135},  // sysName, sysLocation, sysServices
-      {1020, 6, 24}, {1020, 10, 40}, {1020, 12, 48},  // next hop, mask, info
+      {1020, 3, 12}, {1020, 6, 774}, {1020, 9, 786}, {1020, 10, 1040}, {1020, 12, 1548},  // metric 2, next hop, age, mask, info
       {1051, 4, 16},                  // ipAdEntReasmMaxSize
       {1053, 2, 49}, {1053, 5, 61}, {1053, 6, 71}, {1053, 7, 75}, {1053, 13, 99}, {1053, 18, 119}, {1053, 19, 123},
       {1054, 1, 4}, {1054, 2, 10},
