@@ -46,6 +46,19 @@ std::string Reply::oid(size_t at, uint32_t room) const {
   return s;
 }
 
+void align_tabs(HWND window, int list, std::initializer_list<int> headings) {
+  RECT lr;
+  GetWindowRect(GetDlgItem(window, list), &lr);
+  const int unit = LOWORD(GetDialogBaseUnits());
+  std::vector<int> tabs;
+  for (int id : headings) {
+    RECT hr;
+    GetWindowRect(GetDlgItem(window, id), &hr);
+    tabs.push_back((hr.left - lr.left) * 4 / (unit > 0 ? unit : 8));
+  }
+  SendDlgItemMessage(window, list, LB_SETTABSTOPS, static_cast<WPARAM>(tabs.size()), reinterpret_cast<LPARAM>(tabs.data()));
+}
+
 int scroll_target(WPARAM wp, LPARAM lp, int p, int last) {
   switch (LOWORD(wp)) {
     case SB_LINEDOWN: case SB_PAGEDOWN: ++p; break;

@@ -103,6 +103,9 @@ class Window {
   WORD title_id = 0;
 };
 
+// Tab stops of a list box (in dialog units) that put its columns under the given heading children.
+void align_tabs(HWND window, int list, std::initializer_list<int> headings);
+
 // A scroll bar's new position in 1..last after a scroll message from `current`; -1 for a code that
 // moves nothing.
 int scroll_target(WPARAM wp, LPARAM lp, int current, int last);

@@ -28,8 +28,7 @@ class NetToMedia : public Window {
     if (level == 2) {
       HWND list = GetDlgItem(hwnd, 205);
       SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(HELVTEXT_GET_FONT()), 0);
-      const int tabs[] = {60, 125, 185, 280};
-      SendMessage(list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(tabs));
+      align_tabs(hwnd, 205, {202, 203, 204});
     }
     return true;
   }

@@ -161,8 +161,7 @@ class UdpGroup : public Window {
   bool build() override {
     HWND list = GetDlgItem(hwnd, 211);
     SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(HELVTEXT_GET_FONT()), 0);
-    const int tabs[] = {90};
-    SendMessage(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(tabs));
+    align_tabs(hwnd, 211, {210});
     RECT r;
     GetWindowRect(list, &r);
     POINT p{r.left, r.top};

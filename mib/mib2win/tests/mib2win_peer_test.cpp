@@ -100,3 +100,126 @@ TEST_F(Mib2winPeer, EveryGroupWindowShowsWhatTheAgentHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace mib_test;
+
+class Mib2winSets : public Mib2winPeer {
+ protected:
+  // The user answers the next prompt with `text` (OK).
+  static void answer_prompt(const std::string& text) {
+    win::dialog_push_script([text](HWND dlg) {
+      HWND edit = GetDlgItem(dlg, PROMPT_ID_EDIT);
+      SetWindowText(edit, text.c_str());
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+  }
+};
+
+TEST_F(Mib2winSets, TheSystemTextsAreSetAndReadBack) {
+  HWND sys = open_system();
+  ASSERT_NE(sys, 0);
+  ASSERT_TRUE(probed(sys));
+  struct Case {
+    int button, field;
+    const char* oid;
+    std::string text;
+  };
+  const Case cases[] = {{10, 9, ".1.3.6.1.2.1.1.4.0", "ops desk, room 12"},
+                        {13, 12, ".1.3.6.1.2.1.1.5.0", "hub-lab-7"},
+                        {16, 15, ".1.3.6.1.2.1.1.6.0", std::string(45, 'L')}};
+  for (const Case& c : cases) {
+    answer_prompt(c.text);
+    SendMessage(sys, WM_COMMAND, c.button, 0);
+    EXPECT_TRUE(run_until([&] { return field(sys, c.field) == c.text; }, 20000)) << field(sys, c.field);
+    EXPECT_EQ(agent(c.oid), c.text);
+  }
+  EXPECT_TRUE(win::msgbox_records().empty());
+}
+
+TEST_F(Mib2winSets, TwoWindowsEditingAtOnceKeepTheirOwnText) {
+  HWND a = open_system(), b = open_system();
+  ASSERT_TRUE(probed(a));
+  ASSERT_TRUE(probed(b));
+  // The second window edits the same text while the first window's SET is on its way: each shows
+  // the text it set when its own SET is answered.
+  answer_prompt("first contact");
+  SendMessage(a, WM_COMMAND, 10, 0);
+  answer_prompt("second contact");
+  SendMessage(b, WM_COMMAND, 10, 0);
+  EXPECT_TRUE(run_until([&] { return field(a, 9) == "first contact" && field(b, 9) == "second contact"; }, 20000))
+      << field(a, 9) << "|" << field(b, 9);
+  EXPECT_EQ(agent(".1.3.6.1.2.1.1.4.0"), "second contact");
+}
+
+TEST_F(Mib2winSets, TimeToLiveAndAuthenticationTrapsAreSetAndReadBack) {
+  HWND sys = open_system();
+  ASSERT_TRUE(probed(sys));
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_IP, 0);
+  HWND ip = FindWindow("ipgroup", nullptr);
+  ASSERT_NE(ip, 0);
+  ASSERT_TRUE(run_until([&] { return field(ip, 240) == agent(".1.3.6.1.2.1.4.2.0"); }, 20000));
+  // A refused answer reopens the prompt; the second answer is sent. snmpd refuses ipDefaultTTL
+  // (genErr): "Set Failed." and the agent keeps its value.
+  const std::string before = agent(".1.3.6.1.2.1.4.2.0");
+  answer_prompt("256");
+  answer_prompt("77");
+  SendMessage(ip, WM_COMMAND, 301, 0);
+  EXPECT_TRUE(run_until([&] { return win::msgbox_records().size() == 2; }, 20000));
+  ASSERT_EQ(win::msgbox_records().size(), 2u);
+  EXPECT_EQ(win::msgbox_records()[0].text, "Must be integer between 0 - 255!!!");
+  EXPECT_EQ(win::msgbox_records()[1].text, "Set Failed.");
+  EXPECT_EQ(agent(".1.3.6.1.2.1.4.2.0"), before);
+  win::msgbox_clear();
+
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_SNMP, 0);
+  HWND snmp = FindWindow("SNMP screen", nullptr);
+  ASSERT_NE(snmp, 0);
+  const std::string first = agent(".1.3.6.1.2.1.11.30.0");
+  ASSERT_TRUE(run_until([&] { return field(snmp, 254) == (first == "1" ? "Enabled" : "Disabled"); }, 20000));
+  for (const char* want : {first == "1" ? "2" : "1", first.c_str()}) {
+    win::msgbox_push_answer(IDOK);
+    SendMessage(snmp, WM_COMMAND, 254, 0);
+    EXPECT_EQ(field(snmp, 254), std::string(want) == "1" ? "Enabled" : "Disabled") << "shown before the reply";
+    EXPECT_TRUE(run_until([&] { return agent(".1.3.6.1.2.1.11.30.0") == want; }, 20000)) << want;
+  }
+}
+
+TEST_F(Mib2winSets, InterfacesWithSparseIndexesAndIndexesAbove255AreReached) {
+  ASSERT_TRUE(ns.add_veth("mibv0", "mibv1"));
+  const long v1 = ns.ifindex("mibv1");
+  ASSERT_GT(v1, 0);
+  HWND sys = open_system();
+  ASSERT_TRUE(probed(sys));
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_INTERFACE, 0);
+  HWND w = FindWindow("ifgroup", nullptr);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return field(w, 239) == agent(".1.3.6.1.2.1.2.1.0") && field(w, 200) != " "; }, 20000));
+  // Row by row in table order (the TAP's index is far above the others) until the veth's row.
+  const int rows = std::stoi(field(w, 239));
+  int found = 1;
+  for (int p = 2; p <= rows && field(w, 200) != "mibv1"; ++p) {
+    const std::string shown = field(w, 237);
+    SendMessage(w, WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_TRUE(run_until([&] { return field(w, 237) != shown; }, 20000)) << "row " << p;
+    found = p;
+  }
+  ASSERT_EQ(field(w, 200), "mibv1");
+  SendMessage(w, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_TRUE(run_until([&] { return field(w, 200) == device; }, 20000)) << "the last row: the TAP, index " << ns.ifindex(device);
+  EXPECT_GT(ns.ifindex(device), 255);
+  SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(found, 0));
+  ASSERT_TRUE(run_until([&] { return field(w, 200) == "mibv1"; }, 20000)) << field(w, 200);
+  EXPECT_EQ(field(w, 237), std::to_string(v1));
+  EXPECT_EQ(agent(".1.3.6.1.2.1.2.2.1.7." + std::to_string(v1)), "2") << "made down";
+  // "Disable" answered with Cancel sends nothing.
+  win::msgbox_push_answer(IDCANCEL);
+  SendMessage(w, WM_COMMAND, 502, 0);
+  ASSERT_EQ(win::msgbox_records().size(), 1u);
+  EXPECT_EQ(win::msgbox_records()[0].caption, "Admin. Status");
+  run_until([] { return false; }, 2000);
+  EXPECT_EQ(win::msgbox_records().size(), 1u) << "no SET, so no answer and no box";
+}
+
+}  // namespace
