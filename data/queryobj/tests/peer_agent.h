@@ -52,14 +52,15 @@ inline std::string device_name() {
 
 class AgentNamespace {
  public:
-  // `extra_conf`: lines added to snmpd's configuration (a `pass` of the test's own, say).
-  explicit AgentNamespace(const std::string& extra_conf = "")
+  // `extra_conf`: lines added to snmpd's configuration (a `pass` of the test's own, say). Without
+  // `fixed_system` the agent's sysName and sysLocation are not configured, so SETs may change them.
+  explicit AgentNamespace(const std::string& extra_conf = "", bool fixed_system = true)
       : m_name("qopeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
     run("ip netns del " + m_name);
     m_made = run("ip netns add " + m_name) && run(exec("ip link set lo up"));
     net_test::write_host_file(m_dir.path() + "/snmpd.conf",
-                              "rocommunity public default\nrwcommunity private default\nsysName peerhost\n"
-                              "sysLocation lab\n" + extra_conf);
+                              std::string("rocommunity public default\nrwcommunity private default\n") +
+                                  (fixed_system ? "sysName peerhost\nsysLocation lab\n" : "") + extra_conf);
   }
   ~AgentNamespace() {
     stop_agent();

@@ -1,0 +1,225 @@
+// The MIB windows against net-snmp's snmpd in a namespace over TAP: the System Group window probes
+// the agent and shows its system group, every group window opened from its menu shows what snmpget
+// and snmpwalk read, and the SETs the agent accepts are read back with snmpget.
+#include <algorithm>
+
+#include "mib2win.h"
+#include "mib_peer.h"
+#include "prompt_ids.h"
+
+namespace {
+
+using namespace mib_test;
+
+class Mib2winPeer : public MibPeer {
+ protected:
+  HWND open_system() {
+    HWND w = proc<decltype(&SNMP_GRP_CREATE_IP)>("SNMP_GRP_CREATE_IP")(0, owner, 10, 10, "private", peer_agent::LINUX_IP4);
+    if (w) ShowWindow(w, SW_SHOW);
+    return w;
+  }
+  // Waits for the probes to finish (the texts read, the level known).
+  bool probed(HWND sys) {
+    if (!run_until([&] { return !field(sys, 3).empty() && !field(sys, 12).empty(); }, 30000)) return false;
+    run_until([] { return false; }, 500);
+    return true;
+  }
+  HWND open_item(HWND sys, WORD item, const char* cls) {
+    SendMessage(sys, WM_COMMAND, item, 0);
+    return FindWindow(cls, nullptr);
+  }
+};
+
+TEST_F(Mib2winPeer, TheSystemGroupShowsTheAgentsSystemGroup) {
+  HWND sys = open_system();
+  ASSERT_NE(sys, 0);
+  ASSERT_TRUE(probed(sys)) << field(sys, 3) << "|" << field(sys, 12) << "|" << ns.snmpget(".1.3.6.1.2.1.1.4.0") << "|"
+                           << ns.snmpget(".1.3.6.1.2.1.1.5.0") << "|" << ns.snmpget(".1.3.6.1.2.1.1.6.0") << "|"
+                           << ns.snmpget(".1.3.6.1.2.1.1.7.0");
+  std::string oid = agent(".1.3.6.1.2.1.1.2.0");
+  if (!oid.empty() && oid[0] == '.') oid.erase(0, 1);
+  EXPECT_EQ(field(sys, 1), oid);
+  EXPECT_EQ(field(sys, 9), agent(".1.3.6.1.2.1.1.4.0").substr(0, 44));
+  EXPECT_EQ(field(sys, 12), agent(".1.3.6.1.2.1.1.5.0").substr(0, 44));
+  EXPECT_EQ(field(sys, 15), agent(".1.3.6.1.2.1.1.6.0").substr(0, 44));
+  EXPECT_EQ(field(sys, 18), "Transport, Application  ");
+  EXPECT_NE(field(sys, 3).find(" days "), std::string::npos);
+  shot(sys, "system-group");
+}
+
+TEST_F(Mib2winPeer, EveryGroupWindowShowsWhatTheAgentHolds) {
+  HWND sys = open_system();
+  ASSERT_NE(sys, 0);
+  ASSERT_TRUE(probed(sys));
+  struct Case {
+    WORD item;
+    const char* cls;
+    const char* shot;
+    int field;        // a field that fills once the window has read the agent
+    std::string want;  // what it shows then; empty: any text
+  };
+  const std::string ttl = agent(".1.3.6.1.2.1.4.2.0");
+  const std::string lo = agent(".1.3.6.1.2.1.2.2.1.2.1");
+  const Case cases[] = {
+      {MIB2WIN_CMD_INTERFACE, "ifgroup", "interface-group", 200, lo},
+      {MIB2WIN_CMD_IP, "ipgroup", "ip-group", 240, ttl},
+      {MIB2WIN_CMD_ICMP, "ICMPGroup", "icmp-group", 205, ""},
+      {MIB2WIN_CMD_TCP, "tcpgroup", "tcp-group", 207, agent(".1.3.6.1.2.1.6.4.0")},
+      {MIB2WIN_CMD_UDP, "udpGroup", "udp-group", 201, ""},
+      {MIB2WIN_CMD_SNMP, "SNMP screen", "snmp-group", 254, agent(".1.3.6.1.2.1.11.30.0") == "1" ? "Enabled" : "Disabled"},
+      {MIB2WIN_CMD_IPADDR, "ipaddressTable", "ip-address-table", 202, ""},
+      {MIB2WIN_CMD_NETTOMEDIA, "NettoMedia", "net-to-media", 0, ""},
+      {MIB2WIN_CMD_ROUTE, "ipRoutGroup", "ip-routing-table", 201, ""},
+      {MIB2WIN_CMD_AT, "addressTrn", "address-translation", 204, ""},
+  };
+  // snmpd has no EGP group: its item stays grayed.
+  HMENU menu = static_cast<HMENU>(GetWindowWord(sys, 4));
+  ASSERT_NE(menu, 0);
+  EXPECT_TRUE(GetMenuState(menu, MIB2WIN_CMD_EGP, MF_BYCOMMAND) & MF_GRAYED);
+  for (const Case& c : cases) EXPECT_FALSE(GetMenuState(menu, c.item, MF_BYCOMMAND) & MF_GRAYED) << c.item;
+  EXPECT_EQ(GetWindowWord(sys, 8), 2) << "a MIB-II agent";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    net_test::boxes().clear();
+    HWND w = open_item(sys, c.item, c.cls);
+    ASSERT_NE(w, 0);
+    EXPECT_TRUE(IsWindowVisible(w));
+    if (!c.field) {
+      EXPECT_TRUE(run_until([&] { return SendDlgItemMessage(w, 205, LB_GETCOUNT, 0, 0) > 0; }, 20000));
+    } else {
+      EXPECT_TRUE(run_until([&] { return !field(w, c.field).empty() && field(w, c.field) != " " &&
+                                         (c.want.empty() || field(w, c.field) == c.want); }, 20000))
+          << "'" << field(w, c.field) << "' want '" << c.want << "'";
+    }
+    run_until([] { return false; }, 1500);
+    EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
+    win::msgbox_clear();
+    shot(w, c.shot);
+    DestroyWindow(w);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace mib_test;
+
+class Mib2winSets : public Mib2winPeer {
+ protected:
+  // The user answers the next prompt with `text` (OK).
+  static void answer_prompt(const std::string& text) {
+    win::dialog_push_script([text](HWND dlg) {
+      HWND edit = GetDlgItem(dlg, PROMPT_ID_EDIT);
+      SetWindowText(edit, text.c_str());
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+  }
+};
+
+TEST_F(Mib2winSets, TheSystemTextsAreSetAndReadBack) {
+  HWND sys = open_system();
+  ASSERT_NE(sys, 0);
+  ASSERT_TRUE(probed(sys));
+  struct Case {
+    int button, field;
+    const char* oid;
+    std::string text;
+  };
+  const Case cases[] = {{10, 9, ".1.3.6.1.2.1.1.4.0", "ops desk, room 12"},
+                        {13, 12, ".1.3.6.1.2.1.1.5.0", "hub-lab-7"},
+                        {16, 15, ".1.3.6.1.2.1.1.6.0", std::string(45, 'L')}};
+  for (const Case& c : cases) {
+    answer_prompt(c.text);
+    SendMessage(sys, WM_COMMAND, c.button, 0);
+    EXPECT_TRUE(run_until([&] { return field(sys, c.field) == c.text; }, 20000)) << field(sys, c.field);
+    EXPECT_EQ(agent(c.oid), c.text);
+  }
+  EXPECT_TRUE(win::msgbox_records().empty());
+}
+
+TEST_F(Mib2winSets, TwoWindowsEditingAtOnceKeepTheirOwnText) {
+  HWND a = open_system(), b = open_system();
+  ASSERT_TRUE(probed(a));
+  ASSERT_TRUE(probed(b));
+  // The second window edits the same text while the first window's SET is on its way: each shows
+  // the text it set when its own SET is answered.
+  answer_prompt("first contact");
+  SendMessage(a, WM_COMMAND, 10, 0);
+  answer_prompt("second contact");
+  SendMessage(b, WM_COMMAND, 10, 0);
+  EXPECT_TRUE(run_until([&] { return field(a, 9) == "first contact" && field(b, 9) == "second contact"; }, 20000))
+      << field(a, 9) << "|" << field(b, 9);
+  EXPECT_EQ(agent(".1.3.6.1.2.1.1.4.0"), "second contact");
+}
+
+TEST_F(Mib2winSets, TimeToLiveAndAuthenticationTrapsAreSetAndReadBack) {
+  HWND sys = open_system();
+  ASSERT_TRUE(probed(sys));
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_IP, 0);
+  HWND ip = FindWindow("ipgroup", nullptr);
+  ASSERT_NE(ip, 0);
+  ASSERT_TRUE(run_until([&] { return field(ip, 240) == agent(".1.3.6.1.2.1.4.2.0"); }, 20000));
+  // A refused answer reopens the prompt; the second answer is sent. snmpd refuses ipDefaultTTL
+  // (genErr): "Set Failed." and the agent keeps its value.
+  const std::string before = agent(".1.3.6.1.2.1.4.2.0");
+  answer_prompt("256");
+  answer_prompt("77");
+  SendMessage(ip, WM_COMMAND, 301, 0);
+  EXPECT_TRUE(run_until([&] { return win::msgbox_records().size() == 2; }, 20000));
+  ASSERT_EQ(win::msgbox_records().size(), 2u);
+  EXPECT_EQ(win::msgbox_records()[0].text, "Must be integer between 0 - 255!!!");
+  EXPECT_EQ(win::msgbox_records()[1].text, "Set Failed.");
+  EXPECT_EQ(agent(".1.3.6.1.2.1.4.2.0"), before);
+  win::msgbox_clear();
+
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_SNMP, 0);
+  HWND snmp = FindWindow("SNMP screen", nullptr);
+  ASSERT_NE(snmp, 0);
+  const std::string first = agent(".1.3.6.1.2.1.11.30.0");
+  ASSERT_TRUE(run_until([&] { return field(snmp, 254) == (first == "1" ? "Enabled" : "Disabled"); }, 20000));
+  for (const char* want : {first == "1" ? "2" : "1", first.c_str()}) {
+    win::msgbox_push_answer(IDOK);
+    SendMessage(snmp, WM_COMMAND, 254, 0);
+    EXPECT_EQ(field(snmp, 254), std::string(want) == "1" ? "Enabled" : "Disabled") << "shown before the reply";
+    EXPECT_TRUE(run_until([&] { return agent(".1.3.6.1.2.1.11.30.0") == want; }, 20000)) << want;
+  }
+}
+
+TEST_F(Mib2winSets, InterfacesWithSparseIndexesAndIndexesAbove255AreReached) {
+  ASSERT_TRUE(ns.add_veth("mibv0", "mibv1"));
+  const long v1 = ns.ifindex("mibv1");
+  ASSERT_GT(v1, 0);
+  HWND sys = open_system();
+  ASSERT_TRUE(probed(sys));
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_INTERFACE, 0);
+  HWND w = FindWindow("ifgroup", nullptr);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return field(w, 239) == agent(".1.3.6.1.2.1.2.1.0") && field(w, 200) != " "; }, 20000));
+  // Row by row in table order (the TAP's index is far above the others) until the veth's row.
+  const int rows = std::stoi(field(w, 239));
+  int found = 1;
+  for (int p = 2; p <= rows && field(w, 200) != "mibv1"; ++p) {
+    const std::string shown = field(w, 237);
+    SendMessage(w, WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_TRUE(run_until([&] { return field(w, 237) != shown; }, 20000)) << "row " << p;
+    found = p;
+  }
+  ASSERT_EQ(field(w, 200), "mibv1");
+  SendMessage(w, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_TRUE(run_until([&] { return field(w, 200) == device; }, 20000)) << "the last row: the TAP, index " << ns.ifindex(device);
+  EXPECT_GT(ns.ifindex(device), 255);
+  SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(found, 0));
+  ASSERT_TRUE(run_until([&] { return field(w, 200) == "mibv1"; }, 20000)) << field(w, 200);
+  EXPECT_EQ(field(w, 237), std::to_string(v1));
+  EXPECT_EQ(agent(".1.3.6.1.2.1.2.2.1.7." + std::to_string(v1)), "2") << "made down";
+  // "Disable" answered with Cancel sends nothing.
+  win::msgbox_push_answer(IDCANCEL);
+  SendMessage(w, WM_COMMAND, 502, 0);
+  ASSERT_EQ(win::msgbox_records().size(), 1u);
+  EXPECT_EQ(win::msgbox_records()[0].caption, "Admin. Status");
+  run_until([] { return false; }, 2000);
+  EXPECT_EQ(win::msgbox_records().size(), 1u) << "no SET, so no answer and no box";
+}
+
+}  // namespace
