@@ -110,9 +110,11 @@ void idle_wait(std::unique_lock<std::mutex>& lk, Task* me) {
 
 }  // namespace
 
+// Never destroyed: threads that are not tasks (a signal watcher, a TAP reader) may still hand work in
+// while the process exits.
 Kernel& kernel() {
-  static Kernel k;
-  return k;
+  static Kernel* k = new Kernel;
+  return *k;
 }
 
 Task* current_task() { return t_self; }
