@@ -123,6 +123,15 @@ std::unique_ptr<SimulatedLan> SimulatedLan::start(wire::Segment& segment, const 
     SnmpValue phys{SnmpType::OctetString};
     phys.bytes.assign(d.mac.begin(), d.mac.end());
     agent->table().put({1, 3, 6, 1, 2, 1, 2, 2, 1, 6, 1}, phys, false);
+    // Its own address is interface 1's (ipAdEntAddr and ipAdEntIfIndex, indexed by the address), as
+    // the title strips look the interface up.
+    const uint32_t a = d.ip[0], b = d.ip[1], c = d.ip[2], e = d.ip[3];
+    SnmpValue address{SnmpType::IpAddress};
+    address.bytes.assign(d.ip.begin(), d.ip.end());
+    agent->table().put({1, 3, 6, 1, 2, 1, 4, 20, 1, 1, a, b, c, e}, address, false);
+    SnmpValue if_index{SnmpType::Integer};
+    if_index.number = 1;
+    agent->table().put({1, 3, 6, 1, 2, 1, 4, 20, 1, 2, a, b, c, e}, if_index, false);
     agent->set_communities(d.community, "private");
     lan->m_agents.push_back(std::move(agent));
   }

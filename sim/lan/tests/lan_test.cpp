@@ -85,6 +85,10 @@ TEST(SimulatedLan, TheDemoLansAgentsCarryTheirNamesAndAddresses) {
     ASSERT_TRUE(phys);
     EXPECT_TRUE(std::equal(phys->value.bytes.begin(), phys->value.bytes.end(), (*devices)[i].mac.begin()));
     EXPECT_EQ(agent.ip(), (*devices)[i].ip);
+    const auto& ip = (*devices)[i].ip;
+    const auto* if_index = agent.table().find({1, 3, 6, 1, 2, 1, 4, 20, 1, 2, ip[0], ip[1], ip[2], ip[3]});
+    ASSERT_TRUE(if_index) << "its address names its interface";
+    EXPECT_EQ(if_index->value.number, 1);
   }
 }
 
