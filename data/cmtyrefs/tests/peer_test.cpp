@@ -31,28 +31,16 @@ using namespace vcn_test;
 
 // The agent namespace of the request engine's peer tests, its address served by snmpsim (data files
 // named after their communities) or by snmpd with a configuration of the test's.
-class ChassisNamespace {
+// The chassis recording served by snmpsim under each community a test names, or snmpd with a
+// configuration of the test's.
+class ChassisNamespace : public ProgramAgent {
  public:
-  ChassisNamespace() {
-    // snmpsim drops to an unprivileged user: its data must be readable and its cache writable.
-    ::chmod(m_dir.path().c_str(), 0755);
-    std::filesystem::create_directories(m_dir.path() + "/data");
-    std::filesystem::create_directories(m_dir.path() + "/cache");
-    ::chmod((m_dir.path() + "/cache").c_str(), 0777);
-  }
-  ~ChassisNamespace() { stop(); }
-  ChassisNamespace(const ChassisNamespace&) = delete;
-  ChassisNamespace& operator=(const ChassisNamespace&) = delete;
-
-  bool made() const { return m_ns.made(); }
-  bool adopt(const std::string& device) const { return m_ns.adopt(device); }
-  // snmpsim with the chassis recording under each community given; `changes` maps a community to
-  // the recording's lines it has instead (an OID, "|" and the new tag and value; an empty one drops
-  // the object).
+  // `changes` maps a community to the recording's lines it has instead (an OID, "|" and the new tag
+  // and value; an empty one drops the object).
   bool start_snmpsim(const std::vector<std::string>& communities,
                      const std::map<std::string, std::map<std::string, std::string>>& changes = {}) {
     for (const auto& c : communities) {
-      const std::string to = m_dir.path() + "/data/" + c + ".snmprec";
+      const std::string to = dir() + "/data/" + c + ".snmprec";
       std::ifstream in(CHASSIS_RECORDING);
       std::ofstream out(to);
       const auto change = changes.find(c);
@@ -68,70 +56,29 @@ class ChassisNamespace {
       out.close();
       ::chmod(to.c_str(), 0644);
     }
-    return start("snmpsimd --data-dir=" + m_dir.path() + "/data --cache-dir=" + m_dir.path() +
-                     "/cache --agent-udpv4-endpoint=" + LINUX_IP +
-                     ":161 --process-user=nobody --process-group=nogroup --logging-method=null",
-                 communities.front());
+    return ProgramAgent::start_snmpsim(communities.front());
   }
   // snmpd answering `community` for the system group only.
   bool start_snmpd_system_view(const std::string& community) {
-    net_test::write_host_file(m_dir.path() + "/snmpd.conf",
-                              "view systemonly included .1.3.6.1.2.1.1\nrocommunity " + community +
-                                  " default -V systemonly\nsysName chassis\n");
-    return start("snmpd -f -C -c " + m_dir.path() + "/snmpd.conf -Lo -p " + m_dir.path() + "/snmpd.pid udp:" +
-                     LINUX_IP + ":161",
+    net_test::write_host_file(dir() + "/snmpd.conf", "view systemonly included .1.3.6.1.2.1.1\nrocommunity " + community +
+                                                         " default -V systemonly\nsysName chassis\n");
+    return start("snmpd -f -C -c " + dir() + "/snmpd.conf -Lo -p " + dir() + "/snmpd.pid udp:" + LINUX_IP + ":161",
                  community);
   }
-  void stop() {
-    if (m_agent <= 0) return;
-    ::kill(-m_agent, SIGTERM);
-    int status = 0;
-    ::waitpid(m_agent, &status, 0);
-    m_agent = 0;
-  }
-
- private:
-  // Runs the agent in the namespace, in a process group of its own; true once it answers.
-  bool start(const std::string& command, const std::string& community) {
-    const std::string line = "exec " + m_ns.exec(command) + " >/dev/null 2>&1";
-    m_agent = ::fork();
-    if (m_agent == 0) {
-      ::setpgid(0, 0);
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::setpgid(m_agent, m_agent);
-    // snmpsim indexes its data first: allow it a while.
-    for (int i = 0; i < 400; ++i) {
-      if (run(m_ns.exec("snmpget -v1 -c " + community + " -t 0.2 -r 0 " + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  AgentNamespace m_ns;
-  net_test::TempDir m_dir;
-  pid_t m_agent = 0;
 };
-
-std::string peer_skip_reason() {
-  if (std::string why = skip_reason(); !why.empty()) return why;
-  if (!have("snmpsimd")) return "needs snmpsimd (scripts/setup.sh installs snmpsim)";
-  return {};
-}
 
 // ---- The bench -------------------------------------------------------------------------------------
 
 class VcnPeer : public ::testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
-    if (const std::string why = peer_skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = snmpsim_skip_reason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(ns.made());
     net_test::NicSetup nic;
     nic.wire = "tap:" + device;
     s = std::make_unique<net_test::StackSession>(GetParam(), nic);
     ASSERT_TRUE(s->started());
+    ASSERT_TRUE(watch.attach());
     g_notes.clear();
     WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
     WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
@@ -157,6 +104,7 @@ class VcnPeer : public ::testing::TestWithParam<Build> {
   HWND caller() { return VcnCalls::caller(); }
   int16_t reference(HWND w, const char* community) { return vcn.reference(w, LINUX_IP4, community); }
   void step() {
+    watch.settle();  // the clock stands still while a request is on its way
     s->poll();
     win::clock_advance(10);
     MSG m;
@@ -177,6 +125,7 @@ class VcnPeer : public ::testing::TestWithParam<Build> {
   ChassisNamespace ns;
   std::string device = device_name();
   std::unique_ptr<net_test::StackSession> s;
+  net_test::PeerWatch watch;
   VcnCalls vcn;
 
  private:

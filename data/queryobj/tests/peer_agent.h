@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -136,5 +138,71 @@ class AgentNamespace {
   bool m_made = false;
   pid_t m_agent = 0;
 };
+
+// A namespace whose agent is a program of the test's (snmpsim, or snmpd with a configuration of the
+// test's), run in a process group of its own. Its scratch directory has data/ (snmpsim's recordings,
+// named after their communities) and cache/, readable and writable by the unprivileged user snmpsim
+// drops to.
+class ProgramAgent {
+ public:
+  ProgramAgent() {
+    ::chmod(m_dir.path().c_str(), 0755);
+    std::filesystem::create_directories(m_dir.path() + "/data");
+    std::filesystem::create_directories(m_dir.path() + "/cache");
+    ::chmod((m_dir.path() + "/cache").c_str(), 0777);
+  }
+  ~ProgramAgent() { stop(); }
+  ProgramAgent(const ProgramAgent&) = delete;
+  ProgramAgent& operator=(const ProgramAgent&) = delete;
+
+  bool made() const { return m_ns.made(); }
+  bool adopt(const std::string& device) const { return m_ns.adopt(device); }
+  std::string exec(const std::string& command) const { return m_ns.exec(command); }
+  const std::string& dir() const { return m_dir.path(); }
+
+  // snmpsim serving the recordings in dir()/data; true once it answers `community`.
+  bool start_snmpsim(const std::string& community) {
+    return start("snmpsimd --data-dir=" + dir() + "/data --cache-dir=" + dir() + "/cache --agent-udpv4-endpoint=" +
+                     LINUX_IP + ":161 --process-user=nobody --process-group=nogroup --logging-method=null",
+                 community);
+  }
+  // Runs `command` in the namespace; true once the agent answers `community` (snmpsim indexes its
+  // data first: it is allowed a while).
+  bool start(const std::string& command, const std::string& community) {
+    const std::string line = "exec " + m_ns.exec(command) + " >/dev/null 2>&1";
+    m_agent = ::fork();
+    if (m_agent == 0) {
+      ::setpgid(0, 0);
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::setpgid(m_agent, m_agent);
+    for (int i = 0; i < 400; ++i) {
+      if (run(m_ns.exec("snmpget -v1 -c " + community + " -t 0.2 -r 0 " + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void stop() {
+    if (m_agent <= 0) return;
+    ::kill(-m_agent, SIGTERM);
+    int status = 0;
+    ::waitpid(m_agent, &status, 0);
+    m_agent = 0;
+  }
+
+ private:
+  AgentNamespace m_ns;
+  net_test::TempDir m_dir;
+  pid_t m_agent = 0;
+};
+
+// Why the snmpsim peer tests cannot run here, or empty.
+inline std::string snmpsim_skip_reason() {
+  if (std::string why = skip_reason(); !why.empty()) return why;
+  if (!have("snmpsimd")) return "needs snmpsimd (scripts/setup.sh installs snmpsim)";
+  return {};
+}
 
 }  // namespace peer_agent

@@ -30,54 +30,17 @@ using namespace peer_agent;
 inline constexpr const char* COMMUNITY = "bridge";
 
 // snmpsim in an agent namespace, serving one recording under COMMUNITY.
-class BridgeAgent {
+class BridgeAgent : public ProgramAgent {
  public:
-  BridgeAgent() {
-    ::chmod(m_dir.path().c_str(), 0755);
-    std::filesystem::create_directories(m_dir.path() + "/data");
-    std::filesystem::create_directories(m_dir.path() + "/cache");
-    ::chmod((m_dir.path() + "/cache").c_str(), 0777);
-  }
-  ~BridgeAgent() { stop(); }
-  BridgeAgent(const BridgeAgent&) = delete;
-  BridgeAgent& operator=(const BridgeAgent&) = delete;
-
-  bool made() const { return m_ns.made(); }
-  bool adopt(const std::string& device) const { return m_ns.adopt(device); }
-
   bool start(const Bridge& b) {
-    const std::string file = m_dir.path() + "/data/" + COMMUNITY + ".snmprec";
+    const std::string file = dir() + "/data/" + COMMUNITY + ".snmprec";
     net_test::write_host_file(file, recording(b, COMMUNITY));
     ::chmod(file.c_str(), 0644);
-    const std::string line = "exec " +
-                             m_ns.exec("snmpsimd --data-dir=" + m_dir.path() + "/data --cache-dir=" + m_dir.path() +
-                                       "/cache --agent-udpv4-endpoint=" + LINUX_IP +
-                                       ":161 --process-user=nobody --process-group=nogroup --logging-method=null") +
-                             " >/dev/null 2>&1";
-    m_agent = ::fork();
-    if (m_agent == 0) {
-      ::setpgid(0, 0);
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::setpgid(m_agent, m_agent);
-    for (int i = 0; i < 400; ++i) {
-      if (run(m_ns.exec(std::string("snmpget -v1 -c ") + COMMUNITY + " -t 0.2 -r 0 " + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  void stop() {
-    if (m_agent <= 0) return;
-    ::kill(-m_agent, SIGTERM);
-    int status = 0;
-    ::waitpid(m_agent, &status, 0);
-    m_agent = 0;
+    return start_snmpsim(COMMUNITY);
   }
   // The value as net-snmp's snmpget reads it from the agent ("INTEGER: 5", "Hex-STRING: 80 00 ").
   std::string get(const std::string& oid) const {
-    std::string out = output_of(m_ns.exec(std::string("snmpget -v1 -On -c ") + COMMUNITY + " " + LINUX_IP + " " + oid));
+    std::string out = output_of(exec(std::string("snmpget -v1 -On -c ") + COMMUNITY + " " + LINUX_IP + " " + oid));
     const size_t eq = out.find(" = ");
     out = eq == std::string::npos ? out : out.substr(eq + 3);
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
@@ -85,27 +48,16 @@ class BridgeAgent {
   }
   // The lines of an snmpwalk of the subtree, "OID = value".
   std::string walk(const std::string& oid) const {
-    return output_of(m_ns.exec(std::string("snmpwalk -v1 -On -c ") + COMMUNITY + " " + LINUX_IP + " " + oid));
+    return output_of(exec(std::string("snmpwalk -v1 -On -c ") + COMMUNITY + " " + LINUX_IP + " " + oid));
   }
-
- private:
-  AgentNamespace m_ns;
-  net_test::TempDir m_dir;
-  pid_t m_agent = 0;
 };
-
-inline std::string skip_why() {
-  if (std::string why = skip_reason(); !why.empty()) return why;
-  if (!have("snmpsimd")) return "needs snmpsimd (scripts/setup.sh installs snmpsim)";
-  return {};
-}
 
 inline LRESULT CALLBACK caller_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
 
 class BridgeBench : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const std::string why = skip_why(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = snmpsim_skip_reason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(agent.made());
     net_test::NicSetup nic;
     nic.wire = "tap:" + device;
