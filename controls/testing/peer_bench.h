@@ -57,6 +57,7 @@ class PeerBench : public ::testing::Test {
     nic.wire = "tap:" + device;
     s = std::make_unique<net_test::StackSession>(net_test::Build::Card3c503, nic);
     ASSERT_TRUE(s->started());
+    ASSERT_TRUE(watch.attach());
     WritePrivateProfileString("OpenView", "ip_address", peer_agent::SUITE_IP, "C:\\OV\\OVWIN.INI");
     // Requests made with the platform's interval poll every two seconds.
     WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
@@ -79,6 +80,7 @@ class PeerBench : public ::testing::Test {
   template <typename Done>
   bool run_until(Done done, DWORD ms) {
     for (DWORD t = 0; t < ms && !done(); t += 10) {
+      watch.settle();  // the clock stands still while a request is on its way
       s->poll();
       win::clock_advance(10);
       MSG m;
@@ -96,6 +98,7 @@ class PeerBench : public ::testing::Test {
   peer_agent::AgentNamespace ns;
   std::string device = peer_agent::device_name();
   std::unique_ptr<net_test::StackSession> s;
+  net_test::PeerWatch watch;
 
  private:
   bool m_registered = false;

@@ -29,6 +29,7 @@ class ProbePeer : public ::testing::TestWithParam<Build> {
     nic.wire = "tap:" + device;
     s = std::make_unique<net_test::StackSession>(GetParam(), nic);
     ASSERT_TRUE(s->started());
+    ASSERT_TRUE(watch.attach());
     road_test::clear_replies();
     road_test::g_short_records = true;  // SNMPIF_GET's replies carry 307-byte records
     WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
@@ -48,6 +49,7 @@ class ProbePeer : public ::testing::TestWithParam<Build> {
     s.reset();
   }
   void step() {
+    watch.settle();  // the clock stands still while a request is on its way
     s->poll();
     win::clock_advance(10);
     MSG m;
@@ -63,6 +65,7 @@ class ProbePeer : public ::testing::TestWithParam<Build> {
   AgentNamespace ns;
   std::string device = device_name();
   std::unique_ptr<net_test::StackSession> s;
+  net_test::PeerWatch watch;
   bool registered = false;
   HWND reply = 0;
 };

@@ -32,6 +32,7 @@ class MibPeer : public ::testing::Test {
     nic.wire = "tap:" + device;
     s = std::make_unique<net_test::StackSession>(net_test::Build::Card3c503, nic);
     ASSERT_TRUE(s->started());
+    ASSERT_TRUE(watch.attach());
     WritePrivateProfileString("OpenView", "ip_address", peer_agent::SUITE_IP, "C:\\OV\\OVWIN.INI");
     WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
     ASSERT_GE(s->load("APPENROL"), 32);
@@ -64,6 +65,7 @@ class MibPeer : public ::testing::Test {
   template <typename Done>
   bool run_until(Done done, DWORD ms) {
     for (DWORD t = 0; t < ms && !done(); t += 10) {
+      watch.settle();  // the clock stands still while a request is on its way
       s->poll();
       win::clock_advance(10);
       MSG m;
@@ -102,6 +104,7 @@ class MibPeer : public ::testing::Test {
   peer_agent::AgentNamespace ns;
   std::string device = peer_agent::device_name();
   std::unique_ptr<net_test::StackSession> s;
+  net_test::PeerWatch watch;
   HWND owner = 0;
 
  private:

@@ -16,6 +16,7 @@
 
 #include "appenrol/appenrol.h"
 #include "net_session.h"
+#include "peer_watch.h"
 #include "oidbrows_ids.h"
 #include "oidtools.h"
 
@@ -30,7 +31,8 @@ F* tool(const char* name) {
 
 class Browser {
  public:
-  explicit Browser(net_test::StackSession& s) : m_s(s) {}
+  // Over a TAP device, the clock waits for the agent's answers (see step()).
+  explicit Browser(net_test::StackSession& s) : m_s(s) { m_watch.attach(); }
   ~Browser() { close(); }
 
   // Starts OIDBROWS with a command line; true when its window is up.
@@ -58,6 +60,7 @@ class Browser {
 
   // Frames reach the card, the clock moves 10 ms, the other tasks and this one run.
   void step() {
+    m_watch.settle();  // over TAP, the clock stands still while a request is on its way
     m_s.poll();
     win::clock_advance(10);
     MSG m;
@@ -118,6 +121,7 @@ class Browser {
 
  private:
   net_test::StackSession& m_s;
+  net_test::PeerWatch m_watch;
   HWND m_window = 0;
   std::shared_ptr<int> m_exit = std::make_shared<int>(-1);
 };
