@@ -47,8 +47,9 @@ inline PassScript& maker_names() {
 
 class PeerBench : public ::testing::Test {
  protected:
-  // `extra_conf`: lines added to snmpd's configuration.
-  explicit PeerBench(const std::string& extra_conf = "") : ns(extra_conf) {}
+  // `extra_conf`: lines added to snmpd's configuration; without `fixed_system` the agent's sysName and
+  // sysLocation are not configured, so SETs may change them.
+  explicit PeerBench(const std::string& extra_conf = "", bool fixed_system = true) : ns(extra_conf, fixed_system) {}
 
   void SetUp() override {
     if (const std::string why = peer_agent::skip_reason(); !why.empty()) GTEST_SKIP() << why;
