@@ -2,6 +2,7 @@
 // build and the station address choose, the settings box shown once while the set-up fails, a failed
 // send reported; the serial build's record on its port, its boxes for a port that does not open or
 // take its settings, and a write error shown once until a write succeeds.
+#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -163,7 +164,9 @@ class SerialGateway : public ::testing::Test {
   }
   std::string read_back(size_t n) {
     std::string got;
-    for (int i = 0; i < 2000 && got.size() < n; ++i) {
+    // A generous bound for a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (got.size() < n && std::chrono::steady_clock::now() < end) {
       char buf[512];
       const ssize_t r = ::read(reader, buf, sizeof buf);
       if (r > 0) got.append(buf, static_cast<size_t>(r));

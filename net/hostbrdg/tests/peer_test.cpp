@@ -66,7 +66,9 @@ TEST(HostComPeer, TheRecordCrossesASocatPtyPairAndAWriteErrorIsBoxedOnceUntilAWr
   const int reader = up ? ::open(far.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK) : -1;
   auto read_back = [&](size_t n) {
     std::string got;
-    for (int i = 0; i < 2000 && got.size() < n; ++i) {
+    // socat carries the bytes in its own time: a generous bound for a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (got.size() < n && std::chrono::steady_clock::now() < end) {
       char buf[512];
       const ssize_t r = ::read(reader, buf, sizeof buf);
       if (r > 0) got.append(buf, static_cast<size_t>(r));

@@ -38,13 +38,16 @@ class MapHostPeer : public MapHostTest {
                                                         "\nBackgroundInterval=2\nBackgroundTrys=3\n"
                                                         "DefaultDataPath=C:\\OV\\DATA\n");
     }, objects);
+    ASSERT_TRUE(watch.attach()) << "the stack did not open " << device;
     ASSERT_TRUE(ns.adopt(device)) << "the stack did not open " << device;
     ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
   }
-  // Frames from the TAP device need real time to come in; the clock moves 10 ms a step.
+  // Frames from the TAP device need real time to come in: the clock stands still while a request is
+  // on its way, then moves 10 ms a step.
   template <typename Done>
   bool run_real(Done done, int steps = 3000) {
     for (int i = 0; i < steps && !done(); ++i) {
+      watch.settle();
       step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -53,6 +56,7 @@ class MapHostPeer : public MapHostTest {
 
   AgentNamespace ns;
   std::string device = device_name();
+  net_test::PeerWatch watch;
 };
 
 TEST_F(MapHostPeer, OpensAWindowThatPollsTheAgentFromMapHostsTask) {
