@@ -177,14 +177,13 @@ TEST(Launcher, SecondLauncherJoinsTheRunningSession) {
   const std::string root = dir / "shared";
   ASSERT_EQ(run("--root " + root + " --init").status, 0);
   Outcome first;
-  std::thread holder([&] { first = run("--root " + root + " SESSINFO --hold 6000"); });
-  // Wait until the first session answers on its socket.
+  // The first program holds its session long enough for a loaded machine to start the second.
+  std::thread holder([&] { first = run("--root " + root + " SESSINFO --hold 15000"); });
+  // Wait until the first session listens on its socket.
   Outcome second;
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (exists(root + "/.session.lock")) break;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!exists(root + "/.session.sock") && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   second = run("--root " + root + " SESSINFO");
   holder.join();
   ASSERT_EQ(first.status, 0) << first.out;
