@@ -240,7 +240,7 @@ TEST_F(SpTreeSets, ASilentBridgeLeavesTheFieldsEmptyWithoutABox) {
   // The protocol request, asked first, gives up: "802.1" in plain text.
   ASSERT_TRUE(run_until([&] { return GetDlgItem(w, SPT_PROTO_8021) != 0; }, 120000));
   EXPECT_EQ(GetDlgItem(w, SPT_PROTO_DEC), HWND(0));
-  run_for(2000);  // and the bridge and port requests, asked after it
+  run_for(15000);  // and the bridge and port requests, asked after it, give up too (five tries of 2 s)
   for (int id : {SPT_PRIORITY, SPT_ROOT, SPT_HELLO, SPT_TOPO_COUNT, SPT_TOPO_LAST, SPT_PORT_PRIORITY})
     EXPECT_EQ(text(w, id), "") << id;
   EXPECT_EQ(SendDlgItemMessage(w, SPT_PORT_LIST, LB_GETCOUNT, 0, 0), 0);
