@@ -52,7 +52,7 @@ class PeerBench : public ::testing::Test {
   explicit PeerBench(const std::string& extra_conf = "", bool fixed_system = true) : ns(extra_conf, fixed_system) {}
 
   void SetUp() override {
-    if (const std::string why = peer_agent::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = skip_why(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(ns.made());
     net_test::NicSetup nic;
     nic.wire = "tap:" + device;
@@ -66,8 +66,7 @@ class PeerBench : public ::testing::Test {
     ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1)
         << (net_test::boxes().empty() ? "" : net_test::boxes().back());
     m_registered = true;
-    ASSERT_TRUE(ns.adopt(device));
-    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
+    ASSERT_TRUE(start_peer()) << "the agent did not answer in the namespace";
   }
   void TearDown() override {
     if (m_registered) {
@@ -95,6 +94,10 @@ class PeerBench : public ::testing::Test {
   F proc(const char* module, const char* name) {
     return s->proc<F>(module, name);
   }
+
+  // Why the bench cannot run here (empty: it can), and how its agent comes up on the TAP device.
+  virtual std::string skip_why() const { return peer_agent::skip_reason(); }
+  virtual bool start_peer() { return ns.adopt(device) && ns.start_agent(); }
 
   peer_agent::AgentNamespace ns;
   std::string device = peer_agent::device_name();

@@ -160,15 +160,15 @@ class ProgramAgent {
   std::string exec(const std::string& command) const { return m_ns.exec(command); }
   const std::string& dir() const { return m_dir.path(); }
 
-  // snmpsim serving the recordings in dir()/data; true once it answers `community`.
-  bool start_snmpsim(const std::string& community) {
+  // snmpsim serving the recordings in dir()/data; true once it answers `community` for `probe`.
+  bool start_snmpsim(const std::string& community, const std::string& probe = ".1.3.6.1.2.1.1.5.0") {
     return start("snmpsimd --data-dir=" + dir() + "/data --cache-dir=" + dir() + "/cache --agent-udpv4-endpoint=" +
                      LINUX_IP + ":161 --process-user=nobody --process-group=nogroup --logging-method=null",
-                 community);
+                 community, probe);
   }
-  // Runs `command` in the namespace; true once the agent answers `community` (snmpsim indexes its
-  // data first: it is allowed a while).
-  bool start(const std::string& command, const std::string& community) {
+  // Runs `command` in the namespace; true once the agent answers `community` for `probe` (snmpsim
+  // indexes its data first: it is allowed a while).
+  bool start(const std::string& command, const std::string& community, const std::string& probe = ".1.3.6.1.2.1.1.5.0") {
     const std::string line = "exec " + m_ns.exec(command) + " >/dev/null 2>&1";
     m_agent = ::fork();
     if (m_agent == 0) {
@@ -178,7 +178,7 @@ class ProgramAgent {
     }
     ::setpgid(m_agent, m_agent);
     for (int i = 0; i < 400; ++i) {
-      if (run(m_ns.exec("snmpget -v1 -c " + community + " -t 0.2 -r 0 " + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
+      if (run(m_ns.exec("snmpget -v1 -c " + community + " -t 0.2 -r 0 " + LINUX_IP + " " + probe)))
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -11,24 +11,7 @@ namespace {
 
 using namespace mib_test;
 
-class Mib2winPeer : public MibPeer {
- protected:
-  HWND open_system() {
-    HWND w = proc<decltype(&SNMP_GRP_CREATE_IP)>("SNMP_GRP_CREATE_IP")(0, owner, 10, 10, "private", peer_agent::LINUX_IP4);
-    if (w) ShowWindow(w, SW_SHOW);
-    return w;
-  }
-  // Waits for the probes to finish (the texts read, the level known).
-  bool probed(HWND sys) {
-    if (!run_until([&] { return !field(sys, 3).empty() && !field(sys, 12).empty(); }, 30000)) return false;
-    run_until([] { return false; }, 500);
-    return true;
-  }
-  HWND open_item(HWND sys, WORD item, const char* cls) {
-    SendMessage(sys, WM_COMMAND, item, 0);
-    return FindWindow(cls, nullptr);
-  }
-};
+using Mib2winPeer = MibPeer;
 
 TEST_F(Mib2winPeer, TheSystemGroupShowsTheAgentsSystemGroup) {
   HWND sys = open_system();

@@ -15,6 +15,7 @@
 #include <win16/user_script.h>
 
 #include "appenrol/appenrol.h"
+#include "mib2win.h"
 #include "net_session.h"
 #include "peer_agent.h"
 #include "peer_bench.h"
@@ -42,6 +43,10 @@ class MibPeer : public controls_test::PeerBench {
     owner = CreateWindow("MibPeerOwner", "Map", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, 0, 0, 0, nullptr);
   }
   void TearDown() override {
+    // The library's windows go while it is loaded (the TCP window is owned by the owner's parent).
+    for (const char* cls : {"snmpgrpstatus", "ifgroup", "addressTrn", "ipgroup", "ipaddressTable", "ipRoutGroup",
+                            "NettoMedia", "ICMPGroup", "tcpgroup", "udpGroup", "egpgroup", "SNMP screen"})
+      while (HWND w = FindWindow(cls, nullptr)) DestroyWindow(w);
     if (owner) DestroyWindow(owner);
     if (m_db) s->proc<void (*)()>("QUERYFNS", "STOPDB")();
     PeerBench::TearDown();
@@ -50,6 +55,43 @@ class MibPeer : public controls_test::PeerBench {
   template <typename F>
   F proc(const char* name) {
     return s->proc<F>("MIB2WIN", name);
+  }
+  // The System Group window of the agent, shown.
+  HWND open_system() {
+    HWND w = proc<decltype(&SNMP_GRP_CREATE_IP)>("SNMP_GRP_CREATE_IP")(0, owner, 10, 10, community.c_str(),
+                                                                     peer_agent::LINUX_IP4);
+    if (w) ShowWindow(w, SW_SHOW);
+    return w;
+  }
+  // Waits for the probes to finish (the texts read, the level known).
+  bool probed(HWND sys) {
+    if (!run_until([&] { return !field(sys, 3).empty() && !field(sys, 12).empty(); }, 30000)) return false;
+    run_until([] { return false; }, 500);
+    return true;
+  }
+  HWND open_item(HWND sys, WORD item, const char* cls) {
+    SendMessage(sys, WM_COMMAND, item, 0);
+    return FindWindow(cls, nullptr);
+  }
+  // A window of the class other than `but`, or 0.
+  static HWND other_window(const char* cls, HWND but) {
+    struct Look {
+      const char* cls;
+      HWND but, found;
+    } look{cls, but, 0};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+          auto* l = reinterpret_cast<Look*>(lp);
+          char name[64] = {};
+          GetClassName(w, name, sizeof name);
+          if (w != l->but && std::string(name) == l->cls) {
+            l->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&look));
+    return look.found;
   }
   static std::string field(HWND w, int id) {
     char text[300] = {};
@@ -75,6 +117,7 @@ class MibPeer : public controls_test::PeerBench {
   }
 
   HWND owner = 0;
+  std::string community = "private";
 
  private:
   bool m_db = false;

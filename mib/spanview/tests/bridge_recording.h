@@ -4,36 +4,15 @@
 // objects carry the writecache variation, so sets change what the agent serves.
 #pragma once
 
-#include <algorithm>
-#include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "snmprec.h"
+
 namespace spanview_test {
 
-struct Line {
-  std::vector<unsigned> oid;
-  std::string rest;  // "tag|value"
-};
-
-inline std::vector<unsigned> parse_oid(const std::string& dotted) {
-  std::vector<unsigned> out;
-  std::stringstream in(dotted);
-  for (std::string part; std::getline(in, part, '.');) out.push_back(static_cast<unsigned>(std::stoul(part)));
-  return out;
-}
-
-inline std::string hex_of(const std::vector<unsigned>& octets) {
-  std::string out;
-  char b[4];
-  for (unsigned o : octets) {
-    std::snprintf(b, sizeof b, "%02x", o & 0xFF);
-    out += b;
-  }
-  return out;
-}
+inline std::string hex_of(const std::vector<unsigned>& octets) { return peer_agent::hex_octets(octets); }
 
 inline std::string dotted(const std::vector<unsigned>& octets) {
   std::string out;
@@ -70,8 +49,8 @@ inline const std::vector<unsigned> ROOT_MAC = {0x00, 0x00, 0xa2, 0x01, 0x02, 0x0
 
 // The snmprec text of the bridge, lines in OID order.
 inline std::string recording(const Bridge& b, const std::string& community) {
-  std::vector<Line> lines;
-  auto add = [&](const std::string& oid, const std::string& rest) { lines.push_back({parse_oid(oid), rest}); };
+  peer_agent::Snmprec rec;
+  auto add = [&](const std::string& oid, const std::string& rest) { rec.add(oid, rest); };
   // A writable object: its current value kept by writecache; a refused one answers wrongValue to any set.
   auto writable = [&](const std::string& oid, const std::string& tag, const std::string& value) {
     const std::string refuse = b.refused.count(oid) ? ",vlist=gt:-1:wrongvalue:lt:0:wrongvalue" : "";
@@ -143,14 +122,7 @@ inline std::string recording(const Bridge& b, const std::string& community) {
   if (b.protocol_object) writable("1.3.6.1.4.1.52.99.8.2.0", "2", "3");
   add("1.3.6.1.4.1.52.99.5.3.0", "4|" + b.date);
   add("1.3.6.1.4.1.52.99.5.4.0", "4|" + b.time);
-  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& c) { return a.oid < c.oid; });
-  std::string out;
-  for (const Line& l : lines) {
-    std::string oid;
-    for (unsigned o : l.oid) oid += (oid.empty() ? "" : ".") + std::to_string(o);
-    out += oid + "|" + l.rest + "\n";
-  }
-  return out;
+  return rec.text();
 }
 
 }  // namespace spanview_test
