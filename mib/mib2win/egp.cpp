@@ -22,31 +22,40 @@ class EgpGroup : public Window {
   explicit EgpGroup(HWND h) : Window(h) { state = IDLE; }
   bool detail() const { return level == LEVEL_DETAIL; }
 
-  // Columns from the headings the form holds, in heading order, each as wide as its text.
+  // The widest text a column shows: its heading, a dotted address, a state or mode name, or a number
+  // of five digits (longer numbers are shown whole).
+  static std::vector<std::string> samples(int id, const std::string& heading) {
+    std::vector<std::string> out{heading};
+    if (id == FIRST_HEADING) out.push_back("255.255.255.255");
+    else if (id == 217) for (WORD t = 1000; t <= 1005; ++t) out.push_back(text(t));
+    else if (id == LAST_HEADING) for (WORD t : {1006, 1007}) out.push_back(text(t));
+    else out.push_back("00000");
+    return out;
+  }
+  // Columns from the headings the form holds, in heading order, each as wide as its widest text.
   bool build() override {
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, HELVTEXT_GET_FONT());
     const int top = detail() ? 8 : 136, left = 4;
     int x = left;
+    std::vector<int> ids;
     for (int id = FIRST_HEADING; id <= LAST_HEADING; ++id) {
       HWND h = GetDlgItem(hwnd, id);
       if (!h) continue;
-      const std::string t = get(id);
-      const int w = std::max<int>(LOWORD(GetTextExtent(dc, t.c_str(), static_cast<int>(t.size()))) + 10,
-                                  id == FIRST_HEADING ? 90 : 40);
+      int w = 0;
+      for (const std::string& t : samples(id, get(id)))
+        w = std::max<int>(w, LOWORD(GetTextExtent(dc, t.c_str(), static_cast<int>(t.size()))) + 8);
       MoveWindow(h, x, top, w, 16, FALSE);
       m_columns.push_back({id, x - left, w});
+      ids.push_back(id);
       x += w;
     }
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     const int list_w = x - left, rows = detail() ? 2 : 5;
     MoveWindow(GetDlgItem(hwnd, 215), left, top + 16, list_w + 4, rows * 15 + 4, FALSE);
-    std::vector<int> tabs;
-    for (size_t i = 1; i < m_columns.size(); ++i) tabs.push_back(m_columns[i].x * 4 / 6);  // dialog units of the font
-    HWND list = GetDlgItem(hwnd, 215);
-    SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(HELVTEXT_GET_FONT()), 0);
-    SendMessage(list, LB_SETTABSTOPS, static_cast<WPARAM>(tabs.size()), reinterpret_cast<LPARAM>(tabs.data()));
+    SendDlgItemMessage(hwnd, 215, WM_SETFONT, reinterpret_cast<WPARAM>(HELVTEXT_GET_FONT()), 0);
+    align_tabs(hwnd, 215, std::vector<int>(ids.begin() + (ids.empty() ? 0 : 1), ids.end()));
     int width = std::max(list_w + 12, 228), bottom = top + 16 + rows * 15 + 8;
     if (detail()) {
       MoveWindow(GetDlgItem(hwnd, 242), left, bottom + 4, 100, 16, FALSE);
@@ -106,7 +115,9 @@ class EgpGroup : public Window {
         default: break;
       }
       if (!line.empty()) line += '\t';
-      line += field.substr(0, static_cast<size_t>(c.width / 6));
+      // Texts are cut to the column; numbers are shown whole.
+      const bool number = c.id != FIRST_HEADING && c.id != 217 && c.id != LAST_HEADING;
+      line += number ? field : field.substr(0, static_cast<size_t>(c.width / 6));
     }
     return line.substr(0, 300);
   }

@@ -46,7 +46,7 @@ std::string Reply::oid(size_t at, uint32_t room) const {
   return s;
 }
 
-void align_tabs(HWND window, int list, std::initializer_list<int> headings) {
+void align_tabs(HWND window, int list, const std::vector<int>& headings) {
   RECT lr;
   GetWindowRect(GetDlgItem(window, list), &lr);
   const int unit = LOWORD(GetDialogBaseUnits());

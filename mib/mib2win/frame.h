@@ -104,7 +104,7 @@ class Window {
 };
 
 // Tab stops of a list box (in dialog units) that put its columns under the given heading children.
-void align_tabs(HWND window, int list, std::initializer_list<int> headings);
+void align_tabs(HWND window, int list, const std::vector<int>& headings);
 
 // A scroll bar's new position in 1..last after a scroll message from `current`; -1 for a code that
 // moves nothing.
