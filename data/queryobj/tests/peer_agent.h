@@ -130,6 +130,14 @@ class AgentNamespace {
     while (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
   }
+  // snmpget's value without its type and quotes ("STRING: \"x\"" gives x, "INTEGER: 5" gives 5).
+  std::string snmpget_value(const std::string& oid) const {
+    std::string v = snmpget(oid);
+    const size_t colon = v.find(": ");
+    if (colon != std::string::npos) v = v.substr(colon + 2);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+  }
 
  private:
   static inline int s_serial = 0;

@@ -98,14 +98,7 @@ class MibPeer : public controls_test::PeerBench {
     GetDlgItemText(w, id, text, sizeof text);
     return text;
   }
-  // snmpget's value without its type ("STRING: \"x\"" gives x, "INTEGER: 5" gives 5).
-  std::string agent(const std::string& oid) const {
-    std::string v = ns.snmpget(oid);
-    const size_t colon = v.find(": ");
-    if (colon != std::string::npos) v = v.substr(colon + 2);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
-  }
+  std::string agent(const std::string& oid) const { return ns.snmpget_value(oid); }
   std::string walk(const std::string& oid) const {
     return peer_agent::output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + peer_agent::LINUX_IP + " " + oid));
   }

@@ -2,12 +2,9 @@
 // agent, its status ping, a window opened from the map that polls sysDescr through QUERYFNS from
 // MAPHOST's task (the request databases MAPHOST started), and a trap sent with snmptrap listed under
 // its object. Needs root.
-#include <chrono>
 #include <cstring>
-#include <thread>
 
-#include "maphost_fixture.h"
-#include "peer_agent.h"
+#include "maphost_peer.h"
 
 namespace maphost_test {
 namespace {
@@ -24,39 +21,9 @@ Form=CREATE_BY_IPADDR
 PingSeconds=2
 )";
 
-class MapHostPeer : public MapHostTest {
+class MapHostPeer : public MapHostPeerBench {
  protected:
-  void SetUp() override {
-    if (const std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(ns.made());
-    const std::vector<FixtureObject> objects = {{1, 50, "peerhost", {10, 79, 0, 1}, {0, 0, 0, 0, 0, 0}, "public"}};
-    start(true, kPeerIni, [&] {
-      win::test::write_file(host("machine.ini"), "[nic]\nkind=3c503\nmac=02:00:4C:00:00:01\nbase=0x300\nirq=3\n"
-                                                 "wire=tap:" + device + "\n");
-      win::test::write_file(host("c/ov/ovwin.ini"), std::string("[OpenView]\nether_base=300\nether_level=3\n"
-                                                                "ip_address=") + SUITE_IP +
-                                                        "\nBackgroundInterval=2\nBackgroundTrys=3\n"
-                                                        "DefaultDataPath=C:\\OV\\DATA\n");
-    }, objects);
-    ASSERT_TRUE(watch.attach()) << "the stack did not open " << device;
-    ASSERT_TRUE(ns.adopt(device)) << "the stack did not open " << device;
-    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
-  }
-  // Frames from the TAP device need real time to come in: the clock stands still while a request is
-  // on its way, then moves 10 ms a step.
-  template <typename Done>
-  bool run_real(Done done, int steps = 3000) {
-    for (int i = 0; i < steps && !done(); ++i) {
-      watch.settle();
-      step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
-
-  AgentNamespace ns;
-  std::string device = device_name();
-  net_test::PeerWatch watch;
+  MapHostPeer() : MapHostPeerBench(kPeerIni, {{1, 50, "peerhost", {10, 79, 0, 1}, {0, 0, 0, 0, 0, 0}, "public"}}) {}
 };
 
 TEST_F(MapHostPeer, OpensAWindowThatPollsTheAgentFromMapHostsTask) {
