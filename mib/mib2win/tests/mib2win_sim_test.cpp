@@ -158,6 +158,15 @@ TEST_F(MibSim, TheEgpWindowListsTheNeighboursAndItsDetailWindowShowsAndTriggersO
   EXPECT_EQ(other_window("egpgroup", egp), 0);
   win::msgbox_clear();
 
+  // A double click on a line opens its detail window too.
+  SendDlgItemMessage(egp, 215, LB_SETCURSEL, 1, 0);
+  SendMessage(egp, WM_COMMAND, 215, MAKELPARAM(GetDlgItem(egp, 215), LBN_DBLCLK));
+  HWND clicked = other_window("egpgroup", egp);
+  ASSERT_NE(clicked, 0);
+  EXPECT_TRUE(run_until([&] { return list_lines(clicked, 215).size() == 1; }, 20000));
+  EXPECT_EQ(fields_of(list_lines(clicked, 215).at(0)).at(0), "10.1.1.2");
+  DestroyWindow(clicked);
+
   struct Case {
     int line;
     std::vector<std::string> shown;  // every column, in heading order
@@ -216,6 +225,24 @@ TEST_F(MibSim, TheEgpWindowListsTheNeighboursAndItsDetailWindowShowsAndTriggersO
     SendMessage(detail, WM_COMMAND, 202, 0);
     EXPECT_FALSE(IsWindow(detail));
   }
+}
+
+TEST_F(MibSim, AnEgpGroupWithoutNeighboursListsNothing) {
+  Agent a;
+  a.egp = true;
+  a.egp_as = 7;
+  ASSERT_TRUE(serve(a));
+  HWND sys = open_system();
+  ASSERT_TRUE(probed(sys));
+  HWND egp = open_item(sys, MIB2WIN_CMD_EGP, "egpgroup");
+  ASSERT_NE(egp, 0);
+  ASSERT_TRUE(run_until([&] { return field(egp, 213) == "7"; }, 20000)) << field(egp, 213);
+  idle(3000);
+  EXPECT_TRUE(list_lines(egp, 215).empty());
+  EXPECT_TRUE(win::msgbox_records().empty()) << box_texts().front();
+  SendMessage(egp, WM_COMMAND, 203, 0);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Select Item First"});
+  EXPECT_EQ(other_window("egpgroup", egp), 0);
 }
 
 TEST_F(MibSim, ARetransmissionAlgorithmOutsideOneToFourIsAnIllegalValue) {
@@ -322,6 +349,11 @@ TEST_F(NoAgent, TheWindowsSayTheDeviceIsNotRespondingOnceAndStopPolling) {
   // Both windows stopped: the timers send nothing more, so no further box comes.
   idle(30000);
   EXPECT_EQ(win::msgbox_records().size(), 1u) << box_texts().back();
+  win::msgbox_clear();
+  // A window that needs the level to choose its library does not open with level 0.
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_TCP, 0);
+  EXPECT_EQ(FindWindow("tcpgroup", nullptr), 0);
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"Load(resource)Library call failed!", "Can't create window."}));
   EXPECT_TRUE(blank(field(ip, 240))) << field(ip, 240);
   SendMessage(ip, WM_COMMAND, 242, 0);
   SendMessage(sys, WM_COMMAND, 5, 0);
