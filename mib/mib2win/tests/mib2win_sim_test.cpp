@@ -29,6 +29,12 @@ class MibSim : public MibPeer {
     ::chmod(file.c_str(), 0644);
     return sim.start_snmpsim(SIM_COMMUNITY, ".1.3.6.1.2.1.1.1.0");
   }
+  // The System Group window of the agent, served by snmpsim, once its probes are done; 0 when not.
+  HWND probed_system(const Agent& a) {
+    if (!serve(a)) return 0;
+    HWND sys = open_system();
+    return sys && probed(sys) ? sys : 0;
+  }
   // The value snmpget reads from the recorded agent, without its type.
   std::string sim_get(const std::string& oid) const {
     std::string v = peer_agent::output_of(sim.exec(std::string("snmpget -v1 -On -Oqv -c ") + SIM_COMMUNITY + " " +
@@ -71,10 +77,8 @@ std::vector<std::string> fields_of(const std::string& line) {
 TEST_F(MibSim, AMibOneAgentShowsItsTextsAsNotAvailableAndKeepsThemReadOnly) {
   Agent a;
   a.mib2 = false;
-  ASSERT_TRUE(serve(a));
-  HWND sys = open_system();
+  HWND sys = probed_system(a);
   ASSERT_NE(sys, 0);
-  ASSERT_TRUE(probed(sys));
   EXPECT_EQ(GetWindowWord(sys, 8), 1) << "a MIB-I agent";
   EXPECT_EQ(field(sys, 1), SYS_OBJECT);
   EXPECT_EQ(field(sys, 3), "2 days 03:04:05.06");
@@ -131,9 +135,8 @@ Agent egp_router() {
 
 TEST_F(MibSim, TheEgpWindowListsTheNeighboursAndItsDetailWindowShowsAndTriggersOne) {
   const Agent a = egp_router();
-  ASSERT_TRUE(serve(a));
-  HWND sys = open_system();
-  ASSERT_TRUE(probed(sys));
+  HWND sys = probed_system(a);
+  ASSERT_NE(sys, 0);
   HMENU menu = static_cast<HMENU>(GetWindowWord(sys, 4));
   ASSERT_FALSE(GetMenuState(menu, MIB2WIN_CMD_EGP, MF_BYCOMMAND) & MF_GRAYED);
   HWND egp = open_item(sys, MIB2WIN_CMD_EGP, "egpgroup");
@@ -231,9 +234,8 @@ TEST_F(MibSim, AnEgpGroupWithoutNeighboursListsNothing) {
   Agent a;
   a.egp = true;
   a.egp_as = 7;
-  ASSERT_TRUE(serve(a));
-  HWND sys = open_system();
-  ASSERT_TRUE(probed(sys));
+  HWND sys = probed_system(a);
+  ASSERT_NE(sys, 0);
   HWND egp = open_item(sys, MIB2WIN_CMD_EGP, "egpgroup");
   ASSERT_NE(egp, 0);
   ASSERT_TRUE(run_until([&] { return field(egp, 213) == "7"; }, 20000)) << field(egp, 213);
@@ -248,9 +250,8 @@ TEST_F(MibSim, AnEgpGroupWithoutNeighboursListsNothing) {
 TEST_F(MibSim, ARetransmissionAlgorithmOutsideOneToFourIsAnIllegalValue) {
   Agent a;
   a.tcp_rto = 5;
-  ASSERT_TRUE(serve(a));
-  HWND sys = open_system();
-  ASSERT_TRUE(probed(sys));
+  HWND sys = probed_system(a);
+  ASSERT_NE(sys, 0);
   HWND tcp = open_item(sys, MIB2WIN_CMD_TCP, "tcpgroup");
   ASSERT_NE(tcp, 0);
   ASSERT_TRUE(run_until([&] { return field(tcp, 205) == "120000"; }, 20000)) << field(tcp, 205);
@@ -267,9 +268,8 @@ TEST_F(MibSim, AnAddressTranslationRowOnAnUnknownInterfaceIsMarkedAndTheWalkEnds
   a.at = {{1, {0x02, 0, 0, 0, 0, 0x01}, {10, 0, 0, 1}},
           {5, {0x02, 0, 0, 0, 0, 0x02}, {10, 0, 0, 2}},
           {9, {0x02, 0, 0, 0, 0, 0x09}, {10, 0, 0, 9}}};  // no interface 9
-  ASSERT_TRUE(serve(a));
-  HWND sys = open_system();
-  ASSERT_TRUE(probed(sys));
+  HWND sys = probed_system(a);
+  ASSERT_NE(sys, 0);
   HWND at = open_item(sys, MIB2WIN_CMD_AT, "addressTrn");
   ASSERT_NE(at, 0);
   struct Row {
@@ -304,9 +304,8 @@ TEST_F(MibSim, AnAgentWithoutInterfacesShowsNoAddressRows) {
   Agent a;
   a.interfaces = {};
   a.addresses = {{10, 0, 0, 1}, {10, 0, 0, 2}};  // more addresses than interfaces
-  ASSERT_TRUE(serve(a));
-  HWND sys = open_system();
-  ASSERT_TRUE(probed(sys));
+  HWND sys = probed_system(a);
+  ASSERT_NE(sys, 0);
   HWND addr = open_item(sys, MIB2WIN_CMD_IPADDR, "ipaddressTable");
   ASSERT_NE(addr, 0);
   HWND iface = open_item(sys, MIB2WIN_CMD_INTERFACE, "ifgroup");
