@@ -84,6 +84,7 @@ TEST_F(MibSim, AMibOneAgentShowsItsTextsAsNotAvailableAndKeepsThemReadOnly) {
   EXPECT_EQ(field(sys, 3), "2 days 03:04:05.06");
   for (int id : {9, 12, 15, 18}) EXPECT_EQ(field(sys, id), "Not avail. in device") << id;
   EXPECT_TRUE(win::msgbox_records().empty()) << "noSuchName on the texts is no failure";
+  shot(sys, "system-group-mib1");
   HMENU menu = static_cast<HMENU>(GetWindowWord(sys, 4));
   ASSERT_NE(menu, 0);
   // The Net To Media and SNMP probes answered, yet a MIB-I agent keeps both items grayed; the agent
