@@ -325,7 +325,7 @@ TEST_F(MibSim, AnAgentWithoutInterfacesShowsNoAddressRows) {
   EXPECT_TRUE(win::msgbox_records().empty()) << box_texts().front();
 }
 
-// Nothing listens in the agent's namespace: every request goes unanswered.
+// Nothing listens in the agent's namespace (its port answers unreachable): every request goes unanswered.
 class NoAgent : public MibSim {
  protected:
   std::string skip_why() const override { return peer_agent::skip_reason(); }
@@ -358,6 +358,19 @@ TEST_F(NoAgent, TheWindowsSayTheDeviceIsNotRespondingOnceAndStopPolling) {
   SendMessage(ip, WM_COMMAND, 242, 0);
   SendMessage(sys, WM_COMMAND, 5, 0);
   EXPECT_FALSE(IsWindow(ip));
+  EXPECT_FALSE(IsWindow(sys));
+}
+
+// An address on the agent's network that nobody has: not even ARP is answered.
+TEST_F(NoAgent, AnAddressNobodyHasGivesOneDeviceNotRespondingBox) {
+  const BYTE nobody[4] = {10, 79, 0, 9};
+  HWND sys = proc<decltype(&SNMP_GRP_CREATE_IP)>("SNMP_GRP_CREATE_IP")(0, owner, 10, 10, "public", nobody);
+  ASSERT_NE(sys, 0);
+  ShowWindow(sys, SW_SHOW);
+  ASSERT_TRUE(run_until([&] { return !win::msgbox_records().empty(); }, 120000)) << "no failure shown";
+  idle(20000);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Device not responding."});
+  SendMessage(sys, WM_COMMAND, 5, 0);
   EXPECT_FALSE(IsWindow(sys));
 }
 
