@@ -1,9 +1,10 @@
 // Linux ping floods of the communications host, run as a user runs it (`bin/win --root DIR APPHOST`,
-// its adapter the 3C503 on a TAP device moved into a network namespace this program makes): `ping -f`
-// with 1 and with 16 echoes preloaded (echoes a second, loss, round trips, the ratio of the two), then
-// bursts of large echoes preloaded all at once, up to the receive arena's capacity
-// and one beyond it. Needs root; not run by ctest: `netcore_ping_bench [ECHOES] [BUILD]` (BUILD
-// 3c503 or pktdrv).
+// its adapter on a TAP device moved into a network namespace this program makes): `ping -f` with 1
+// and with 16 echoes preloaded (echoes a second, loss, round trips, the ratio of the two), floods of
+// the largest frames (1514 bytes) with 10 preloaded (the receive arena's capacity) and with 16 (beyond
+// it: loss expected), then bursts of them sent all at once, up to the capacity and one beyond it.
+// Needs root; not run by ctest: `netcore_ping_bench [ECHOES] [BUILD]` (BUILD 3c503, the default, or
+// pktdrv).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     std::printf("echoes/s -l 16 over -l 1: %.2f (goal >= 1)\n", rate_one > 0 ? rate_sixteen / rate_one : 0.0);
     const PingFigures large = timed_ping(in_ns, "-f -l 10 -s 1472" + count);
     report("ping -f -l 10 -s 1472", large);
+    report("ping -f -l 16 -s 1472 (beyond)", timed_ping(in_ns, "-f -l 16 -s 1472" + count));
     std::printf("\n");
 
     // Bursts: every echo of a burst is on the wire before the first answer.
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
       double seconds = 0;
       for (int i = 0; i < 200; ++i) {
         const PingFigures f =
-            timed_ping(in_ns, "-s 1472 -W 0.2 -l " + std::to_string(burst) + " -c " + std::to_string(burst));
+            timed_ping(in_ns, std::string("-s 1472 -W ") + (burst <= capacity ? "1" : "0.2") + " -l " +
+                                  std::to_string(burst) + " -c " + std::to_string(burst));
         sent += f.sent;
         received += f.received;
         seconds += f.seconds;
