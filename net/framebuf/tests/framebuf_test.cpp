@@ -1,6 +1,7 @@
 // FRAMEBUF: the arena allocator on its own, and the module's filter, queue and send guard over the
 // recording NICDRV stand-in on the hand-driven clock.
 #include <cstring>
+#include <deque>
 
 #include "arena.h"
 #include "fakenic/fakenic.h"
@@ -43,6 +44,30 @@ TEST_F(ArenaTest, FillsUpAndTakesFramesAgainOnceReleased) {
   EXPECT_EQ(arena.append_frame(1518), nullptr);
   ASSERT_EQ(arena.release_frame(frames[3]), 0);
   EXPECT_NE(arena.append_frame(1518), nullptr);
+}
+
+// Frames are released in the order they came (DISPATCH delivers from the head), so the space the
+// allocator leaves unusable stays below one frame: whatever the sizes, a frame of up to 1518 bytes
+// always fits while fewer than ten are queued.
+TEST_F(ArenaTest, TenFramesOfAnySizeFitWhenReleasedInArrivalOrder) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  std::deque<uint8_t*> queued;
+  for (int step = 0; step < 200000; ++step) {
+    if (queued.size() == 10 || (!queued.empty() && next(2) == 0)) {
+      ASSERT_EQ(arena.release_frame(queued.front()), 0);
+      queued.pop_front();
+      continue;
+    }
+    const uint16_t sizes[] = {60, 1518, static_cast<uint16_t>(60 + next(1459))};
+    const uint16_t length = sizes[next(3)];
+    uint8_t* f = arena.append_frame(length);
+    ASSERT_NE(f, nullptr) << "a frame of " << length << " bytes with " << queued.size() << " queued, step " << step;
+    queued.push_back(f);
+  }
 }
 
 TEST_F(ArenaTest, ForeignPointersAndDoubleReleasesLeaveTheArenaUnchanged) {

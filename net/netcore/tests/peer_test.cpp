@@ -79,6 +79,18 @@ TEST_P(Peer, LinuxPingOfTheSuiteIsAnswered) {
   EXPECT_EQ(while_running(std::string("ping -c 3 -i 0.2 -W 30 ") + SUITE), 0);
 }
 
+// Linux ping with -c and -w ends with status 0 only when every echo was answered. Ten echoes of the
+// largest frame all leave before the first answer: the receive arena holds exactly ten. A flood of
+// small echoes with sixteen preloaded stays far below it even when slow answers let ping add more.
+TEST_P(Peer, LinuxBurstsUpToTheArenasCapacityAndAFloodAreAnsweredWhole) {
+  auto lost = stack->p<decltype(&_GETPACKETSLOST)>("FRAMEBUF", "_GETPACKETSLOST");
+  ASSERT_EQ(while_running(std::string("ping -c 1 -W 30 ") + SUITE), 0);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(while_running(std::string("ping -q -s 1472 -l 10 -c 10 -w 120 ") + SUITE), 0) << "burst " << i;
+  EXPECT_EQ(while_running(std::string("ping -q -f -l 16 -c 2000 -w 120 ") + SUITE), 0);
+  EXPECT_EQ(lost(), 0);
+}
+
 TEST_P(Peer, LinuxArpingOfTheSuiteIsAnswered) {
   EXPECT_EQ(while_running("arping -c 2 -w 60 -i " + device + " " + SUITE), 0);
 }

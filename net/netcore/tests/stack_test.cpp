@@ -346,6 +346,28 @@ TEST_P(StackOnSegment, FramesOfMoreThan1514BytesAreDropped) {
   EXPECT_EQ(stack.drops(netcore::DROP_FRAME_TOO_LONG), 1u);
 }
 
+// The arena holds ten frames of the largest size. A burst of them, all on the wire before the stack
+// runs, is answered whole and in order; one more in the same burst is lost and counted.
+TEST_P(StackOnSegment, ABurstOfTenLargestFramesIsAnsweredWholeInOrderAndAnEleventhIsCounted) {
+  auto lost = stack.p<decltype(&_GETPACKETSLOST)>("FRAMEBUF", "_GETPACKETSLOST");
+  auto drops = stack.p<decltype(&_PKTQ_DROP_COUNT)>("FRAMEBUF", "_PKTQ_DROP_COUNT");
+  peer_sends(to_suite(wire::ETHERTYPE_IP, ipv4(PEER_IP, SUITE_IP, 1, icmp_echo(8, 0x4242, 0, 56))));  // ARP learnt
+  constexpr size_t LARGEST_ECHO = 1514 - 14 - 20 - 8;
+  for (int burst : {10, 11}) {
+    peer->clear();
+    for (int i = 1; i <= burst; ++i)
+      peer->send(to_suite(wire::ETHERTYPE_IP,
+                          ipv4(PEER_IP, SUITE_IP, 1, icmp_echo(8, 0x4242, static_cast<WORD>(i), LARGEST_ECHO))));
+    stack.pump();
+    std::vector<WORD> answered;
+    for (const auto& ip : ip_received())
+      if (ip.size() == 1500 && ip[20] == 0) answered.push_back(netbytes::be16(&ip[26]));
+    EXPECT_EQ(answered, (std::vector<WORD>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "burst of " << burst;
+    EXPECT_EQ(lost(), burst - 10) << "burst of " << burst;
+    EXPECT_EQ(drops(FRAMEBUF_DROP_ARENA_FULL), static_cast<DWORD>(burst - 10)) << "burst of " << burst;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Netcore, StackOnSegment, ::testing::Values(Build::Card3c503, Build::PacketDriver),
                          net_test::build_label);
 
