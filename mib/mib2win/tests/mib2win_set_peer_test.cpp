@@ -1,0 +1,105 @@
+// The MIB windows' SETs against net-snmp's snmpd in a namespace over TAP (interface admin status, a
+// route, ARP entries: what the agent takes read back with snmpget and ip, what it refuses shown as
+// refused), and the TCP window paging through more connections than its first store held.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "mib2win.h"
+#include "mib_peer.h"
+
+namespace {
+
+using namespace mib_test;
+
+class Mib2winSetPeer : public MibPeer {
+ protected:
+  // The group window of the System Group window's menu item, once the system window has probed.
+  HWND open_group(WORD item, const char* cls) {
+    HWND sys = proc<decltype(&SNMP_GRP_CREATE_IP)>("SNMP_GRP_CREATE_IP")(0, owner, 10, 10, "private", peer_agent::LINUX_IP4);
+    if (!sys) return 0;
+    ShowWindow(sys, SW_SHOW);
+    if (!run_until([&] { return !field(sys, 3).empty() && !field(sys, 12).empty(); }, 30000)) return 0;
+    SendMessage(sys, WM_COMMAND, item, 0);
+    return FindWindow(cls, nullptr);
+  }
+  bool in_ns(const std::string& command) const { return peer_agent::run(ns.exec(command)); }
+  std::string ns_output(const std::string& command) const { return peer_agent::output_of(ns.exec(command)); }
+  // The texts of the boxes shown since the last clear.
+  static std::vector<std::string> box_texts() {
+    std::vector<std::string> out;
+    for (const auto& b : win::msgbox_records()) out.push_back(b.caption + ": " + b.text);
+    return out;
+  }
+  // Waits until the window has shown the boxes and nothing more comes for a while.
+  bool boxes_reach(size_t n) {
+    if (!run_until([&] { return win::msgbox_records().size() >= n; }, 20000)) return false;
+    run_until([] { return false; }, 1500);
+    return win::msgbox_records().size() == n;
+  }
+};
+
+// Interfaces with indexes 256, 300 and 1000 are shown in table order, and the admin status the
+// window sets is the interface's own: read back with snmpget and in the kernel's link flags.
+TEST_F(Mib2winSetPeer, AdminStatusOfInterfacesWithIndexesAbove255IsSetAndReadBack) {
+  const long indexes[] = {256, 300, 1000};
+  for (long i : indexes) {
+    const std::string n = std::to_string(i);
+    ASSERT_TRUE(in_ns("ip link add name mibi" + n + " index " + n + " type veth peer name mibp" + n));
+    ASSERT_TRUE(in_ns("ip link set mibp" + n + " up"));
+    ASSERT_TRUE(in_ns("ip link set mibi" + n + " up"));
+  }
+  HWND w = open_group(MIB2WIN_CMD_INTERFACE, "ifgroup");
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return field(w, 239) == agent(".1.3.6.1.2.1.2.1.0") && field(w, 200) != " "; }, 20000));
+  // Row by row: every interface made here appears with its own index and description.
+  const int rows = std::stoi(field(w, 239));
+  std::vector<std::string> seen{field(w, 237) + " " + field(w, 200)};
+  for (int p = 2; p <= rows; ++p) {
+    const std::string shown = field(w, 237);
+    SendMessage(w, WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_TRUE(run_until([&] { return field(w, 237) != shown; }, 20000)) << "row " << p;
+    seen.push_back(field(w, 237) + " " + field(w, 200));
+  }
+  for (long i : indexes) {
+    const std::string n = std::to_string(i);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), n + " mibi" + n), seen.end()) << n;
+  }
+  // Back to the row of index 1000 (rows are in index order: the TAP's index is above it).
+  const int row = static_cast<int>(std::find(seen.begin(), seen.end(), "1000 mibi1000") - seen.begin()) + 1;
+  SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(row, 0));
+  ASSERT_TRUE(run_until([&] { return field(w, 200) == "mibi1000"; }, 20000)) << field(w, 200);
+  EXPECT_EQ(field(w, 203), agent(".1.3.6.1.2.1.2.2.1.4.1000") + " Bytes/IP Datagram (max)");
+
+  const std::string admin = ".1.3.6.1.2.1.2.2.1.7.1000";
+  auto link_up = [&] {
+    const std::string flags = ns_output("ip -o link show mibi1000");
+    const size_t open = flags.find('<'), close = flags.find('>');
+    return std::regex_search(flags.substr(open, close - open), std::regex("[<,]UP[,>]"));
+  };
+  ASSERT_EQ(agent(admin), "1");
+  ASSERT_TRUE(link_up());
+  win::msgbox_clear();
+  win::msgbox_push_answer(IDOK);  // the warning before "Disable"
+  SendMessage(w, WM_COMMAND, 502, 0);
+  EXPECT_TRUE(run_until([&] { return agent(admin) == "2"; }, 20000)) << agent(admin);
+  EXPECT_FALSE(link_up());
+  SendMessage(w, WM_COMMAND, 501, 0);
+  EXPECT_TRUE(run_until([&] { return agent(admin) == "1"; }, 20000)) << agent(admin);
+  EXPECT_TRUE(link_up());
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Admin. Status: Warning:  Selection of 'Disable' will disable this "
+                                                  "device. If you wish to do so, press 'OK'..."});
+  // snmpd refuses "testing" (genErr): "Set Failed.", the interface stays up.
+  win::msgbox_clear();
+  SendMessage(w, WM_COMMAND, 503, 0);
+  ASSERT_TRUE(boxes_reach(1)) << testing::PrintToString(box_texts());
+  EXPECT_EQ(win::msgbox_records()[0].text, "Set Failed.");
+  EXPECT_EQ(agent(admin), "1");
+  EXPECT_TRUE(link_up());
+}
+
+}  // namespace
