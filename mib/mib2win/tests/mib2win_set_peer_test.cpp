@@ -102,4 +102,100 @@ TEST_F(Mib2winSetPeer, AdminStatusOfInterfacesWithIndexesAbove255IsSetAndReadBac
   EXPECT_TRUE(link_up());
 }
 
+// A program of the test's in the namespace, in a process group of its own, ended with the test.
+class NsProgram {
+ public:
+  NsProgram(const peer_agent::AgentNamespace& ns, const std::string& command) {
+    const std::string line = "exec " + ns.exec(command) + " >/dev/null 2>&1";
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::setpgid(0, 0);
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::setpgid(m_pid, m_pid);
+  }
+  ~NsProgram() {
+    if (m_pid <= 0) return;
+    ::kill(-m_pid, SIGTERM);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+  }
+  NsProgram(const NsProgram&) = delete;
+  NsProgram& operator=(const NsProgram&) = delete;
+
+ private:
+  pid_t m_pid = 0;
+};
+
+// One tcpConnTable row as the TCP window shows it: state text, local address and port, remote
+// address and port.
+using TcpRow = std::vector<std::string>;
+
+TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
+  // 45 connections to a listener of the namespace's own address: 91 rows with the listener.
+  net_test::TempDir dir;
+  const std::string ready = dir.path() + "/ready";
+  net_test::write_host_file(dir.path() + "/hold.py",
+                            std::string("import socket, time\n"
+                                        "l = socket.socket()\n"
+                                        "l.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                                        "l.bind(('") + peer_agent::LINUX_IP + "', 7001))\n"
+                                        "l.listen(100)\n"
+                                        "kept = []\n"
+                                        "for i in range(45):\n"
+                                        "    kept.append(socket.create_connection(('" + peer_agent::LINUX_IP + "', 7001)))\n"
+                                        "    kept.append(l.accept()[0])\n"
+                                        "open('" + ready + "', 'w').close()\n"
+                                        "time.sleep(3600)\n");
+  NsProgram holder(ns, "/usr/bin/python3 " + dir.path() + "/hold.py");
+  for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(ready)) << "the connections were not made";
+
+  // The table as snmpwalk reads it, from the index of each tcpConnState.
+  const char* const states[] = {"No Connection", "closed", "listen", "synSent", "synReceived", "established",
+                                "finWait1", "finWait2", "closeWait", "lastAck", "closing", "timeWait"};
+  std::vector<TcpRow> want;
+  const std::regex line(R"(\.1\.3\.6\.1\.2\.1\.6\.13\.1\.1\.(\d+\.\d+\.\d+\.\d+)\.(\d+)\.(\d+\.\d+\.\d+\.\d+)\.(\d+) = INTEGER: (\d+))");
+  std::istringstream lines(walk(".1.3.6.1.2.1.6.13.1.1"));
+  for (std::string l; std::getline(lines, l);) {
+    std::smatch m;
+    if (!std::regex_match(l, m, line)) continue;
+    const int st = std::stoi(m[5]);
+    want.push_back({st >= 1 && st <= 11 ? states[st] : states[0], m[1], m[2], m[3], m[4]});
+  }
+  ASSERT_GE(want.size(), 91u);
+
+  HWND w = open_group(MIB2WIN_CMD_TCP, "tcpgroup");
+  ASSERT_NE(w, 0);
+  auto shown = [&] { return TcpRow{field(w, 229), field(w, 231), field(w, 233), field(w, 235), field(w, 237)}; };
+  ASSERT_TRUE(run_until([&] { return shown() == want[0]; }, 20000)) << testing::PrintToString(shown());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 238))) << "no row before the first";
+  ASSERT_TRUE(run_until([&] { return IsWindowEnabled(GetDlgItem(w, 239)); }, 20000));
+  // A press while a poll is on its way is not taken (the window waits for nothing outstanding): the
+  // user presses again.
+  auto press_until = [&](int button, const TcpRow& row) {
+    for (int tries = 0; tries < 20; ++tries) {
+      SendMessage(w, WM_COMMAND, button, 0);
+      if (run_until([&] { return shown() == row; }, 3000)) return true;
+    }
+    return false;
+  };
+  for (size_t r = 1; r < want.size(); ++r)
+    ASSERT_TRUE(press_until(239, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
+  // Past the last row "Next" goes out; the last row stays.
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(w, 239)));
+  SendMessage(w, WM_COMMAND, 239, 0);
+  for (int tries = 0; tries < 20 && IsWindowEnabled(GetDlgItem(w, 239)); ++tries) {
+    if (!run_until([&] { return !IsWindowEnabled(GetDlgItem(w, 239)); }, 3000)) SendMessage(w, WM_COMMAND, 239, 0);
+  }
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 239)));
+  EXPECT_EQ(shown(), want.back());
+  // Back past row 64 from the rows kept.
+  for (size_t r = want.size() - 1; r-- > 60;)
+    ASSERT_TRUE(press_until(238, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
+  EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
+  shot(w, "tcp-group-row-61");
+}
+
 }  // namespace
