@@ -1,9 +1,6 @@
 // The MIB windows' SETs against net-snmp's snmpd in a namespace over TAP (interface admin status, a
 // route, ARP entries: what the agent takes read back with snmpget and ip, what it refuses shown as
 // refused), and the TCP window paging through more connections than its first store held.
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <regex>
 #include <sstream>
@@ -102,32 +99,6 @@ TEST_F(Mib2winSetPeer, AdminStatusOfInterfacesWithIndexesAbove255IsSetAndReadBac
   EXPECT_TRUE(link_up());
 }
 
-// A program of the test's in the namespace, in a process group of its own, ended with the test.
-class NsProgram {
- public:
-  NsProgram(const peer_agent::AgentNamespace& ns, const std::string& command) {
-    const std::string line = "exec " + ns.exec(command) + " >/dev/null 2>&1";
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::setpgid(0, 0);
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::setpgid(m_pid, m_pid);
-  }
-  ~NsProgram() {
-    if (m_pid <= 0) return;
-    ::kill(-m_pid, SIGTERM);
-    int status = 0;
-    ::waitpid(m_pid, &status, 0);
-  }
-  NsProgram(const NsProgram&) = delete;
-  NsProgram& operator=(const NsProgram&) = delete;
-
- private:
-  pid_t m_pid = 0;
-};
-
 // One tcpConnTable row as the TCP window shows it: state text, local address and port, remote
 // address and port.
 using TcpRow = std::vector<std::string>;
@@ -148,7 +119,7 @@ TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
                                         "    kept.append(l.accept()[0])\n"
                                         "open('" + ready + "', 'w').close()\n"
                                         "time.sleep(3600)\n");
-  NsProgram holder(ns, "/usr/bin/python3 " + dir.path() + "/hold.py");
+  peer_agent::NsProgram holder(ns, "/usr/bin/python3 " + dir.path() + "/hold.py");
   for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(std::filesystem::exists(ready)) << "the connections were not made";
 
