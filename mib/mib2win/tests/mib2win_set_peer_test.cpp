@@ -169,4 +169,106 @@ TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
   shot(w, "tcp-group-row-61");
 }
 
+// snmpd serves ipRouteTable read-only (v1: noSuchName to every SET): the window's SETs of the shown
+// route are each refused with "Set Failed." and the namespace's routes stay as they were.
+TEST_F(Mib2winSetPeer, RouteSetsAreRefusedBySnmpdOneBoxEach) {
+  HWND w = open_group(MIB2WIN_CMD_ROUTE, "ipRoutGroup");
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return field(w, 201).find('.') != std::string::npos && field(w, 213) != ""; }, 20000));
+  const std::string dest = field(w, 201), routes = ns_output("ip route");
+  const std::string hop = ".1.3.6.1.2.1.4.21.1.7." + dest, hop_before = agent(hop);
+  EXPECT_EQ(field(w, 203), hop_before);
+  struct Case {
+    const char* next_hop;
+    std::vector<std::string> boxes;  // after the question
+  };
+  const Case cases[] = {
+      // The next hop, the interface and the route type: three SETs, three refusals.
+      {"10.79.0.9", {"Set Failed.", "Set Failed.", "Set Failed."}},
+      // A next hop that does not parse is left out; the interface and type SETs still go.
+      {"10.79.0.300", {"Invalid IP Address 10.79.0.300", "Set Failed.", "Set Failed."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.next_hop);
+    win::msgbox_clear();
+    SetDlgItemText(w, 203, c.next_hop);
+    SendDlgItemMessage(w, 203, EM_SETMODIFY, 1, 0);  // as typed by the user
+    win::msgbox_push_answer(IDYES);
+    SendMessage(w, WM_COMMAND, 236, 0);
+    ASSERT_TRUE(boxes_reach(1 + c.boxes.size())) << testing::PrintToString(box_texts());
+    const auto shown = win::msgbox_records();
+    EXPECT_EQ(shown[0].caption + ": " + shown[0].text, "Set Device: Set Device with Changes?");
+    for (size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(shown[1 + i].text, c.boxes[i]) << i;
+    EXPECT_EQ(agent(hop), hop_before);
+    EXPECT_EQ(ns_output("ip route"), routes);
+  }
+}
+
+// snmpd serves ipNetToMediaTable read-only too: each of the three SETs of a static entry made in the
+// namespace is refused with the window's noSuchName box, and the kernel's entry stays.
+TEST_F(Mib2winSetPeer, NetToMediaSetsAreRefusedBySnmpd) {
+  ASSERT_TRUE(ns.add_veth("mibn0", "mibn1"));
+  ASSERT_TRUE(in_ns("ip neigh add 10.79.8.5 lladdr 02:00:4c:00:08:05 dev mibn0 nud permanent"));
+  const std::string neigh = ns_output("ip neigh show 10.79.8.5");
+  ASSERT_NE(neigh.find("02:00:4c:00:08:05"), std::string::npos) << neigh;
+  HWND w = open_group(MIB2WIN_CMD_NETTOMEDIA, "NettoMedia");
+  ASSERT_NE(w, 0);
+  HWND list = GetDlgItem(w, 205);
+  auto row_of = [&]() -> int {
+    const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char line[200] = {};
+      SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+      if (std::string(line).find("\t10.79.8.5\t") != std::string::npos) return i;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(run_until([&] { return row_of() >= 0; }, 20000));
+  char line[200] = {};
+  SendMessage(list, LB_GETTEXT, row_of(), reinterpret_cast<LPARAM>(line));
+  EXPECT_EQ(std::string(line), "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tstatic");
+  const std::string refused = "Device Set Error: NO SUCH NAME RESPONSE FROM DEVICE.";
+  // The line shows what was set as soon as the SET goes, and keeps it when the agent refuses.
+  struct Case {
+    int field;            // the edit changed, or 0
+    const char* text;
+    int button;           // the mapping type chosen, or 0
+    std::vector<std::string> boxes;
+    const char* line;     // the entry's line afterwards
+  };
+  const Case cases[] = {
+      {0, "", 213, {refused}, "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tdynamic"},
+      {208, "02-00-4C-00-08-09", 0,
+       {"Change MAC Address?: Warning:  Changing the Physical Address(MAC Address) will change the ARP (Address "
+        "Resolution Protocol) Table. If you wish to do so, press 'OK'...",
+        refused},
+       "mibn0\t02-00-4C-00-08-09\t10.79.8.5\tdynamic"},
+      {210, "10.79.8.6", 0,
+       {"Change Net Address?: Warning:  Changing the Net Address(IP Address) will change the ARP (Address Resolution "
+        "Protocol) Table. If you wish to do so, press 'OK'...",
+        refused},
+       "mibn0\t02-00-4C-00-08-09\t10.79.8.6\tdynamic"},
+  };
+  const int row = row_of();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    win::msgbox_clear();
+    SendMessage(list, LB_SETCURSEL, row, 0);
+    SendMessage(w, WM_COMMAND, 205, MAKELPARAM(list, LBN_SELCHANGE));
+    if (c.field) {
+      SetDlgItemText(w, c.field, c.text);
+      SendDlgItemMessage(w, c.field, EM_SETMODIFY, 1, 0);
+      win::msgbox_push_answer(IDOK);
+    }
+    if (c.button) SendMessage(w, WM_COMMAND, c.button, 0);
+    SendMessage(w, WM_COMMAND, 216, 0);
+    ASSERT_TRUE(boxes_reach(c.boxes.size())) << testing::PrintToString(box_texts());
+    EXPECT_EQ(box_texts(), c.boxes);
+    SendMessage(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line));
+    EXPECT_EQ(std::string(line), c.line);
+    EXPECT_EQ(ns_output("ip neigh show 10.79.8.5"), neigh);
+  }
+  EXPECT_EQ(agent(".1.3.6.1.2.1.4.22.1.4." + std::to_string(ns.ifindex("mibn0")) + ".10.79.8.5"), "4");
+}
+
 }  // namespace
