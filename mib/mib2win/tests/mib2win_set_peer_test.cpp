@@ -26,6 +26,16 @@ class Mib2winSetPeer : public MibPeer {
   }
   bool in_ns(const std::string& command) const { return peer_agent::run(ns.exec(command)); }
   std::string ns_output(const std::string& command) const { return peer_agent::output_of(ns.exec(command)); }
+  // Presses a paging button until the window shows `row`: a press while a request is on its way is
+  // not taken (the window waits for nothing outstanding), so the user presses again.
+  template <typename Shown, typename Row>
+  bool press_until(HWND w, int button, Shown shown, const Row& row) {
+    for (int tries = 0; tries < 20; ++tries) {
+      SendMessage(w, WM_COMMAND, button, 0);
+      if (run_until([&] { return shown() == row; }, 3000)) return true;
+    }
+    return false;
+  }
   // The texts of the boxes shown since the last clear.
   static std::vector<std::string> box_texts() {
     std::vector<std::string> out;
@@ -143,17 +153,8 @@ TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
   ASSERT_TRUE(run_until([&] { return shown() == want[0]; }, 20000)) << testing::PrintToString(shown());
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 238))) << "no row before the first";
   ASSERT_TRUE(run_until([&] { return IsWindowEnabled(GetDlgItem(w, 239)); }, 20000));
-  // A press while a poll is on its way is not taken (the window waits for nothing outstanding): the
-  // user presses again.
-  auto press_until = [&](int button, const TcpRow& row) {
-    for (int tries = 0; tries < 20; ++tries) {
-      SendMessage(w, WM_COMMAND, button, 0);
-      if (run_until([&] { return shown() == row; }, 3000)) return true;
-    }
-    return false;
-  };
   for (size_t r = 1; r < want.size(); ++r)
-    ASSERT_TRUE(press_until(239, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
+    ASSERT_TRUE(press_until(w, 239, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
   // Past the last row "Next" goes out; the last row stays.
   ASSERT_TRUE(IsWindowEnabled(GetDlgItem(w, 239)));
   SendMessage(w, WM_COMMAND, 239, 0);
@@ -164,9 +165,67 @@ TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
   EXPECT_EQ(shown(), want.back());
   // Back past row 64 from the rows kept.
   for (size_t r = want.size() - 1; r-- > 60;)
-    ASSERT_TRUE(press_until(238, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
+    ASSERT_TRUE(press_until(w, 238, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
   EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
   shot(w, "tcp-group-row-61");
+}
+
+// Routes made in the namespace, one of them through an interface of index 300, paged with "Next"
+// to the end and back with "Prev": each shows what snmpwalk reads of it.
+TEST_F(Mib2winSetPeer, RoutesArePagedAsSnmpwalkReadsThem) {
+  ASSERT_TRUE(in_ns("ip link add name mibr300 index 300 type veth peer name mibq300"));
+  ASSERT_TRUE(in_ns("ip link set mibq300 up"));
+  ASSERT_TRUE(in_ns("ip link set mibr300 up"));
+  ASSERT_TRUE(in_ns("ip addr add 10.81.0.1/24 dev mibr300"));
+  for (int k = 1; k <= 4; ++k)
+    ASSERT_TRUE(in_ns("ip route add 10.82." + std::to_string(k) + ".0/24 via 10.81.0.9 dev mibr300"));
+  // Each route's dest, next hop, ifIndex, type button, protocol text and mask, from the agent's columns.
+  const char* const protos[] = {"other", "local", "netngmt", "icmp", "egp", "ggp", "hello", "rip", "is-is", "es-is",
+                                "ciscoIgrp", "bbnSpfIgp", "oigp"};
+  auto column = [&](int c) {
+    std::vector<std::string> out;
+    std::istringstream lines(walk(".1.3.6.1.2.1.4.21.1." + std::to_string(c)));
+    for (std::string l; std::getline(lines, l);)
+      if (const size_t at = l.find(": "); at != std::string::npos) out.push_back(l.substr(at + 2));
+    return out;
+  };
+  const auto dest = column(1), ifindex = column(2), hop = column(7), type = column(8), proto = column(9), mask = column(11);
+  ASSERT_GE(dest.size(), 6u);
+  for (const auto* c : {&ifindex, &hop, &type, &proto, &mask}) ASSERT_EQ(c->size(), dest.size());
+  std::vector<std::vector<std::string>> want;
+  for (size_t i = 0; i < dest.size(); ++i) {
+    const int p = std::stoi(proto[i]);
+    want.push_back({dest[i], hop[i], ifindex[i], std::to_string(229 + std::stoi(type[i])),
+                    p >= 1 && p <= 13 ? protos[p - 1] : protos[0], mask[i]});
+  }
+  HWND w = open_group(MIB2WIN_CMD_ROUTE, "ipRoutGroup");
+  ASSERT_NE(w, 0);
+  auto shown = [&] {
+    std::string button = "none";
+    for (int b = 230; b <= 233; ++b)
+      if (IsDlgButtonChecked(w, b)) button = std::to_string(b);
+    return std::vector<std::string>{field(w, 201), field(w, 203), field(w, 215), button, field(w, 209), field(w, 207)};
+  };
+  ASSERT_TRUE(run_until([&] { return shown() == want[0] && IsWindowEnabled(GetDlgItem(w, 235)); }, 20000))
+      << testing::PrintToString(shown());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 234))) << "no route before the first";
+  bool via300 = false;
+  for (size_t r = 1; r < want.size(); ++r) {
+    ASSERT_TRUE(press_until(w, 235, shown, want[r])) << "route " << r + 1 << ": " << testing::PrintToString(shown());
+    if (want[r][2] == "300") {
+      EXPECT_TRUE(run_until([&] { return field(w, 213) == "mibr300"; }, 20000)) << field(w, 213);
+      via300 = true;
+    }
+  }
+  EXPECT_TRUE(via300);
+  // Past the last route "Next" goes out without a box.
+  SendMessage(w, WM_COMMAND, 235, 0);
+  EXPECT_TRUE(run_until([&] { return !IsWindowEnabled(GetDlgItem(w, 235)); }, 20000));
+  EXPECT_EQ(shown(), want.back());
+  for (size_t r = want.size() - 1; r-- > 0;)
+    ASSERT_TRUE(press_until(w, 234, shown, want[r])) << "route " << r + 1 << ": " << testing::PrintToString(shown());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 234)));
+  EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
 }
 
 // snmpd serves ipRouteTable read-only (v1: noSuchName to every SET): the window's SETs of the shown
@@ -207,7 +266,9 @@ TEST_F(Mib2winSetPeer, RouteSetsAreRefusedBySnmpdOneBoxEach) {
 // snmpd serves ipNetToMediaTable read-only too: each of the three SETs of a static entry made in the
 // namespace is refused with the window's noSuchName box, and the kernel's entry stays.
 TEST_F(Mib2winSetPeer, NetToMediaSetsAreRefusedBySnmpd) {
-  ASSERT_TRUE(ns.add_veth("mibn0", "mibn1"));
+  // On an interface of index 1000: its description is fetched by its own index.
+  ASSERT_TRUE(in_ns("ip link add name mibn0 index 1000 type veth peer name mibn1"));
+  ASSERT_TRUE(in_ns("ip link set mibn0 up"));
   ASSERT_TRUE(in_ns("ip neigh add 10.79.8.5 lladdr 02:00:4c:00:08:05 dev mibn0 nud permanent"));
   const std::string neigh = ns_output("ip neigh show 10.79.8.5");
   ASSERT_NE(neigh.find("02:00:4c:00:08:05"), std::string::npos) << neigh;
@@ -268,7 +329,7 @@ TEST_F(Mib2winSetPeer, NetToMediaSetsAreRefusedBySnmpd) {
     EXPECT_EQ(std::string(line), c.line);
     EXPECT_EQ(ns_output("ip neigh show 10.79.8.5"), neigh);
   }
-  EXPECT_EQ(agent(".1.3.6.1.2.1.4.22.1.4." + std::to_string(ns.ifindex("mibn0")) + ".10.79.8.5"), "4");
+  EXPECT_EQ(agent(".1.3.6.1.2.1.4.22.1.4.1000.10.79.8.5"), "4");
 }
 
 }  // namespace
