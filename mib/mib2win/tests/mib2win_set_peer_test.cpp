@@ -15,6 +15,7 @@ using namespace mib_test;
 
 class Mib2winSetPeer : public MibPeer {
  protected:
+  explicit Mib2winSetPeer(const std::string& extra_conf = "") : MibPeer(extra_conf) {}
   // The group window of the System Group window's menu item, once the system window has probed.
   HWND open_group(WORD item, const char* cls) {
     HWND sys = proc<decltype(&SNMP_GRP_CREATE_IP)>("SNMP_GRP_CREATE_IP")(0, owner, 10, 10, "private", peer_agent::LINUX_IP4);
@@ -330,6 +331,77 @@ TEST_F(Mib2winSetPeer, NetToMediaSetsAreRefusedBySnmpd) {
     EXPECT_EQ(ns_output("ip neigh show 10.79.8.5"), neigh);
   }
   EXPECT_EQ(agent(".1.3.6.1.2.1.4.22.1.4.1000.10.79.8.5"), "4");
+}
+
+// snmpd with a writable ipRouteTable of the test's (route_pass.py, ahead of snmpd's own read-only
+// one): the routes of the namespace, changed with `ip route` when a SET comes.
+std::string route_pass_conf() {
+  std::string conf;
+  for (int column = 1; column <= 13; ++column)
+    conf += "pass -p 1 .1.3.6.1.2.1.4.21.1." + std::to_string(column) + " /usr/bin/python3 " MIB_ROUTE_PASS "\n";
+  return conf;
+}
+
+class Mib2winRouteSets : public Mib2winSetPeer {
+ protected:
+  Mib2winRouteSets() : Mib2winSetPeer(route_pass_conf()) {}
+};
+
+// "Set" on a route through an interface of index 300 (beyond ifNumber, where the scroll bar cannot
+// go): the next hop changed and the route made invalid are the namespace's route changed and
+// removed; the interface SET that goes with them keeps the route's own interface.
+TEST_F(Mib2winRouteSets, TheShownRouteIsChangedAndRemoved) {
+  ASSERT_TRUE(in_ns("ip link add name mibr300 index 300 type veth peer name mibq300"));
+  ASSERT_TRUE(in_ns("ip link set mibq300 up"));
+  ASSERT_TRUE(in_ns("ip link set mibr300 up"));
+  ASSERT_TRUE(in_ns("ip addr add 10.81.0.1/24 dev mibr300"));
+  ASSERT_TRUE(in_ns("ip route add 10.82.1.0/24 via 10.81.0.9 dev mibr300"));
+  std::vector<std::string> dests;
+  std::istringstream lines(walk(".1.3.6.1.2.1.4.21.1.1"));
+  for (std::string l; std::getline(lines, l);)
+    if (const size_t at = l.find("IpAddress: "); at != std::string::npos) dests.push_back(l.substr(at + 11));
+  const auto target = std::find(dests.begin(), dests.end(), "10.82.1.0");
+  ASSERT_NE(target, dests.end()) << walk(".1.3.6.1.2.1.4.21.1.1");
+  ASSERT_GT(std::stoi(agent(".1.3.6.1.2.1.2.1.0")), 0);
+  ASSERT_LT(std::stoi(agent(".1.3.6.1.2.1.2.1.0")), 300) << "the interface lies beyond ifNumber";
+
+  HWND w = open_group(MIB2WIN_CMD_ROUTE, "ipRoutGroup");
+  ASSERT_NE(w, 0);
+  auto dest = [&] { return field(w, 201); };
+  ASSERT_TRUE(run_until([&] { return dest() == dests[0] && IsWindowEnabled(GetDlgItem(w, 235)); }, 20000)) << dest();
+  for (size_t r = 1; r <= static_cast<size_t>(target - dests.begin()); ++r) ASSERT_TRUE(press_until(w, 235, dest, dests[r]));
+  ASSERT_TRUE(run_until([&] { return field(w, 213) == "mibr300"; }, 20000)) << field(w, 213);
+  EXPECT_EQ(field(w, 215), "300");
+  EXPECT_EQ(field(w, 203), "10.81.0.9");
+  EXPECT_TRUE(IsDlgButtonChecked(w, 233)) << "indirect";
+
+  struct Case {
+    const char* what;
+    int edit;          // the field typed into, or 0
+    const char* text;
+    int button;        // the route type pressed, or 0
+    std::string route;  // `ip route show 10.82.1.0/24` afterwards
+  };
+  const Case cases[] = {
+      {"next hop", 203, "10.81.0.7", 0, "10.82.1.0/24 via 10.81.0.7 dev mibr300 \n"},
+      {"invalid", 0, "", 231, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::msgbox_clear();
+    if (c.edit) {
+      SetDlgItemText(w, c.edit, c.text);
+      SendDlgItemMessage(w, c.edit, EM_SETMODIFY, 1, 0);
+    }
+    if (c.button) SendMessage(w, WM_COMMAND, c.button, 0);
+    win::msgbox_push_answer(IDYES);
+    SendMessage(w, WM_COMMAND, 236, 0);
+    EXPECT_TRUE(run_until([&] { return ns_output("ip route show 10.82.1.0/24") == c.route; }, 20000))
+        << ns_output("ip route show 10.82.1.0/24");
+    EXPECT_TRUE(boxes_reach(1)) << testing::PrintToString(box_texts());
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"Set Device: Set Device with Changes?"});
+  }
+  EXPECT_EQ(walk(".1.3.6.1.2.1.4.21.1.1").find("10.82.1.0"), std::string::npos);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ namespace mib_test {
 
 class MibPeer : public controls_test::PeerBench {
  protected:
-  // snmpd serves sysServices only when configured; the three texts stay settable.
-  MibPeer() : PeerBench("sysServices 72\n", false) {}
+  // snmpd serves sysServices only when configured; the three texts stay settable. `extra_conf`: more
+  // lines of the agent's configuration.
+  explicit MibPeer(const std::string& extra_conf = "") : PeerBench("sysServices 72\n" + extra_conf, false) {}
 
   void SetUp() override {
     PeerBench::SetUp();
