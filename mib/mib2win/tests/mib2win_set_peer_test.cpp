@@ -27,6 +27,57 @@ class Mib2winSetPeer : public MibPeer {
   }
   bool in_ns(const std::string& command) const { return peer_agent::run(ns.exec(command)); }
   std::string ns_output(const std::string& command) const { return peer_agent::output_of(ns.exec(command)); }
+  // The static ARP entry 10.79.8.5 made on an interface of index 1000 (its description is fetched by
+  // its own index) and the Net To Media window opened on the agent: the entry's row, or -1.
+  int open_arp_entry(HWND& w) {
+    if (!in_ns("ip link add name mibn0 index 1000 type veth peer name mibn1") || !in_ns("ip link set mibn0 up") ||
+        !in_ns("ip neigh add 10.79.8.5 lladdr 02:00:4c:00:08:05 dev mibn0 nud permanent"))
+      return -1;
+    w = open_group(MIB2WIN_CMD_NETTOMEDIA, "NettoMedia");
+    if (!w) return -1;
+    int row = -1;
+    run_until([&] {
+      for (int i = 0; row < 0 && i < SendDlgItemMessage(w, 205, LB_GETCOUNT, 0, 0); ++i)
+        if (arp_line(w, i).find("\t10.79.8.5\t") != std::string::npos) row = i;
+      return row >= 0;
+    }, 20000);
+    EXPECT_EQ(row < 0 ? "" : arp_line(w, row), "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tstatic");
+    return row;
+  }
+  static std::string arp_line(HWND w, int row) {
+    char line[200] = {};
+    SendDlgItemMessage(w, 205, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line));
+    return line;
+  }
+  static constexpr char MAC_WARNING[] =
+      "Change MAC Address?: Warning:  Changing the Physical Address(MAC Address) will change the ARP (Address "
+      "Resolution Protocol) Table. If you wish to do so, press 'OK'...";
+  static constexpr char IP_WARNING[] =
+      "Change Net Address?: Warning:  Changing the Net Address(IP Address) will change the ARP (Address Resolution "
+      "Protocol) Table. If you wish to do so, press 'OK'...";
+  struct ArpChange {
+    int field;          // the edit typed into (its warning answered OK), or 0
+    const char* text;
+    int button;         // the mapping type chosen, or 0
+    std::vector<std::string> boxes;
+    const char* line;   // the entry's line afterwards
+  };
+  // The user selects the row, makes the change and presses "Set"; the boxes and the line are checked.
+  void change_arp_entry(HWND w, int row, const ArpChange& c) {
+    win::msgbox_clear();
+    SendDlgItemMessage(w, 205, LB_SETCURSEL, row, 0);
+    SendMessage(w, WM_COMMAND, 205, MAKELPARAM(GetDlgItem(w, 205), LBN_SELCHANGE));
+    if (c.field) {
+      SetDlgItemText(w, c.field, c.text);
+      SendDlgItemMessage(w, c.field, EM_SETMODIFY, 1, 0);
+      win::msgbox_push_answer(IDOK);
+    }
+    if (c.button) SendMessage(w, WM_COMMAND, c.button, 0);
+    SendMessage(w, WM_COMMAND, 216, 0);
+    ASSERT_TRUE(boxes_reach(c.boxes.size())) << testing::PrintToString(box_texts());
+    EXPECT_EQ(box_texts(), c.boxes);
+    EXPECT_EQ(arp_line(w, row), c.line);
+  }
   // Presses a paging button until the window shows `row`: a press while a request is on its way is
   // not taken (the window waits for nothing outstanding), so the user presses again.
   template <typename Shown, typename Row>
@@ -265,92 +316,48 @@ TEST_F(Mib2winSetPeer, RouteSetsAreRefusedBySnmpdOneBoxEach) {
 }
 
 // snmpd serves ipNetToMediaTable read-only too: each of the three SETs of a static entry made in the
-// namespace is refused with the window's noSuchName box, and the kernel's entry stays.
+// namespace is refused with the window's noSuchName box, and the kernel's entry stays. The line
+// shows what was set as soon as the SET goes, and keeps it when the agent refuses.
 TEST_F(Mib2winSetPeer, NetToMediaSetsAreRefusedBySnmpd) {
-  // On an interface of index 1000: its description is fetched by its own index.
-  ASSERT_TRUE(in_ns("ip link add name mibn0 index 1000 type veth peer name mibn1"));
-  ASSERT_TRUE(in_ns("ip link set mibn0 up"));
-  ASSERT_TRUE(in_ns("ip neigh add 10.79.8.5 lladdr 02:00:4c:00:08:05 dev mibn0 nud permanent"));
+  HWND w = 0;
+  const int row = open_arp_entry(w);
+  ASSERT_GE(row, 0);
   const std::string neigh = ns_output("ip neigh show 10.79.8.5");
-  ASSERT_NE(neigh.find("02:00:4c:00:08:05"), std::string::npos) << neigh;
-  HWND w = open_group(MIB2WIN_CMD_NETTOMEDIA, "NettoMedia");
-  ASSERT_NE(w, 0);
-  HWND list = GetDlgItem(w, 205);
-  auto row_of = [&]() -> int {
-    const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char line[200] = {};
-      SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-      if (std::string(line).find("\t10.79.8.5\t") != std::string::npos) return i;
-    }
-    return -1;
-  };
-  ASSERT_TRUE(run_until([&] { return row_of() >= 0; }, 20000));
-  char line[200] = {};
-  SendMessage(list, LB_GETTEXT, row_of(), reinterpret_cast<LPARAM>(line));
-  EXPECT_EQ(std::string(line), "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tstatic");
   const std::string refused = "Device Set Error: NO SUCH NAME RESPONSE FROM DEVICE.";
-  // The line shows what was set as soon as the SET goes, and keeps it when the agent refuses.
-  struct Case {
-    int field;            // the edit changed, or 0
-    const char* text;
-    int button;           // the mapping type chosen, or 0
-    std::vector<std::string> boxes;
-    const char* line;     // the entry's line afterwards
-  };
-  const Case cases[] = {
+  const ArpChange cases[] = {
       {0, "", 213, {refused}, "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tdynamic"},
-      {208, "02-00-4C-00-08-09", 0,
-       {"Change MAC Address?: Warning:  Changing the Physical Address(MAC Address) will change the ARP (Address "
-        "Resolution Protocol) Table. If you wish to do so, press 'OK'...",
-        refused},
-       "mibn0\t02-00-4C-00-08-09\t10.79.8.5\tdynamic"},
-      {210, "10.79.8.6", 0,
-       {"Change Net Address?: Warning:  Changing the Net Address(IP Address) will change the ARP (Address Resolution "
-        "Protocol) Table. If you wish to do so, press 'OK'...",
-        refused},
-       "mibn0\t02-00-4C-00-08-09\t10.79.8.6\tdynamic"},
+      {208, "02-00-4C-00-08-09", 0, {MAC_WARNING, refused}, "mibn0\t02-00-4C-00-08-09\t10.79.8.5\tdynamic"},
+      {210, "10.79.8.6", 0, {IP_WARNING, refused}, "mibn0\t02-00-4C-00-08-09\t10.79.8.6\tdynamic"},
   };
-  const int row = row_of();
-  for (const Case& c : cases) {
+  for (const ArpChange& c : cases) {
     SCOPED_TRACE(c.text);
-    win::msgbox_clear();
-    SendMessage(list, LB_SETCURSEL, row, 0);
-    SendMessage(w, WM_COMMAND, 205, MAKELPARAM(list, LBN_SELCHANGE));
-    if (c.field) {
-      SetDlgItemText(w, c.field, c.text);
-      SendDlgItemMessage(w, c.field, EM_SETMODIFY, 1, 0);
-      win::msgbox_push_answer(IDOK);
-    }
-    if (c.button) SendMessage(w, WM_COMMAND, c.button, 0);
-    SendMessage(w, WM_COMMAND, 216, 0);
-    ASSERT_TRUE(boxes_reach(c.boxes.size())) << testing::PrintToString(box_texts());
-    EXPECT_EQ(box_texts(), c.boxes);
-    SendMessage(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line));
-    EXPECT_EQ(std::string(line), c.line);
+    change_arp_entry(w, row, c);
     EXPECT_EQ(ns_output("ip neigh show 10.79.8.5"), neigh);
   }
   EXPECT_EQ(agent(".1.3.6.1.2.1.4.22.1.4.1000.10.79.8.5"), "4");
 }
 
-// snmpd with a writable ipRouteTable of the test's (route_pass.py, ahead of snmpd's own read-only
-// one): the routes of the namespace, changed with `ip route` when a SET comes.
-std::string route_pass_conf() {
+// snmpd with writable ipRouteTable and ipNetToMediaTable of the test's (table_pass.py, ahead of
+// snmpd's own read-only ones): the namespace's routes and ARP entries, changed with `ip route` and
+// `ip neigh` when a SET comes.
+std::string table_pass_conf() {
   std::string conf;
   for (int column = 1; column <= 13; ++column)
-    conf += "pass -p 1 .1.3.6.1.2.1.4.21.1." + std::to_string(column) + " /usr/bin/python3 " MIB_ROUTE_PASS "\n";
+    conf += "pass -p 1 .1.3.6.1.2.1.4.21.1." + std::to_string(column) + " /usr/bin/python3 " MIB_TABLE_PASS "\n";
+  for (int column = 1; column <= 4; ++column)
+    conf += "pass -p 1 .1.3.6.1.2.1.4.22.1." + std::to_string(column) + " /usr/bin/python3 " MIB_TABLE_PASS "\n";
   return conf;
 }
 
-class Mib2winRouteSets : public Mib2winSetPeer {
+class Mib2winTableSets : public Mib2winSetPeer {
  protected:
-  Mib2winRouteSets() : Mib2winSetPeer(route_pass_conf()) {}
+  Mib2winTableSets() : Mib2winSetPeer(table_pass_conf()) {}
 };
 
 // "Set" on a route through an interface of index 300 (beyond ifNumber, where the scroll bar cannot
 // go): the next hop changed and the route made invalid are the namespace's route changed and
 // removed; the interface SET that goes with them keeps the route's own interface.
-TEST_F(Mib2winRouteSets, TheShownRouteIsChangedAndRemoved) {
+TEST_F(Mib2winTableSets, TheShownRouteIsChangedAndRemoved) {
   ASSERT_TRUE(in_ns("ip link add name mibr300 index 300 type veth peer name mibq300"));
   ASSERT_TRUE(in_ns("ip link set mibq300 up"));
   ASSERT_TRUE(in_ns("ip link set mibr300 up"));
@@ -402,6 +409,37 @@ TEST_F(Mib2winRouteSets, TheShownRouteIsChangedAndRemoved) {
     EXPECT_EQ(box_texts(), std::vector<std::string>{"Set Device: Set Device with Changes?"});
   }
   EXPECT_EQ(walk(".1.3.6.1.2.1.4.21.1.1").find("10.82.1.0"), std::string::npos);
+}
+
+// The three SETs of an ARP entry on an interface of index 1000, taken: the kernel's entry follows
+// each, and the window says so.
+TEST_F(Mib2winTableSets, TheSelectedArpEntryIsChanged) {
+  HWND w = 0;
+  const int row = open_arp_entry(w);
+  ASSERT_GE(row, 0);
+  const std::string done = "CHANGE ipNetToMedia  TABLE: Set for ipnettomedia table complete. ";
+  struct Case {
+    ArpChange change;
+    const char* neigh;  // the start of `ip neigh show dev mibn0` afterwards
+    const char* agent_oid, *agent_value;
+  };
+  const Case cases[] = {
+      {{208, "02-00-4C-00-08-09", 0, {MAC_WARNING, done}, "mibn0\t02-00-4C-00-08-09\t10.79.8.5\tstatic"},
+       "10.79.8.5 lladdr 02:00:4c:00:08:09 PERMANENT", ".1.3.6.1.2.1.4.22.1.2.1000.10.79.8.5",
+       "Hex-STRING: 02 00 4C 00 08 09 "},
+      {{210, "10.79.8.6", 0, {IP_WARNING, done}, "mibn0\t02-00-4C-00-08-09\t10.79.8.6\tstatic"},
+       "10.79.8.6 lladdr 02:00:4c:00:08:09 PERMANENT", ".1.3.6.1.2.1.4.22.1.3.1000.10.79.8.6", "IpAddress: 10.79.8.6"},
+      {{0, "", 213, {done}, "mibn0\t02-00-4C-00-08-09\t10.79.8.6\tdynamic"}, "10.79.8.6 lladdr 02:00:4c:00:08:09 ",
+       ".1.3.6.1.2.1.4.22.1.4.1000.10.79.8.6", "INTEGER: 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change.line);
+    change_arp_entry(w, row, c.change);
+    const std::string neigh = ns_output("ip neigh show dev mibn0");
+    EXPECT_EQ(neigh.rfind(c.neigh, 0), 0u) << neigh;
+    EXPECT_EQ(neigh.find('\n'), neigh.size() - 1) << "one entry: " << neigh;
+    EXPECT_EQ(ns.snmpget(c.agent_oid), c.agent_value);
+  }
 }
 
 }  // namespace
