@@ -381,6 +381,7 @@ TEST_F(Mib2winTableSets, TheShownRouteIsChangedAndRemoved) {
   EXPECT_EQ(field(w, 215), "300");
   EXPECT_EQ(field(w, 203), "10.81.0.9");
   EXPECT_TRUE(IsDlgButtonChecked(w, 233)) << "indirect";
+  shot(w, "ip-routing-interface-300");
 
   struct Case {
     const char* what;
@@ -440,6 +441,7 @@ TEST_F(Mib2winTableSets, TheSelectedArpEntryIsChanged) {
     EXPECT_EQ(neigh.find('\n'), neigh.size() - 1) << "one entry: " << neigh;
     EXPECT_EQ(ns.snmpget(c.agent_oid), c.agent_value);
   }
+  shot(w, "net-to-media-changed");
 }
 
 }  // namespace
