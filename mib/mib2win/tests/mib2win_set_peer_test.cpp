@@ -78,6 +78,17 @@ class Mib2winSetPeer : public MibPeer {
     EXPECT_EQ(box_texts(), c.boxes);
     EXPECT_EQ(arp_line(w, row), c.line);
   }
+  // Runs a python3 program in the namespace that does `setup` (with socket imported, its objects kept
+  // in `kept`) and then stays until the test ends; true once the setup is done.
+  bool hold_in_ns(const std::string& setup) {
+    const std::string name = m_dir.path() + "/hold" + std::to_string(m_held.size());
+    net_test::write_host_file(name + ".py", "import socket, time\nkept = []\n" + setup + "open('" + name +
+                                                ".ready', 'w').close()\ntime.sleep(3600)\n");
+    m_held.push_back(std::make_unique<peer_agent::NsProgram>(ns, "/usr/bin/python3 " + name + ".py"));
+    for (int i = 0; i < 1200 && !std::filesystem::exists(name + ".ready"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(name + ".ready");
+  }
   // Presses a paging button until the window shows `row`: a press while a request is on its way is
   // not taken (the window waits for nothing outstanding), so the user presses again.
   template <typename Shown, typename Row>
@@ -100,6 +111,10 @@ class Mib2winSetPeer : public MibPeer {
     run_until([] { return false; }, 1500);
     return win::msgbox_records().size() == n;
   }
+
+ private:
+  net_test::TempDir m_dir;
+  std::vector<std::unique_ptr<peer_agent::NsProgram>> m_held;  // ended before the namespace goes
 };
 
 // Interfaces with indexes 256, 300 and 1000 are shown in table order, and the admin status the
@@ -167,23 +182,14 @@ using TcpRow = std::vector<std::string>;
 
 TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
   // 45 connections to a listener of the namespace's own address: 91 rows with the listener.
-  net_test::TempDir dir;
-  const std::string ready = dir.path() + "/ready";
-  net_test::write_host_file(dir.path() + "/hold.py",
-                            std::string("import socket, time\n"
-                                        "l = socket.socket()\n"
-                                        "l.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
-                                        "l.bind(('") + peer_agent::LINUX_IP + "', 7001))\n"
-                                        "l.listen(100)\n"
-                                        "kept = []\n"
-                                        "for i in range(45):\n"
-                                        "    kept.append(socket.create_connection(('" + peer_agent::LINUX_IP + "', 7001)))\n"
-                                        "    kept.append(l.accept()[0])\n"
-                                        "open('" + ready + "', 'w').close()\n"
-                                        "time.sleep(3600)\n");
-  peer_agent::NsProgram holder(ns, "/usr/bin/python3 " + dir.path() + "/hold.py");
-  for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(std::filesystem::exists(ready)) << "the connections were not made";
+  ASSERT_TRUE(hold_in_ns(std::string("l = socket.socket()\n"
+                                      "l.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                                      "l.bind(('") + peer_agent::LINUX_IP + "', 7001))\n"
+                                      "l.listen(100)\n"
+                                      "for i in range(45):\n"
+                                      "    kept.append(socket.create_connection(('" + peer_agent::LINUX_IP + "', 7001)))\n"
+                                      "    kept.append(l.accept()[0])\n"))
+      << "the connections were not made";
 
   // The table as snmpwalk reads it, from the index of each tcpConnState.
   const char* const states[] = {"No Connection", "closed", "listen", "synSent", "synReceived", "established",
@@ -442,6 +448,47 @@ TEST_F(Mib2winTableSets, TheSelectedArpEntryIsChanged) {
     EXPECT_EQ(ns.snmpget(c.agent_oid), c.agent_value);
   }
   shot(w, "net-to-media-changed");
+}
+
+// 70 UDP listeners in the namespace, ports below and above 255 among them: the UDP window walks
+// udpTable in the agent's order (a port of 256 or more no longer repeats rows) and keeps the first 64,
+// which its scroll bar shows a list-full at a time.
+TEST_F(Mib2winSetPeer, UdpWindowListsTheFirst64ListenersInTableOrder) {
+  ASSERT_TRUE(hold_in_ns(std::string("for port in [7, 200, 255, 256, 300, 1000] + list(range(40000, 40064)):\n"
+                                      "    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                                      "    s.bind(('") + peer_agent::LINUX_IP + "', port))\n"
+                                      "    kept.append(s)\n"))
+      << "the listeners were not made";
+  std::vector<std::string> want;
+  const std::regex line(R"(\.1\.3\.6\.1\.2\.1\.7\.5\.1\.2\.(\d+\.\d+\.\d+\.\d+)\.(\d+) = INTEGER: \d+)");
+  std::istringstream lines(walk(".1.3.6.1.2.1.7.5.1.2"));
+  for (std::string l; std::getline(lines, l);)
+    if (std::smatch m; std::regex_match(l, m, line)) want.push_back(m[1].str() + "\t" + m[2].str());
+  ASSERT_GT(want.size(), 70u);
+
+  HWND w = open_group(MIB2WIN_CMD_UDP, "udpGroup");
+  ASSERT_NE(w, 0);
+  HWND list = GetDlgItem(w, 211);
+  ASSERT_TRUE(run_until([&] { return SendMessage(list, LB_GETCOUNT, 0, 0) > 0; }, 30000));
+  const int visible = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  ASSERT_LT(visible, 64);
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+      char text[60] = {};
+      SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      out.push_back(text);
+    }
+    return out;
+  };
+  // Every first row from the top to the last that fills the list (63 and beyond stop there).
+  for (int first : {0, 1, 2, 3, 4, 5, 6, 30, 64 - visible, 63, 70}) {
+    SCOPED_TRACE(first);
+    SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(first, 0));
+    const int from = std::min(first, 64 - visible);
+    EXPECT_EQ(shown(), std::vector<std::string>(want.begin() + from, want.begin() + from + visible));
+  }
+  EXPECT_EQ(shown().back(), want[63]) << "the 65th listener ends the walk";
 }
 
 }  // namespace
