@@ -89,6 +89,14 @@ class Mib2winSetPeer : public MibPeer {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return std::filesystem::exists(name + ".ready");
   }
+  // The agent's ifNumber follows interfaces made in the namespace a little later: waits until it
+  // counts them all; the count, or 0.
+  int interfaces_known() {
+    const std::string links = std::to_string(std::stoi("0" + ns_output("ls /sys/class/net | wc -l")));
+    for (int i = 0; i < 600 && agent(".1.3.6.1.2.1.2.1.0") != links; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return agent(".1.3.6.1.2.1.2.1.0") == links ? std::stoi(links) : 0;
+  }
   // Presses a paging button until the window shows `row`: a press while a request is on its way is
   // not taken (the window waits for nothing outstanding), so the user presses again.
   template <typename Shown, typename Row>
@@ -127,6 +135,7 @@ TEST_F(Mib2winSetPeer, AdminStatusOfInterfacesWithIndexesAbove255IsSetAndReadBac
     ASSERT_TRUE(in_ns("ip link set mibp" + n + " up"));
     ASSERT_TRUE(in_ns("ip link set mibi" + n + " up"));
   }
+  ASSERT_GT(interfaces_known(), 0);
   HWND w = open_group(MIB2WIN_CMD_INTERFACE, "ifgroup");
   ASSERT_NE(w, 0);
   ASSERT_TRUE(run_until([&] { return field(w, 239) == agent(".1.3.6.1.2.1.2.1.0") && field(w, 200) != " "; }, 20000));
@@ -489,6 +498,42 @@ TEST_F(Mib2winSetPeer, UdpWindowListsTheFirst64ListenersInTableOrder) {
     EXPECT_EQ(shown(), std::vector<std::string>(want.begin() + from, want.begin() + from + visible));
   }
   EXPECT_EQ(shown().back(), want[63]) << "the 65th listener ends the walk";
+}
+
+// More addresses than interfaces (six on a veth of index 300): the IP Address Table window pages
+// through the first ifNumber rows as snmpwalk reads them, each with its interface's description; the
+// rows beyond ifNumber are not reached.
+TEST_F(Mib2winSetPeer, IpAddressTableRowsUpToIfNumberAreShownAsSnmpwalkReadsThem) {
+  ASSERT_TRUE(in_ns("ip link add name mibr300 index 300 type veth peer name mibq300"));
+  ASSERT_TRUE(in_ns("ip link set mibr300 up"));
+  for (int k = 1; k <= 6; ++k) ASSERT_TRUE(in_ns("ip addr add 10.83.0." + std::to_string(k) + "/24 dev mibr300"));
+  auto column = [&](int c) {
+    std::vector<std::string> out;
+    std::istringstream lines(walk(".1.3.6.1.2.1.4.20.1." + std::to_string(c)));
+    for (std::string l; std::getline(lines, l);)
+      if (const size_t at = l.find(": "); at != std::string::npos) out.push_back(l.substr(at + 2));
+    return out;
+  };
+  const int interfaces = interfaces_known();
+  ASSERT_GT(interfaces, 0);
+  const auto addr = column(1), ifindex = column(2), mask = column(3), bcast = column(4);
+  ASSERT_GT(static_cast<int>(addr.size()), interfaces) << "more addresses than interfaces";
+  std::vector<std::vector<std::string>> want;
+  for (int r = 0; r < interfaces; ++r)
+    want.push_back({std::to_string(r + 1), addr[r], mask[r], bcast[r], agent(".1.3.6.1.2.1.2.2.1.2." + ifindex[r])});
+
+  HWND w = open_group(MIB2WIN_CMD_IPADDR, "ipaddressTable");
+  ASSERT_NE(w, 0);
+  auto shown = [&] { return std::vector<std::string>{field(w, 209), field(w, 202), field(w, 204), field(w, 206), field(w, 200)}; };
+  ASSERT_TRUE(run_until([&] { return shown() == want[0]; }, 20000)) << testing::PrintToString(shown());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 210)));
+  for (int r = 1; r < interfaces; ++r)
+    ASSERT_TRUE(press_until(w, 211, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 211))) << "row ifNumber is the last";
+  for (int r = interfaces - 1; r-- > 0;)
+    ASSERT_TRUE(press_until(w, 210, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 210)));
+  EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
 }
 
 }  // namespace
