@@ -97,6 +97,14 @@ class Mib2winSetPeer : public MibPeer {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return agent(".1.3.6.1.2.1.2.1.0") == links ? std::stoi(links) : 0;
   }
+  // The values snmpwalk reads of a table column, without their types, in the agent's order.
+  std::vector<std::string> column_values(const std::string& oid) const {
+    std::vector<std::string> out;
+    std::istringstream lines(walk(oid));
+    for (std::string l; std::getline(lines, l);)
+      if (const size_t at = l.find(": "); at != std::string::npos) out.push_back(l.substr(at + 2));
+    return out;
+  }
   // Presses a paging button until the window shows `row`: a press while a request is on its way is
   // not taken (the window waits for nothing outstanding), so the user presses again.
   template <typename Shown, typename Row>
@@ -249,13 +257,7 @@ TEST_F(Mib2winSetPeer, RoutesArePagedAsSnmpwalkReadsThem) {
   // Each route's dest, next hop, ifIndex, type button, protocol text and mask, from the agent's columns.
   const char* const protos[] = {"other", "local", "netngmt", "icmp", "egp", "ggp", "hello", "rip", "is-is", "es-is",
                                 "ciscoIgrp", "bbnSpfIgp", "oigp"};
-  auto column = [&](int c) {
-    std::vector<std::string> out;
-    std::istringstream lines(walk(".1.3.6.1.2.1.4.21.1." + std::to_string(c)));
-    for (std::string l; std::getline(lines, l);)
-      if (const size_t at = l.find(": "); at != std::string::npos) out.push_back(l.substr(at + 2));
-    return out;
-  };
+  auto column = [&](int c) { return column_values(".1.3.6.1.2.1.4.21.1." + std::to_string(c)); };
   const auto dest = column(1), ifindex = column(2), hop = column(7), type = column(8), proto = column(9), mask = column(11);
   ASSERT_GE(dest.size(), 6u);
   for (const auto* c : {&ifindex, &hop, &type, &proto, &mask}) ASSERT_EQ(c->size(), dest.size());
@@ -378,10 +380,7 @@ TEST_F(Mib2winTableSets, TheShownRouteIsChangedAndRemoved) {
   ASSERT_TRUE(in_ns("ip link set mibr300 up"));
   ASSERT_TRUE(in_ns("ip addr add 10.81.0.1/24 dev mibr300"));
   ASSERT_TRUE(in_ns("ip route add 10.82.1.0/24 via 10.81.0.9 dev mibr300"));
-  std::vector<std::string> dests;
-  std::istringstream lines(walk(".1.3.6.1.2.1.4.21.1.1"));
-  for (std::string l; std::getline(lines, l);)
-    if (const size_t at = l.find("IpAddress: "); at != std::string::npos) dests.push_back(l.substr(at + 11));
+  const std::vector<std::string> dests = column_values(".1.3.6.1.2.1.4.21.1.1");
   const auto target = std::find(dests.begin(), dests.end(), "10.82.1.0");
   ASSERT_NE(target, dests.end()) << walk(".1.3.6.1.2.1.4.21.1.1");
   ASSERT_GT(std::stoi(agent(".1.3.6.1.2.1.2.1.0")), 0);
@@ -507,13 +506,7 @@ TEST_F(Mib2winSetPeer, IpAddressTableRowsUpToIfNumberAreShownAsSnmpwalkReadsThem
   ASSERT_TRUE(in_ns("ip link add name mibr300 index 300 type veth peer name mibq300"));
   ASSERT_TRUE(in_ns("ip link set mibr300 up"));
   for (int k = 1; k <= 6; ++k) ASSERT_TRUE(in_ns("ip addr add 10.83.0." + std::to_string(k) + "/24 dev mibr300"));
-  auto column = [&](int c) {
-    std::vector<std::string> out;
-    std::istringstream lines(walk(".1.3.6.1.2.1.4.20.1." + std::to_string(c)));
-    for (std::string l; std::getline(lines, l);)
-      if (const size_t at = l.find(": "); at != std::string::npos) out.push_back(l.substr(at + 2));
-    return out;
-  };
+  auto column = [&](int c) { return column_values(".1.3.6.1.2.1.4.20.1." + std::to_string(c)); };
   const int interfaces = interfaces_known();
   ASSERT_GT(interfaces, 0);
   const auto addr = column(1), ifindex = column(2), mask = column(3), bcast = column(4);
