@@ -89,6 +89,15 @@ class Mib2winSetPeer : public MibPeer {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return std::filesystem::exists(name + ".ready");
   }
+  // Presses a paging button past the last row until the window disables it.
+  bool press_until_disabled(HWND w, int button) {
+    HWND b = GetDlgItem(w, button);
+    for (int tries = 0; tries < 20 && IsWindowEnabled(b); ++tries) {
+      SendMessage(w, WM_COMMAND, button, 0);
+      run_until([&] { return !IsWindowEnabled(b); }, 3000);
+    }
+    return !IsWindowEnabled(b);
+  }
   // The agent's ifNumber follows interfaces made in the namespace a little later: waits until it
   // counts them all; the count, or 0.
   int interfaces_known() {
@@ -232,11 +241,7 @@ TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
     ASSERT_TRUE(press_until(w, 239, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
   // Past the last row "Next" goes out; the last row stays.
   ASSERT_TRUE(IsWindowEnabled(GetDlgItem(w, 239)));
-  SendMessage(w, WM_COMMAND, 239, 0);
-  for (int tries = 0; tries < 20 && IsWindowEnabled(GetDlgItem(w, 239)); ++tries) {
-    if (!run_until([&] { return !IsWindowEnabled(GetDlgItem(w, 239)); }, 3000)) SendMessage(w, WM_COMMAND, 239, 0);
-  }
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 239)));
+  EXPECT_TRUE(press_until_disabled(w, 239));
   EXPECT_EQ(shown(), want.back());
   // Back past row 64 from the rows kept.
   for (size_t r = want.size() - 1; r-- > 60;)
@@ -526,6 +531,46 @@ TEST_F(Mib2winSetPeer, IpAddressTableRowsUpToIfNumberAreShownAsSnmpwalkReadsThem
   for (int r = interfaces - 1; r-- > 0;)
     ASSERT_TRUE(press_until(w, 210, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 210)));
+  EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
+}
+
+// The Address Translation window steps with "Next" through atTable as snmpwalk reads it (ARP entries on
+// an interface of index 1000 among them), stops past the last row without a box, and "Restart" begins
+// again at the first.
+TEST_F(Mib2winSetPeer, AddressTranslationStepsThroughAtTableAndRestarts) {
+  ASSERT_TRUE(in_ns("ip link add name mibn0 index 1000 type veth peer name mibn1"));
+  ASSERT_TRUE(in_ns("ip link set mibn0 up"));
+  for (int k = 5; k <= 7; ++k)
+    ASSERT_TRUE(in_ns("ip neigh add 10.79.8." + std::to_string(k) + " lladdr 02:00:4c:00:08:0" + std::to_string(k) +
+                      " dev mibn0 nud permanent"));
+  ASSERT_GT(interfaces_known(), 0);
+  HWND w = open_group(MIB2WIN_CMD_AT, "addressTrn");
+  ASSERT_NE(w, 0);
+  auto shown = [&] { return std::vector<std::string>{field(w, 200), field(w, 203), field(w, 204)}; };
+  // The table once the suite has spoken to the agent (the namespace then has an ARP entry for it too).
+  ASSERT_TRUE(run_until([&] { return field(w, 204).find('.') != std::string::npos; }, 20000));
+  const auto index = column_values(".1.3.6.1.2.1.3.1.1.1"), mac = column_values(".1.3.6.1.2.1.3.1.1.2"),
+             address = column_values(".1.3.6.1.2.1.3.1.1.3");
+  ASSERT_GE(index.size(), 3u);
+  ASSERT_EQ(mac.size(), index.size());
+  ASSERT_EQ(address.size(), index.size());
+  std::vector<std::vector<std::string>> want;
+  for (size_t i = 0; i < index.size(); ++i) {
+    std::string text = mac[i].substr(0, 17);  // "02 00 4C 00 08 05" as the window writes it
+    std::replace(text.begin(), text.end(), ' ', '-');
+    want.push_back({agent(".1.3.6.1.2.1.2.2.1.2." + index[i]), text, address[i]});
+  }
+  EXPECT_NE(std::find(want.begin(), want.end(), std::vector<std::string>{"mibn0", "02-00-4C-00-08-06", "10.79.8.6"}),
+            want.end());
+
+  ASSERT_TRUE(run_until([&] { return shown() == want[0]; }, 20000)) << testing::PrintToString(shown());
+  for (size_t r = 1; r < want.size(); ++r)
+    ASSERT_TRUE(press_until(w, 206, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
+  EXPECT_TRUE(press_until_disabled(w, 206)) << "past the last row";
+  EXPECT_EQ(shown(), want.back());
+  SendMessage(w, WM_COMMAND, 205, 0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, 206)));
+  EXPECT_TRUE(run_until([&] { return shown() == want[0]; }, 20000)) << testing::PrintToString(shown());
   EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
 }
 
