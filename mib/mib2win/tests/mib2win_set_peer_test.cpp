@@ -173,7 +173,14 @@ TEST_F(Mib2winSetPeer, AdminStatusOfInterfacesWithIndexesAbove255IsSetAndReadBac
   const int row = static_cast<int>(std::find(seen.begin(), seen.end(), "1000 mibi1000") - seen.begin()) + 1;
   SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(row, 0));
   ASSERT_TRUE(run_until([&] { return field(w, 200) == "mibi1000"; }, 20000)) << field(w, 200);
+  // The row's values as snmpget reads them (ifType 6, a veth's speed in whole megabits).
   EXPECT_EQ(field(w, 203), agent(".1.3.6.1.2.1.2.2.1.4.1000") + " Bytes/IP Datagram (max)");
+  EXPECT_EQ(agent(".1.3.6.1.2.1.2.2.1.3.1000"), "6");
+  EXPECT_EQ(field(w, 204), "ethernet-csmacd");
+  EXPECT_EQ(field(w, 205), std::to_string(std::stoul(agent(".1.3.6.1.2.1.2.2.1.5.1000")) / 1000000) + " MBits/Sec");
+  std::string mac = agent(".1.3.6.1.2.1.2.2.1.6.1000").substr(0, 17);  // "Hex-STRING: " dropped: "5A 0E ..."
+  std::replace(mac.begin(), mac.end(), ' ', '-');
+  EXPECT_EQ(field(w, 202), mac);
 
   const std::string admin = ".1.3.6.1.2.1.2.2.1.7.1000";
   auto link_up = [&] {
