@@ -98,14 +98,6 @@ class Mib2winSetPeer : public MibPeer {
     }
     return !IsWindowEnabled(b);
   }
-  // The agent's ifNumber follows interfaces made in the namespace a little later: waits until it
-  // counts them all; the count, or 0.
-  int interfaces_known() {
-    const std::string links = std::to_string(std::stoi("0" + ns_output("ls /sys/class/net | wc -l")));
-    for (int i = 0; i < 600 && agent(".1.3.6.1.2.1.2.1.0") != links; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return agent(".1.3.6.1.2.1.2.1.0") == links ? std::stoi(links) : 0;
-  }
   // The values snmpwalk reads of a table column, without their types, in the agent's order.
   std::vector<std::string> column_values(const std::string& oid) const {
     std::vector<std::string> out;
