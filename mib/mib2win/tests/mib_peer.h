@@ -65,14 +65,19 @@ class MibPeer : public controls_test::PeerBench {
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     return v;
   }
-  // The agent's ifNumber follows interfaces made in the namespace a little later: waits until it
-  // counts them all; the count, or 0.
+  // The agent counts interfaces made in the namespace in ifNumber only once it has read its interface
+  // table again: reads the table until ifNumber counts them all; the count, or 0.
   int interfaces_known() const {
     const std::string links =
-        std::to_string(std::stoi("0" + peer_agent::output_of(ns.exec("ls /sys/class/net | wc -l"))));
-    for (int i = 0; i < 600 && agent(".1.3.6.1.2.1.2.1.0") != links; ++i)
+        std::to_string(std::stoi("0" + peer_agent::output_of(ns.exec("ip -o link show") + " | wc -l")));
+    std::string known;
+    for (int i = 0; i < 600; ++i) {
+      walk(".1.3.6.1.2.1.2.2.1.1");
+      if ((known = agent(".1.3.6.1.2.1.2.1.0")) == links) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return agent(".1.3.6.1.2.1.2.1.0") == links ? std::stoi(links) : 0;
+    }
+    EXPECT_EQ(known, links) << peer_agent::output_of(ns.exec("ip -o link show"));
+    return known == links ? std::stoi(links) : 0;
   }
   std::string walk(const std::string& oid) const {
     return peer_agent::output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + peer_agent::LINUX_IP + " " + oid));
