@@ -99,6 +99,15 @@ Window* window_of(HWND h) {
 
 void attach(HWND h, std::unique_ptr<Window> w) { windows()[h] = std::move(w); }
 
+void destroy_windows() {
+  std::vector<HWND> open;
+  for (const auto& [h, w] : windows()) open.push_back(h);
+  // Destroying one may destroy others it owns.
+  for (HWND h : open)
+    if (IsWindow(h)) DestroyWindow(h);
+  windows().clear();
+}
+
 bool Window::send(WORD id, Kind kind, std::initializer_list<DWORD> instances, const void* value) {
   HWND strip = GetDlgItem(hwnd, title_id);
   BYTE addrs[10];

@@ -113,6 +113,8 @@ int scroll_target(WPARAM wp, LPARAM lp, int current, int last);
 // The window object of a window of this library, or nullptr.
 Window* window_of(HWND h);
 void attach(HWND h, std::unique_ptr<Window> w);
+// Destroys the library's windows still open (the library is being freed: their procedures go with it).
+void destroy_windows();
 // The window procedure every class of the library runs.
 LRESULT window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 

@@ -61,3 +61,10 @@ int LibMain(HINSTANCE instance, WORD, WORD heap_size, LPSTR) {
   if (heap_size != 0) UnlockData(0);
   return 1;
 }
+
+// Windows that outlive the library's last user (the TCP window belongs to nobody when its System
+// Group window's owner is a top-level window) are destroyed while their procedures still exist.
+int WEP(int) {
+  mib2win::destroy_windows();
+  return 1;
+}

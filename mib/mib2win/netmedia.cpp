@@ -100,7 +100,6 @@ class NetToMedia : public Window {
         return true;
       }
       case 2051: case 2052: case 2053:
-
         MessageBox(hwnd, "Set for ipnettomedia table complete. ", "CHANGE ipNetToMedia  TABLE", MB_OK);
         if (m_pending >= 0 && m_pending < static_cast<int>(m_rows.size())) refresh_line(m_pending);
         m_pending = -1;
@@ -186,7 +185,11 @@ class NetToMedia : public Window {
       row.type = m_type;
       m_type = 0;
     }
-    if (sent) m_pending = m_selected;
+    // The line shows what was set before the agent answers.
+    if (sent) {
+      m_pending = m_selected;
+      refresh_line(m_selected);
+    }
     SendDlgItemMessage(hwnd, 205, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     m_selected = -1;
   }

@@ -106,6 +106,7 @@ class IpRoute : public Window {
     for (int c = 200; c <= 238; ++c) SendDlgItemMessage(hwnd, c, EM_SETMODIFY, 0, 0);
     // Interface indexes are sparse: the agent's answer for ifDescr decides whether the interface exists.
     const int32_t ifindex = r.i32(4);
+    m_route_if = ifindex;
     signed_number(215, ifindex);
     SetScrollPos(GetDlgItem(hwnd, 214), SB_CTL, ifindex >= 1 && ifindex <= m_if_count ? ifindex : 1, TRUE);
     if (ifindex < 1) invalid_interface();
@@ -155,6 +156,7 @@ class IpRoute : public Window {
     const int p = scroll_target(wp, lp, GetScrollPos(bar, SB_CTL), m_if_count);
     if (p < 0) return;
     m_changed = true;
+    m_route_if = p;
     signed_number(215, p);
     SetScrollPos(bar, SB_CTL, p, TRUE);
     send(1052, Kind::Get, {static_cast<DWORD>(p)});
@@ -192,7 +194,9 @@ class IpRoute : public Window {
     address(203, 1030);
     signed_value(205, 1032, "INVALID ROUTE AGE");
     if (level == 2) address(207, 1033);
-    const DWORD ifindex = static_cast<DWORD>(GetScrollPos(GetDlgItem(hwnd, 214), SB_CTL));
+    // The interface shown: the route's own (which the scroll bar cannot show beyond ifNumber, indexes
+    // being sparse) or the one chosen with the scroll bar.
+    const DWORD ifindex = static_cast<DWORD>(m_route_if);
     send(1025, Kind::Set, inst, &ifindex);
     static const char* const metrics[] = {"INVALID ROUTE METRIC 1", "INVALID ROUTE METRIC 2", "INVALID ROUTE METRIC 3",
                                           "INVALID ROUTE METRIC 4", "INVALID ROUTE METRIC 5"};
@@ -242,7 +246,7 @@ class IpRoute : public Window {
   }
   std::vector<std::array<BYTE, 4>> m_keys = std::vector<std::array<BYTE, 4>>(1);  // key 0: 0.0.0.0
   size_t m_fetching = 1, m_shown = 0;
-  int32_t m_if_count = 0;
+  int32_t m_if_count = 0, m_route_if = 0;  // ifNumber; the interface shown in 215
   bool m_paging = false, m_look_ahead = true, m_changed = false, m_next_known = true;
 };
 

@@ -147,6 +147,38 @@ class AgentNamespace {
   pid_t m_agent = 0;
 };
 
+// A program run in a namespace, in a process group of its own (its output dropped), ended with
+// the object or by stop().
+class NsProgram {
+ public:
+  NsProgram() = default;
+  NsProgram(const AgentNamespace& ns, const std::string& command) { start(ns, command); }
+  ~NsProgram() { stop(); }
+  NsProgram(const NsProgram&) = delete;
+  NsProgram& operator=(const NsProgram&) = delete;
+
+  void start(const AgentNamespace& ns, const std::string& command) {
+    const std::string line = "exec " + ns.exec(command) + " >/dev/null 2>&1";
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::setpgid(0, 0);
+      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::setpgid(m_pid, m_pid);
+  }
+  void stop() {
+    if (m_pid <= 0) return;
+    ::kill(-m_pid, SIGTERM);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = 0;
+  }
+
+ private:
+  pid_t m_pid = 0;
+};
+
 // A namespace whose agent is a program of the test's (snmpsim, or snmpd with a configuration of the
 // test's), run in a process group of its own. Its scratch directory has data/ (snmpsim's recordings,
 // named after their communities) and cache/, readable and writable by the unprivileged user snmpsim
@@ -177,14 +209,7 @@ class ProgramAgent {
   // Runs `command` in the namespace; true once the agent answers `community` for `probe` (snmpsim
   // indexes its data first: it is allowed a while).
   bool start(const std::string& command, const std::string& community, const std::string& probe = ".1.3.6.1.2.1.1.5.0") {
-    const std::string line = "exec " + m_ns.exec(command) + " >/dev/null 2>&1";
-    m_agent = ::fork();
-    if (m_agent == 0) {
-      ::setpgid(0, 0);
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::setpgid(m_agent, m_agent);
+    m_agent.start(m_ns, command);
     for (int i = 0; i < 400; ++i) {
       if (run(m_ns.exec("snmpget -v1 -c " + community + " -t 0.2 -r 0 " + LINUX_IP + " " + probe)))
         return true;
@@ -192,18 +217,12 @@ class ProgramAgent {
     }
     return false;
   }
-  void stop() {
-    if (m_agent <= 0) return;
-    ::kill(-m_agent, SIGTERM);
-    int status = 0;
-    ::waitpid(m_agent, &status, 0);
-    m_agent = 0;
-  }
+  void stop() { m_agent.stop(); }
 
  private:
   AgentNamespace m_ns;
   net_test::TempDir m_dir;
-  pid_t m_agent = 0;
+  NsProgram m_agent;
 };
 
 // Why the snmpsim peer tests cannot run here, or empty.

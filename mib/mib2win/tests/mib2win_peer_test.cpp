@@ -173,6 +173,7 @@ TEST_F(Mib2winSets, InterfacesWithSparseIndexesAndIndexesAbove255AreReached) {
   ASSERT_TRUE(ns.add_veth("mibv0", "mibv1"));
   const long v1 = ns.ifindex("mibv1");
   ASSERT_GT(v1, 0);
+  ASSERT_GT(interfaces_known(), 0);
   HWND sys = open_system();
   ASSERT_TRUE(probed(sys));
   SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_INTERFACE, 0);

@@ -24,8 +24,9 @@ namespace mib_test {
 
 class MibPeer : public controls_test::PeerBench {
  protected:
-  // snmpd serves sysServices only when configured; the three texts stay settable.
-  MibPeer() : PeerBench("sysServices 72\n", false) {}
+  // snmpd serves sysServices only when configured; the three texts stay settable. `extra_conf`: more
+  // lines of the agent's configuration.
+  explicit MibPeer(const std::string& extra_conf = "") : PeerBench("sysServices 72\n" + extra_conf, false) {}
 
   void SetUp() override {
     PeerBench::SetUp();
@@ -99,6 +100,20 @@ class MibPeer : public controls_test::PeerBench {
     return text;
   }
   std::string agent(const std::string& oid) const { return ns.snmpget_value(oid); }
+  // The agent counts interfaces made in the namespace in ifNumber only once it has read its interface
+  // table again: reads the table until ifNumber counts them all; the count, or 0.
+  int interfaces_known() const {
+    const std::string links =
+        std::to_string(std::stoi("0" + peer_agent::output_of(ns.exec("ip -o link show") + " | wc -l")));
+    std::string known;
+    for (int i = 0; i < 600; ++i) {
+      walk(".1.3.6.1.2.1.2.2.1.1");
+      if ((known = agent(".1.3.6.1.2.1.2.1.0")) == links) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(known, links) << peer_agent::output_of(ns.exec("ip -o link show"));
+    return known == links ? std::stoi(links) : 0;
+  }
   std::string walk(const std::string& oid) const {
     return peer_agent::output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + peer_agent::LINUX_IP + " " + oid));
   }
