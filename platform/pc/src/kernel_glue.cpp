@@ -60,7 +60,7 @@ void use_session_comm_settings() {
 
 // The PC is built on first use and ends with the session.
 const bool g_registered = (set_machine_provider(&provide),
-                           win::session_add_hooks(use_session_comm_settings, [] { session_pc_stop(); }), true);
+                           win::session_join_hooks(use_session_comm_settings, [] { session_pc_stop(); }), true);
 
 }  // namespace
 
