@@ -31,7 +31,9 @@ void paint(HWND hwnd) {
     DrawText(dc, text.c_str(), -1, &t, DT_CENTER | DT_VCENTER);
     if (old) SelectObject(dc, old);
   }
-  if (GetWindowWord(hwnd, ICONBTN_WW_PRESSED)) InvertRect(dc, &r);
+  // Inverted while pressed only when the button inverts: a button that does not would stay inverted
+  // after the release, which inverts nothing back.
+  if (GetWindowWord(hwnd, ICONBTN_WW_PRESSED) && GetWindowWord(hwnd, ICONBTN_WW_INVERT)) InvertRect(dc, &r);
   EndPaint(hwnd, &ps);
 }
 

@@ -42,9 +42,6 @@ inline LOOPDRAW_STATION station(int i, DWORD extra = 0) {
 class LoopdrawTest : public widgets_test::WidgetsTest {
  protected:
   void SetUp() override {
-    // The control layer joins the session when first called: before the first session starts, so that
-    // its classes ("scrollbar", "listbox") are there from the start.
-    win::menu_scripts_clear();
     WidgetsTest::SetUp();
     clicks().clear();
     click_answer() = 0;

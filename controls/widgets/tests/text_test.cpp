@@ -230,14 +230,16 @@ TEST_F(TextTest, IconButtonsInvertWhilePressedAndTellTheParentWhereverTheyAreRel
     win::mouse_down(win::MouseButton::Left, at.x, at.y);
     win::pump_messages();
     EXPECT_EQ(SendMessage(b, ICONBTN_MSG_ISPRESSED, 0, 0), 1) << c.what;
-    EXPECT_EQ(pixel(b, 3, 3), c.inverts ? face ^ 0xFFFFFF : face) << c.what;
-    // A repaint while pressed draws it inverted, whatever the flag.
+    const COLORREF pressed = c.inverts ? face ^ 0xFFFFFF : face;
+    EXPECT_EQ(pixel(b, 3, 3), pressed) << c.what;
+    // A repaint while pressed draws the same, and the release leaves the face as it was.
     InvalidateRect(b, nullptr, TRUE);
     UpdateWindow(b);
-    EXPECT_EQ(pixel(b, 3, 3), face ^ 0xFFFFFF) << c.what;
+    EXPECT_EQ(pixel(b, 3, 3), pressed) << c.what << ": repainted while pressed";
     win::mouse_up(win::MouseButton::Left, at.x + 150, at.y + 80);
     win::pump_messages();
     EXPECT_EQ(SendMessage(b, ICONBTN_MSG_ISPRESSED, 0, 0), 0) << c.what;
+    EXPECT_EQ(pixel(b, 3, 3), face) << c.what << ": released";
     ASSERT_EQ(told().size(), 1u) << c.what;
     EXPECT_EQ(told()[0].wp, 5) << c.what;
     EXPECT_EQ(told()[0].lp, MAKELPARAM(b, 0)) << c.what;

@@ -295,9 +295,8 @@ TEST_F(BrowserPeer, ATreeFileRestoresAgentNodeAndLinesAndTheViewPrints) {
   win::filedlg_push_answer("C:\\WALK.TRE");
   b->command(IDM_OPEN);
 
-  // The printer DC takes its output as a DOS path.
   const std::string pdf = s->host("c/oidbrows.pdf");
-  win::printdlg_set_output("C:\\OIDBROWS.PDF");
+  win::printdlg_set_output(pdf);
   win::printdlg_push_answer(true);
   b->command(IDM_PRINT);
   const std::string bytes = win::test::read_file(pdf);

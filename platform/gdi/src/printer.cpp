@@ -1,6 +1,6 @@
 // The session's printer: a printer DC draws into a page image (Letter, 150 dots per inch); STARTDOC
-// opens a PDF file, NEWFRAME adds the page to it, ENDDOC closes it. The file is the DC's output when
-// that names a DOS file, else C:\PRINT\<document name>.PDF.
+// opens a PDF file, NEWFRAME adds the page to it, ENDDOC closes it. The file is the host file the print
+// dialog set, else the DC's output when that names a DOS file, else C:\PRINT\<document name>.PDF.
 #include <cairo-pdf.h>
 #include <sys/stat.h>
 
@@ -15,6 +15,7 @@ namespace win::gdi {
 
 struct Printer {
   std::string output;  // DOS path given to CreateDC, if any
+  std::string host_output;  // host path set by printer_set_file; a DOCINFO output replaces it
   cairo_surface_t* pdf = nullptr;
   std::string file;  // host path of the open document
   int pages = 0;
@@ -80,6 +81,12 @@ void printer_reset() { last_file().clear(); }
 
 namespace win {
 std::string printer_last_file() { return gdi::last_file(); }
+bool printer_set_file(HDC hdc, const std::string& host_path) {
+  gdi::DC* dc = gdi::dc_get(hdc);
+  if (!dc || !dc->printer) return false;
+  dc->printer->host_output = host_path;
+  return true;
+}
 }  // namespace win
 
 using namespace win;
@@ -128,7 +135,7 @@ int Escape(HDC hdc, int esc, int in_size, LPCSTR in_data, void* out) {
       if (p->pdf) return SP_ERROR;
       std::string name = in_data ? std::string(in_data, size_t(std::max(in_size, 0))) : "";
       if (auto z = name.find('\0'); z != std::string::npos) name.resize(z);
-      p->file = doc_file(p->output, name);
+      p->file = p->host_output.empty() ? doc_file(p->output, name) : p->host_output;
       if (p->file.empty()) return SP_ERROR;
       p->pdf = cairo_pdf_surface_create(p->file.c_str(), dc->target->width * 72.0 / kDpi,
                                         dc->target->height * 72.0 / kDpi);
@@ -165,7 +172,10 @@ int Escape(HDC hdc, int esc, int in_size, LPCSTR in_data, void* out) {
 
 int StartDoc(HDC hdc, const DOCINFO* di) {
   const char* name = di && di->lpszDocName ? di->lpszDocName : "";
-  if (DC* dc = dc_get(hdc); dc && dc->printer && di && di->lpszOutput) dc->printer->output = di->lpszOutput;
+  if (DC* dc = dc_get(hdc); dc && dc->printer && di && di->lpszOutput) {
+    dc->printer->output = di->lpszOutput;
+    dc->printer->host_output.clear();
+  }
   return Escape(hdc, STARTDOC, int(std::strlen(name)), name, nullptr);
 }
 int EndDoc(HDC hdc) { return Escape(hdc, ENDDOC, 0, nullptr, nullptr); }

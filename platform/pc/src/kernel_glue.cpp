@@ -21,6 +21,9 @@ namespace {
 std::unique_ptr<SessionPc> g_pc;
 std::atomic<bool> g_poll_posted{false};
 bool g_failed = false;
+// From the session's end hook to the next start: programs still ending (a driver's shutdown touching
+// the card) find no PC, and none is built to outlive the session on its wire.
+bool g_closed = false;
 std::string g_error;
 
 std::optional<std::string> ini(const char* section, const std::string& key) {
@@ -40,7 +43,7 @@ void request_poll() {
 
 Machine* provide() {
   if (g_pc) return &g_pc->machine();
-  if (g_failed || !win::session_active()) return nullptr;
+  if (g_failed || g_closed || !win::session_active()) return nullptr;
   const NicSettingsRead read = read_nic_settings([](const std::string& key) { return ini("nic", key); });
   for (const auto& line : read.problems) OutputDebugString(("machine.ini: " + line + "\r\n").c_str());
   MachineClock clock{[] { return static_cast<uint32_t>(win::clock_now()); }, [] { return win::clock_wall_ms(); }};
@@ -60,7 +63,16 @@ void use_session_comm_settings() {
 
 // The PC is built on first use and ends with the session.
 const bool g_registered = (set_machine_provider(&provide),
-                           win::session_add_hooks(use_session_comm_settings, [] { session_pc_stop(); }), true);
+                           win::session_join_hooks(
+                               [] {
+                                 g_closed = false;
+                                 use_session_comm_settings();
+                               },
+                               [] {
+                                 session_pc_stop();
+                                 g_closed = true;
+                               }),
+                           true);
 
 }  // namespace
 

@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 
 #include <win16/commdlg.h>
+#include <win16/input.h>
 #include <win16/session.h>
 #include <win16/user_script.h>
 
@@ -372,7 +374,10 @@ BOOL file_dialog(OPENFILENAME* ofn, bool save) {
 std::string next_print_output() {
   CommdlgState& cs = cstate();
   if (!cs.print_output.empty()) return cs.print_output;
-  return session_root() + "/print/print-" + std::to_string(++cs.print_count) + ".pdf";
+  const std::string dir = session_root() + "/print";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir + "/print-" + std::to_string(++cs.print_count) + ".pdf";
 }
 
 BOOL CALLBACK print_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -480,9 +485,11 @@ BOOL PrintDlg(PRINTDLG* pd) {
   if (pd->nCopies == 0) pd->nCopies = 1;
   if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
     const std::string out = next_print_output();
-    pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDC("PDF", "PDF file printer", out.c_str(), nullptr)
-                                          : CreateIC("PDF", "PDF file printer", out.c_str(), nullptr);
-    if (!pd->hDC) {
+    pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDC("PDF", "PDF file printer", nullptr, nullptr)
+                                          : CreateIC("PDF", "PDF file printer", nullptr, nullptr);
+    if (!pd->hDC || !win::printer_set_file(pd->hDC, out)) {
+      if (pd->hDC) DeleteDC(pd->hDC);
+      pd->hDC = 0;
       cs.error = PDERR_CREATEICFAILURE;
       return FALSE;
     }

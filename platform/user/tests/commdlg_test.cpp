@@ -105,14 +105,37 @@ TEST_F(CommdlgTest, PrintDlgReturnsAPrinterDc) {
   pd.Flags = PD_RETURNDC;
   printdlg_push_answer(false);
   EXPECT_FALSE(PrintDlg(&pd));
-  printdlg_push_answer(true);
-  printdlg_set_output(root() + "/out.pdf");
-  ASSERT_TRUE(PrintDlg(&pd));
-  ASSERT_NE(pd.hDC, 0);
-  EXPECT_EQ(GetDeviceCaps(pd.hDC, TECHNOLOGY), DT_RASPRINTER);
-  EXPECT_NE(pd.hDevMode, 0);
-  DeleteDC(pd.hDC);
-  GlobalFree(pd.hDevMode);
+  // The pages go to the host file set for the dialog, by default one numbered file per DC; a document
+  // that names its own output goes there.
+  struct Case {
+    std::string output;
+    const char* doc_output;
+    std::string file;
+  };
+  const Case cases[] = {{"", nullptr, root() + "/print/print-1.pdf"},
+                        {root() + "/out.pdf", nullptr, root() + "/out.pdf"},
+                        {root() + "/out.pdf", "C:\\DOC.PDF", root() + "/c/doc.pdf"}};
+  for (const Case& c : cases) {
+    if (!c.output.empty()) printdlg_set_output(c.output);
+    printdlg_push_answer(true);
+    ASSERT_TRUE(PrintDlg(&pd)) << c.file;
+    ASSERT_NE(pd.hDC, 0);
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_NE(pd.hDevMode, 0);
+    DOCINFO di{};
+    di.cbSize = sizeof di;
+    di.lpszDocName = "TEST";
+    di.lpszOutput = c.doc_output;
+    ASSERT_GT(StartDoc(pd.hDC, &di), 0) << c.file;
+    StartPage(pd.hDC);
+    TextOut(pd.hDC, 100, 100, "page", 4);
+    EndPage(pd.hDC);
+    EndDoc(pd.hDC);
+    EXPECT_EQ(read_file(c.file).rfind("%PDF", 0), 0u) << c.file;
+    DeleteDC(pd.hDC);
+    GlobalFree(pd.hDevMode);
+    pd.hDevMode = 0;
+  }
 }
 
 }  // namespace

@@ -146,5 +146,10 @@ void session_post_external(std::function<void()> work) {
   k.idle_cv.notify_all();
 }
 
+void session_join_hooks(std::function<void()> on_start, std::function<void()> on_end) {
+  session_add_hooks(on_start, std::move(on_end));
+  if (state().active && on_start) on_start();
+}
+
 }  // namespace win
 

@@ -64,5 +64,8 @@ bool screenshot_at_exit_write();
 
 // The host path of the last document printed (a PDF file), empty when none.
 std::string printer_last_file();
+// Makes a printer DC write its documents to a host file (the print dialog's output) instead of the DOS
+// output given to CreateDC; a StartDoc naming an output still takes that. False for a DC of no printer.
+bool printer_set_file(HDC hdc, const std::string& host_path);
 
 }  // namespace win

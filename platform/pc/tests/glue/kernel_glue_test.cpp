@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <windows.h>
+
 #include "pc/session_glue.h"
 #include "sim/station.h"
 #include "win16/comm.h"
@@ -23,11 +25,14 @@ class SessionGlue : public ::testing::Test {
     std::ofstream(m_root / "machine.ini") << "[nic]\nkind=3c503\nmac=02:00:4C:00:00:09\nbase=0x280\nirq=5\n"
                                              "wire=segment:glue\n[comm]\nCOM2="
                                           << (m_root / "com2.txt").string() << "\n";
+    ASSERT_TRUE(start());
+  }
+  bool start() {
     win::SessionOptions o;
     o.root = m_root.string();
     o.clock = win::ClockMode::Manual;
     o.debug_output = "none";
-    ASSERT_TRUE(win::session_start(o));
+    return win::session_start(o);
   }
   void TearDown() override {
     pc::session_pc_stop();
@@ -72,6 +77,30 @@ TEST_F(SessionGlue, SerialPortFollowsMachineIniComm) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "NETVIEW");
+}
+
+// A program that touches the card while the session ends (a driver's shutdown after the PC's end hook)
+// leaves no PC behind: the next session builds its own from its machine.ini.
+LRESULT CALLBACK touch_card_at_end(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_ENDSESSION) _inp(0x280 + 0x403);
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+TEST_F(SessionGlue, ACardTouchedWhileTheSessionEndsIsNotTheNextSessionsPc) {
+  ASSERT_EQ(_inp(0x280 + 0x403), 0x04);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = touch_card_at_end;
+  wc.lpszClassName = "GlueEndToucher";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  ASSERT_NE(CreateWindow("GlueEndToucher", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr), 0);
+  win::session_end();
+  wire::clear_named_segments();
+
+  std::ofstream(m_root / "machine.ini") << "[nic]\nkind=3c503\nmac=02:00:4C:00:00:0A\nbase=0x300\nirq=5\nwire=segment:glue2\n";
+  ASSERT_TRUE(start());
+  EXPECT_EQ(_inp(0x300 + 0x403), 0x80) << "the card answers at the new base, and reports it";
+  ASSERT_NE(pc::session_pc(), nullptr) << pc::session_pc_error();
+  EXPECT_EQ(pc::session_pc()->card()->mac()[5], 0x0A);
 }
 
 }  // namespace

@@ -153,4 +153,9 @@ std::optional<std::string> dos_to_host(const char* dos_path);
 // The DOS form of a path under the session root, "C:\OV\X.INI"; empty when outside the root.
 std::optional<std::string> host_to_dos(const std::string& host_path);
 
+// ---- Late layers --------------------------------------------------------------------------------
+// As session_add_hooks, for a layer that may come in while a session runs (a library that a module
+// opened by LoadLibrary needs): on_start also runs at once for the running session.
+void session_join_hooks(std::function<void()> on_start, std::function<void()> on_end);
+
 }  // namespace win
