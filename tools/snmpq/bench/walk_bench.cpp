@@ -3,7 +3,7 @@
 // their process: cold (SNMPQ in a session of its own, started for the walk) and joined (to a session
 // already running the communications host). The runs of each mode alternate with snmpwalk's; the
 // medians and their ratio (time per object) are printed. Needs root; not run by ctest:
-// `snmpq_walk_bench [RUNS] [ROOT-OID]`.
+// `[SNMPQ_BENCH_WRAP=PROFILER] snmpq_walk_bench [RUNS] [ROOT-OID]`.
 #include <iterator>
 
 #include "bench_net.h"
@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
   AgentNet net("walk", 79);
   if (!net.up()) return 2;
   const std::string root = make_session_root(net, "02:00:4C:00:00:01");
-  const std::string suite = std::string(SUITE_WIN_LAUNCHER) + " --root " + root + " SNMPQ walk " + net.agent_ip() +
+  // SNMPQ_BENCH_WRAP, when set, goes before the suite's command (a profiler, say).
+  const char* wrap = std::getenv("SNMPQ_BENCH_WRAP");
+  const std::string suite = std::string(wrap ? wrap : "") + " " + SUITE_WIN_LAUNCHER + " --root " + root + " SNMPQ walk " + net.agent_ip() +
                             " public " + root_oid + " 2>/dev/null";
   const std::string reference =
       net.net_env() + "snmpwalk -v1 -On -c public " + net.agent_ip() + " " + root_oid + " 2>/dev/null";
