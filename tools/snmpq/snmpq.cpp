@@ -2,6 +2,7 @@
 // (which starts the communications host): `SNMPQ get|getnext|set|walk AGENT COMMUNITY OID [TYPE VALUE]`.
 // Each variable is printed on its own line, a failure by name; the exit code says which.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -298,6 +299,40 @@ bool print_varbinds(const Run& run) {
   return ok;
 }
 
+// The lines of a walk. A terminal sees each line as it comes. Elsewhere (a file, a pipe, a stream
+// whose descriptor is unknown) they go out in blocks: when 32 KB wait, when the oldest has waited
+// 50 ms, after an answer slow enough for a reader to notice, and at the end.
+class WalkOutput {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit WalkOutput(FILE* out) : m_out(out), m_terminal(fileno(out) >= 0 && isatty(fileno(out))) {}
+  ~WalkOutput() { flush(); }
+  WalkOutput(const WalkOutput&) = delete;
+  WalkOutput& operator=(const WalkOutput&) = delete;
+
+  // One line, `waited` after its request went out.
+  void line(const std::string& text, Clock::duration waited) {
+    if (m_pending.empty()) m_since = Clock::now();
+    m_pending += text;
+    m_pending += '\n';
+    if (m_terminal || m_pending.size() >= 32768 || waited >= std::chrono::milliseconds(20) ||
+        Clock::now() - m_since >= std::chrono::milliseconds(50))
+      flush();
+  }
+  void flush() {
+    if (m_pending.empty()) return;
+    std::fwrite(m_pending.data(), 1, m_pending.size(), m_out);
+    std::fflush(m_out);
+    m_pending.clear();
+  }
+
+ private:
+  FILE* m_out;
+  bool m_terminal;
+  std::string m_pending;
+  Clock::time_point m_since;
+};
+
 int run_command(Snmpq& q, const Command& c, Run& run) {
   if (c.verb != "walk") {
     std::vector<std::vector<DWORD>> oids = {c.oid};
@@ -307,17 +342,22 @@ int run_command(Snmpq& q, const Command& c, Run& run) {
     return print_varbinds(run) ? EXIT_OK : EXIT_FAILED;
   }
   // A walk: get-next from the root until the answer leaves its subtree or the agent's MIB ends.
-  // A terminal sees each line as it comes; a file or pipe gets them in blocks.
-  const bool terminal = isatty(fileno(run.out));
+  WalkOutput out(run.out);
   std::vector<DWORD> at = c.oid;
   int printed = 0;
   for (;;) {
+    const auto asked = std::chrono::steady_clock::now();
     if (!q.request(c, {at}, true)) return run.exit;
+    const auto waited = std::chrono::steady_clock::now() - asked;
     const bool end_of_mib = run.failure_message == SNMPIF_MSG_FAILURE && run.failure == SNMP_NOSUCHNAME;
-    if (run.failure_message && !end_of_mib) return report_failure(run, {at});
+    if (run.failure_message && !end_of_mib) {
+      out.flush();
+      return report_failure(run, {at});
+    }
     const bool outside = end_of_mib || run.varbinds.size() != 1 || !snmpq::name_is_under(run.varbinds[0], c.oid);
     if (outside) {
-      if (end_of_mib) std::fprintf(run.out, "End of MIB\n");
+      if (end_of_mib) out.line("End of MIB", waited);
+      out.flush();
       // Nothing below the root: the root itself may be an object (an instance), printed as it is.
       if (printed == 0) {
         if (!q.request(c, {c.oid}, false)) return run.exit;
@@ -326,11 +366,11 @@ int run_command(Snmpq& q, const Command& c, Run& run) {
       return EXIT_OK;
     }
     const VARBIND_RECORD& vb = run.varbinds[0];
-    std::fprintf(run.out, "%s\n", snmpq::format_varbind(vb).c_str());
+    out.line(snmpq::format_varbind(vb), waited);
     ++printed;
-    if (terminal) std::fflush(run.out);
     auto next = snmpq::walk_successor(vb, at);
     if (!next) {
+      out.flush();
       std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", snmpq::format_name(vb).c_str());
       return EXIT_FAILED;
     }

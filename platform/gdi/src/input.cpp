@@ -84,7 +84,6 @@ void post_input(Window* w, UINT msg, WPARAM wp, LPARAM lp, POINT pt) {
   } else {
     q.push_back(m);
   }
-  kernel().idle_cv.notify_all();
 }
 
 WPARAM mk_flags() {

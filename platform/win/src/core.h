@@ -1,8 +1,10 @@
 // Shared state of the stand-in kernel: tasks and the baton that lets one run at a time, message
 // queues, window classes, windows and timers. Only the task holding the baton touches any of it.
+// Tasks are fibers on the session's thread; passing the baton switches to the next one.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -17,6 +19,8 @@
 #include <windows.h>
 #include <win16/module.h>
 #include <win16/session.h>
+
+#include "fiber.h"
 
 namespace win {
 
@@ -54,9 +58,8 @@ struct Task {
   HINSTANCE instance = 0;    // program instance, or 0 for tasks started from C++
   Module* module = nullptr;  // program module, if any
   TaskState state = TaskState::New;
-  std::condition_variable cv;
-  std::thread thread;
-  bool adopted = false;  // the session's own thread
+  std::unique_ptr<Fiber> fiber;  // where it runs: a fiber of its own, or the session's thread
+  bool adopted = false;          // the session's own thread
 
   std::deque<MSG> posted;
   std::deque<SentRef> incoming;
@@ -165,8 +168,7 @@ struct FinishedTask {
 
 // ---- Kernel state ----
 struct Kernel {
-  std::mutex mutex;  // guards the baton hand-over and the external queue
-  std::condition_variable idle_cv;
+  std::mutex mutex;  // guards the baton and the external queue against other threads
   Task* current = nullptr;
   std::vector<std::unique_ptr<Task>> tasks;  // live tasks, and ended ones not yet reaped
   bool ended_pending = false;                // a task has ended since the last reaping
@@ -177,6 +179,18 @@ struct Kernel {
   unsigned round_activity = 0;  // activity when the current round began; unchanged: the round sleeps
   std::deque<std::function<void()>> external;  // work handed in by other threads
   std::atomic<bool> external_pending{false};
+  int wake_fd = -1;       // eventfd: work came in while the baton holder sleeps in the idle wait
+  bool sleeping = false;  // the baton holder sleeps in the idle wait (guarded by mutex)
+
+  // Descriptors the idle wait sleeps on besides wake_fd (baton holder only).
+  struct Watch {
+    int id;
+    int fd;
+    std::function<void()> ready;
+  };
+  std::vector<Watch> watches;
+  int next_watch = 1;
+  std::chrono::steady_clock::time_point watches_checked{};
 
   std::vector<std::unique_ptr<WindowClass>> classes;
   ATOM next_atom = 0xC000;
@@ -210,6 +224,8 @@ bool task_runnable(const Task* task);
 bool task_busy(const Task* task);  // runnable and not merely idling
 // Runs work handed over by other threads; baton holder only.
 void run_external();
+// Forgets every watched descriptor (session end).
+void watches_clear();
 // The session's first task and its end (session.cpp uses them).
 Task* adopt_current_thread(const std::string& name);
 void end_all_tasks();

@@ -1,7 +1,10 @@
 // The session: one process is one Windows session. Starting it adopts the calling thread as the first
 // task, sets the root, the clock and the desktop; ending it asks the windows, ends the tasks and frees
 // the modules.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -125,6 +128,7 @@ void session_end() {
     k.external.clear();
     k.external_pending = false;
   }
+  watches_clear();
   k.desktop = k.focus = k.active = k.capture = k.sysmodal = 0;
   k.hooks = DisplayHooks{};
   k.post_fail_count = k.post_fail_skip = 0;
@@ -138,12 +142,17 @@ void session_end() {
 
 void session_post_external(std::function<void()> work) {
   auto& k = kernel();
+  bool wake = false;
   {
     std::lock_guard lk(k.mutex);
     k.external.push_back(std::move(work));
     k.external_pending = true;
+    wake = k.sleeping;
   }
-  k.idle_cv.notify_all();
+  if (wake) {
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(k.wake_fd, &one, sizeof one);
+  }
 }
 
 void session_join_hooks(std::function<void()> on_start, std::function<void()> on_end) {

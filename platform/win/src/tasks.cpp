@@ -1,8 +1,14 @@
-// Cooperative tasks: every task runs on its own thread, but only the holder of the baton runs.
-// A task gives the baton away only where Windows 3.1 would switch tasks: waiting for messages,
-// Yield, PeekMessage, a SendMessage to another task, and when it ends.
+// Cooperative tasks: every task is a fiber on the session's thread (the session's own task is the
+// thread itself), and only the holder of the baton runs. A task gives the baton away only where
+// Windows 3.1 would switch tasks: waiting for messages, Yield, PeekMessage, a SendMessage to another
+// task, and when it ends. Giving it away is a switch in user space to the next task's fiber.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "core.h"
@@ -55,8 +61,8 @@ Task* pick_idler(Task* me) {
 
 constexpr size_t kFinishedKept = 256;
 
-// Ended tasks are joined and their records freed at the next scheduling point of another task (a
-// task cannot join its own thread), unless a task_wait still waits for one; the scheduler thus only
+// Ended tasks' records and stacks are freed at the next scheduling point of another task (a task
+// cannot free the stack it runs on), unless a task_wait still waits for one; the scheduler thus only
 // ever looks at live tasks. Their handles, names and exit codes are kept a while for task_wait.
 void reap_ended() {
   auto& k = kernel();
@@ -78,34 +84,89 @@ void reap_ended() {
     }
   }
   for (auto& t : gone) {
-    if (t->thread.joinable()) t->thread.join();
     k.finished.push_back(FinishedTask{t->handle, t->name, t->exit_code});
     if (k.finished.size() > kFinishedKept) k.finished.pop_front();
   }
 }
 
-void hand_baton(Task* next) {
+// Runs the ready functions of the watches whose descriptors poll() found readable; `fds` holds
+// their descriptors from `first` on, in the order of `ids`. A function may watch or unwatch.
+void run_ready(const std::vector<pollfd>& fds, size_t first, const std::vector<int>& ids) {
   auto& k = kernel();
-  k.current = next;
-  next->cv.notify_one();
+  for (size_t i = first; i < fds.size(); ++i) {
+    if (!(fds[i].revents & (POLLIN | POLLERR | POLLHUP))) continue;
+    for (auto& w : k.watches)
+      if (w.id == ids[i - first]) {
+        std::function<void()> ready = w.ready;  // the watch may go while it runs
+        ++k.activity;
+        ready();
+        break;
+      }
+  }
 }
 
-// Nobody can run: wait for the next timer or for work from another thread, holding the baton.
+// The watched descriptors, for poll() after `fds`' first entries.
+void add_watched(std::vector<pollfd>* fds, std::vector<int>* ids) {
+  for (auto& w : kernel().watches) {
+    fds->push_back(pollfd{w.fd, POLLIN, 0});
+    ids->push_back(w.id);
+  }
+}
+
+// Looks at the watched descriptors without waiting; while tasks are busy, at most once a millisecond.
+void check_watches(bool now) {
+  auto& k = kernel();
+  if (k.watches.empty()) return;
+  const auto t = std::chrono::steady_clock::now();
+  if (!now && t - k.watches_checked < std::chrono::milliseconds(1)) return;
+  k.watches_checked = t;
+  std::vector<pollfd> fds;
+  std::vector<int> ids;
+  add_watched(&fds, &ids);
+  if (::poll(fds.data(), fds.size(), 0) > 0) run_ready(fds, 0, ids);
+}
+
+// Sleeps until another thread brings work, a watched descriptor is readable or `ms` have passed.
+void sleep_for_work(std::unique_lock<std::mutex>& lk, int ms) {
+  auto& k = kernel();
+  if (k.external_pending) return;
+  std::vector<pollfd> fds{pollfd{k.wake_fd, POLLIN, 0}};
+  std::vector<int> ids;
+  add_watched(&fds, &ids);
+  k.sleeping = true;
+  lk.unlock();
+  const int n = ::poll(fds.data(), fds.size(), ms);
+  if (n > 0 && fds[0].revents) {
+    uint64_t count;
+    [[maybe_unused]] auto r = ::read(k.wake_fd, &count, sizeof count);
+  }
+  lk.lock();
+  k.sleeping = false;
+  if (n > 0 && fds.size() > 1) {
+    k.watches_checked = std::chrono::steady_clock::now();
+    lk.unlock();
+    run_ready(fds, 1, ids);
+    lk.lock();
+  }
+}
+
+// Nobody can run: wait for the next timer, for work from another thread or for a watched
+// descriptor, holding the baton.
 void idle_wait(std::unique_lock<std::mutex>& lk, Task* me) {
   auto& k = kernel();
   if (k.external_pending) return;
+  const bool idling = me && me->state == TaskState::Idling;
   if (clock_manual()) {
-    // Time moves only by hand: wait for another thread's work, briefly when merely idling.
-    auto wait = std::chrono::milliseconds(me && me->state == TaskState::Idling ? 1 : 200);
-    k.idle_cv.wait_for(lk, wait, [&] { return k.external_pending.load(); });
+    // Time moves only by hand: wait for other work, briefly when merely idling.
+    sleep_for_work(lk, idling ? 1 : 200);
     return;
   }
   DWORD due = clock_next_due();
   DWORD now = GetTickCount();
   if (due != 0xFFFFFFFF && static_cast<int32_t>(due - now) <= 0) return;
-  auto wait = std::chrono::milliseconds(due == 0xFFFFFFFF ? 1000 : static_cast<int32_t>(due - now));
-  if (me && me->state == TaskState::Idling) wait = std::min(wait, std::chrono::milliseconds(10));
-  k.idle_cv.wait_for(lk, wait, [&] { return k.external_pending.load(); });
+  int wait = due == 0xFFFFFFFF ? 1000 : static_cast<int32_t>(due - now);
+  if (idling) wait = std::min(wait, 10);
+  sleep_for_work(lk, wait);
 }
 
 }  // namespace
@@ -113,9 +174,27 @@ void idle_wait(std::unique_lock<std::mutex>& lk, Task* me) {
 // Never destroyed: threads that are not tasks (a signal watcher, a TAP reader) may still hand work in
 // while the process exits.
 Kernel& kernel() {
-  static Kernel* k = new Kernel;
+  static Kernel* k = [] {
+    auto* made = new Kernel;
+    made->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return made;
+  }();
   return *k;
 }
+
+int session_watch_fd(int fd, std::function<void()> ready) {
+  auto& k = kernel();
+  const int id = k.next_watch++;
+  k.watches.push_back(Kernel::Watch{id, fd, std::move(ready)});
+  return id;
+}
+
+void session_unwatch_fd(int id) {
+  auto& w = kernel().watches;
+  w.erase(std::remove_if(w.begin(), w.end(), [id](const Kernel::Watch& x) { return x.id == id; }), w.end());
+}
+
+void watches_clear() { kernel().watches.clear(); }
 
 Task* current_task() { return t_self; }
 
@@ -183,11 +262,14 @@ void run_external() {
 
 namespace {
 
-// Hands the baton to `next` and waits until it comes back.
+// Hands the baton to `next` and switches to it; returns once a task hands it back.
 void switch_to(std::unique_lock<std::mutex>& lk, Task* me, Task* next) {
   auto& k = kernel();
-  hand_baton(next);
-  me->cv.wait(lk, [&] { return k.current == me; });
+  k.current = next;
+  lk.unlock();
+  Fiber::switch_to(*me->fiber, *next->fiber);
+  t_self = me;
+  lk.lock();
   if (unwinding(me)) {
     me->state = TaskState::Running;
     throw TaskKilled{};
@@ -200,6 +282,7 @@ void schedule(Task* me) {
   auto& k = kernel();
   reap_ended();
   for (;;) {
+    check_watches(false);
     if (k.external_pending) run_external();
     if (timers_fire_due() > 0) ++k.activity;
     std::unique_lock lk(k.mutex);
@@ -269,13 +352,10 @@ BOOL task_yield() {
 
 namespace {
 
-void task_thread_main(Task* task) {
+void task_main(void* arg) {
   auto& k = kernel();
+  Task* task = static_cast<Task*>(arg);
   t_self = task;
-  {
-    std::unique_lock lk(k.mutex);
-    task->cv.wait(lk, [&] { return k.current == task; });
-  }
   task->state = TaskState::Running;
   task->ran = true;
   int code = 0;
@@ -297,23 +377,23 @@ void task_thread_main(Task* task) {
     task->on_exit(code);
     task->on_exit = nullptr;
   }
-  // Hand the baton on; with nobody runnable, to any live task, which waits in its idle loop.
-  std::unique_lock lk(k.mutex);
-  Task* next = pick_next(task);
-  if (!next) {
-    for (auto& t : k.tasks)
-      if (t.get() != task && t->state != TaskState::Done) {
-        next = t.get();
-        break;
-      }
+  // Hand the baton on; with nobody runnable, to any live task, which waits in its idle loop. The
+  // session's own task lives as long as the session, so there is always one.
+  Task* next = nullptr;
+  {
+    std::lock_guard lk(k.mutex);
+    next = pick_next(task);
+    if (!next)
+      for (auto& t : k.tasks)
+        if (t.get() != task && t->state != TaskState::Done) {
+          next = t.get();
+          break;
+        }
+    if (!next) std::abort();
+    k.current = next;
+    k.ended_pending = true;
   }
-  if (next) {
-    hand_baton(next);
-  } else {
-    k.current = nullptr;
-  }
-  k.ended_pending = true;
-  k.idle_cv.notify_all();
+  Fiber::exit_to(*task->fiber, *next->fiber);
 }
 
 }  // namespace
@@ -332,11 +412,10 @@ HTASK task_create(const std::string& name, std::function<int()> body, HINSTANCE 
   t->out = out;
   t->err = err;
   Task* raw = t.get();
-  {
-    std::lock_guard lk(k.mutex);
-    k.tasks.push_back(std::move(t));
-  }
-  raw->thread = std::thread(task_thread_main, raw);
+  raw->fiber = Fiber::create(task_main, raw);
+  if (!raw->fiber) return 0;
+  std::lock_guard lk(k.mutex);
+  k.tasks.push_back(std::move(t));
   return raw->handle;
 }
 
@@ -352,6 +431,7 @@ Task* adopt_current_thread(const std::string& name) {
   t->out = stdout;
   t->err = stderr;
   t->queue_limit = 120;
+  t->fiber = Fiber::for_thread();
   Task* raw = t.get();
   std::lock_guard lk(k.mutex);
   k.tasks.push_back(std::move(t));
@@ -395,13 +475,6 @@ void end_all_tasks() {
         if (t.get() != me && t->state != TaskState::Done) t->killed = true;
     if (me) task_yield();
   }
-  for (auto& t : k.tasks)
-    if (t->thread.joinable()) {
-      if (t->state == TaskState::Done)
-        t->thread.join();
-      else
-        t->thread.detach();
-    }
 }
 
 // ---- Session interface -------------------------------------------------------------------------
@@ -489,7 +562,6 @@ int task_wait(HTASK handle) {
       DispatchMessage(&msg);
     }
   }
-  if (found->thread.joinable()) found->thread.join();
   return found->exit_code;
 }
 

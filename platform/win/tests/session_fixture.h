@@ -15,16 +15,20 @@ class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(m_root.path().empty());
+    ASSERT_TRUE(session_start(options()));
+  }
+  void TearDown() override { session_end(); }
+
+  const std::string& root() const { return m_root.path(); }
+  // What the test's session starts with (for a test that ends it and starts another).
+  SessionOptions options() const {
     SessionOptions o;
     o.root = m_root.path();
     o.clock = ClockMode::Manual;
     o.module_path = WIN16_TESTMODS;
     o.debug_output = "none";
-    ASSERT_TRUE(session_start(o));
+    return o;
   }
-  void TearDown() override { session_end(); }
-
-  const std::string& root() const { return m_root.path(); }
 
  private:
   TempDir m_root;

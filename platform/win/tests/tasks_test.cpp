@@ -1,5 +1,12 @@
 // Tasks and messages: SendMessage across tasks (and back into a waiting sender), post order and the
 // queue limit, Yield loops, WM_QUIT ending a task, and timers on the hand-driven clock.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -412,35 +419,236 @@ TEST_F(TasksTest, EndedTasksAreReapedAndTheirExitCodesKept) {
 namespace win::test {
 namespace {
 
+// A host task whose idle PeekMessage loop takes in what has come (`frames`), as the communications
+// host's loop does; started with both it and the session's loop idling.
+struct IdleHost {
+  static inline int frames = 0;
+  static inline int delivered = 0;
+  static inline bool stop = false;
+  HTASK task = 0;
+
+  IdleHost() {
+    frames = delivered = 0;
+    stop = false;
+    task = task_start("HOST", [] {
+      MSG m;
+      while (!stop) {
+        PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+        delivered += frames;
+        frames = 0;
+      }
+      return 0;
+    });
+    idle(10);
+  }
+  ~IdleHost() {
+    stop = true;
+    EXPECT_EQ(task_wait(task), 0);
+  }
+  static void idle(int passes) {
+    MSG m;
+    for (int i = 0; i < passes; ++i) PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+  }
+  // Passes of the session's idle loop until the host has taken something in (at most 50).
+  static int passes_until_delivered() {
+    int passes = 0;
+    for (; delivered == 0 && passes < 50; ++passes) idle(1);
+    return passes;
+  }
+};
+
 // Work another thread hands in (a frame from the wire) while this task holds the baton in its idle
 // loop reaches an idle host loop at once, not at the host's next timer.
 TEST_F(TasksTest, HandedInWorkReachesAnotherIdleLoopAtOnce) {
-  static int frames = 0;
-  static int delivered = 0;
+  IdleHost host;
+  std::thread([] { session_post_external([] { ++IdleHost::frames; }); }).join();
+  EXPECT_LE(host.passes_until_delivered(), 3);
+  EXPECT_EQ(IdleHost::delivered, 1);
+}
+
+}  // namespace
+}  // namespace win::test
+
+namespace win::test {
+namespace {
+
+// A task that yields inside a catch block comes back to its own exception, however the others threw
+// and caught meanwhile, and every task (only tasks) sees itself as the current one.
+TEST_F(TasksTest, EachTaskKeepsItsOwnCaughtExceptionAndIdentityAcrossSwitches) {
+  static std::string rethrown_a, rethrown_b;
+  static bool a_saw_itself = false, b_saw_itself = false;
+  static HTASK other_thread_saw = 1;
+  rethrown_a.clear();
+  rethrown_b.clear();
+  static HTASK a = 0, b = 0;
+  auto body = [](const char* what, HTASK* self, std::string* rethrown, bool* saw_itself) {
+    return [=] {
+      try {
+        throw std::runtime_error(what);
+      } catch (...) {
+        Yield();
+        *saw_itself = GetCurrentTask() == *self;
+        try {
+          throw;
+        } catch (const std::runtime_error& e) {
+          *rethrown = e.what();
+        }
+      }
+      if (*self == a) std::thread([] { other_thread_saw = GetCurrentTask(); }).join();
+      return 0;
+    };
+  };
+  a = task_start("A", body("from A", &a, &rethrown_a, &a_saw_itself));
+  b = task_start("B", body("from B", &b, &rethrown_b, &b_saw_itself));
+  task_wait(a);
+  task_wait(b);
+  EXPECT_EQ(rethrown_a, "from A");
+  EXPECT_EQ(rethrown_b, "from B");
+  EXPECT_TRUE(a_saw_itself);
+  EXPECT_TRUE(b_saw_itself);
+  EXPECT_EQ(other_thread_saw, 0);  // a thread that is not a task
+  EXPECT_EQ(std::uncaught_exceptions(), 0);
+}
+
+bool mapped(const void* address) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(page - 1));
+  return msync(start, page, MS_ASYNC) == 0;  // ENOMEM: nothing mapped there
+}
+
+// The stacks of ended tasks are freed once they are reaped, and deep frames fit on them.
+TEST_F(TasksTest, ReapedTasksGiveTheirStacksBack) {
+  static std::vector<const void*> frames;
+  frames.clear();
+  std::vector<HTASK> tasks;
+  for (int i = 0; i < 20; ++i)
+    tasks.push_back(task_start("STACK", [] {
+      volatile char deep[256 * 1024];  // well below a thread's stack, well above a page
+      deep[0] = 1;
+      deep[sizeof deep - 1] = 1;
+      frames.push_back(__builtin_frame_address(0));
+      Yield();
+      return static_cast<int>(deep[0] + deep[sizeof deep - 1]);
+    }));
+  run_until_idle();
+  ASSERT_EQ(frames.size(), 20u);
+  for (const void* f : frames) EXPECT_TRUE(mapped(f));
+  for (HTASK t : tasks) EXPECT_EQ(task_wait(t), 2);
+  Yield();  // a scheduling point after the last one ended: they are reaped
+  EXPECT_EQ(kernel().tasks.size(), 1u);
+  for (const void* f : frames) EXPECT_FALSE(mapped(f));
+}
+
+// A session that ends and starts again on another thread runs its tasks there; the first thread is
+// no task meanwhile.
+TEST_F(TasksTest, ASessionOnAnotherThreadRunsItsTasksThere) {
+  session_end();
+  const SessionOptions o = options();
+  int code = 0;
+  bool same_thread = false;
+  std::thread([&] {
+    ASSERT_TRUE(session_start(o));
+    const auto id = std::this_thread::get_id();
+    HTASK t = task_start("ELSEWHERE", [&] {
+      Yield();
+      same_thread = std::this_thread::get_id() == id;
+      return 5;
+    });
+    code = task_wait(t);
+    session_end();
+  }).join();
+  EXPECT_EQ(code, 5);
+  EXPECT_TRUE(same_thread);
+  EXPECT_EQ(GetCurrentTask(), 0);
+  ASSERT_TRUE(session_start(o));
+  HTASK t = task_start("BACK", [] { return 6; });
+  EXPECT_EQ(task_wait(t), 6);
+}
+
+}  // namespace
+}  // namespace win::test
+
+namespace win::test {
+namespace {
+
+// A descriptor the session watches (a device the session reads, here a pipe).
+struct WatchedPipe {
+  int fds[2] = {-1, -1};
+  WatchedPipe() { EXPECT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0); }
+  ~WatchedPipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void put() { EXPECT_EQ(write(fds[1], "x", 1), 1); }
+  int take() {
+    char buf[64];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    return n > 0 ? static_cast<int>(n) : 0;
+  }
+};
+
+// Bytes the idle wait finds on a watched descriptor reach an idle host loop at once, with no other
+// thread: the session itself sleeps on the descriptor and reads it.
+TEST_F(TasksTest, AWatchedDescriptorIsReadInTheIdleWaitAndReachesAnIdleLoop) {
+  static WatchedPipe* p = nullptr;
+  static int ready_runs = 0;
+  WatchedPipe pipe;
+  p = &pipe;
+  ready_runs = 0;
+  const int id = session_watch_fd(pipe.fds[0], [] {
+    ++ready_runs;
+    IdleHost::frames += p->take();
+  });
+  IdleHost host;
+  EXPECT_EQ(ready_runs, 0);
+  pipe.put();
+  pipe.put();
+  EXPECT_LE(host.passes_until_delivered(), 3);
+  EXPECT_EQ(IdleHost::delivered, 2);
+  // Once unwatched, the descriptor is left alone.
+  session_unwatch_fd(id);
+  const int runs = ready_runs;
+  pipe.put();
+  host.idle(10);
+  EXPECT_EQ(ready_runs, runs);
+  EXPECT_EQ(pipe.take(), 1);
+}
+
+// While tasks are busy and nobody idles, scheduling points still look at the watched descriptors.
+TEST_F(TasksTest, BusyTasksStillLookAtWatchedDescriptors) {
+  static WatchedPipe* p = nullptr;
+  static int taken = 0;
   static bool stop = false;
-  frames = delivered = 0;
+  WatchedPipe pipe;
+  p = &pipe;
+  taken = 0;
   stop = false;
-  HTASK host = task_start("HOST", [] {
-    MSG m;
-    while (!stop) {
-      PeekMessage(&m, 0, 0, 0, PM_REMOVE);
-      delivered += frames;  // the host's loop takes what has come in
-      frames = 0;
-    }
+  session_watch_fd(pipe.fds[0], [] { taken += p->take(); });
+  HTASK busy = task_start("BUSY", [] {
+    while (!stop) Yield();
     return 0;
   });
-  MSG m;
-  for (int i = 0; i < 10; ++i) PeekMessage(&m, 0, 0, 0, PM_REMOVE);  // both loops idle now
-  std::thread([] { session_post_external([] { ++frames; }); }).join();
-  int passes = 0;
-  while (delivered == 0 && passes < 50) {
-    PeekMessage(&m, 0, 0, 0, PM_REMOVE);
-    ++passes;
-  }
-  EXPECT_EQ(delivered, 1);
-  EXPECT_LE(passes, 3);
+  pipe.put();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (taken == 0 && std::chrono::steady_clock::now() < deadline) Yield();
+  EXPECT_EQ(taken, 1);
   stop = true;
-  EXPECT_EQ(task_wait(host), 0);
+  EXPECT_EQ(task_wait(busy), 0);
+}
+
+// A watch ends with the session; the next session does not call it.
+TEST_F(TasksTest, TheSessionsEndForgetsItsWatches) {
+  static int runs = 0;
+  runs = 0;
+  WatchedPipe pipe;
+  session_watch_fd(pipe.fds[0], [] { ++runs; });
+  session_end();
+  const SessionOptions o = options();
+  ASSERT_TRUE(session_start(o));
+  pipe.put();
+  MSG m;
+  for (int i = 0; i < 5; ++i) PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+  EXPECT_EQ(runs, 0);
 }
 
 }  // namespace

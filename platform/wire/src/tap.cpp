@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "win16/session.h"
+
 namespace wire {
 
 namespace {
@@ -54,21 +56,30 @@ std::unique_ptr<TapPort> TapPort::adopt(int fd, const std::string& device, std::
     return nullptr;
   }
   auto port = std::unique_ptr<TapPort>(new TapPort(fd, device));
-  if (port->m_stop_fd < 0 || port->m_wake_fd < 0) {
+  if (win::session_active()) {
+    // The session's idle wait sleeps on the device and reads it on the baton holder's thread.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    port->m_watch = win::session_watch_fd(fd, [p = port.get()] { p->read_ready(); });
+    return port;
+  }
+  if (!port->start_reader()) {
     if (error) *error = errno_text("eventfd");
     return nullptr;
   }
-  port->m_thread = std::thread([p = port.get()] { p->reader(); });
   return port;
 }
 
-TapPort::TapPort(int fd, std::string device)
-    : m_fd(fd),
-      m_stop_fd(::eventfd(0, EFD_CLOEXEC)),
-      m_wake_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      m_device(std::move(device)) {}
+bool TapPort::start_reader() {
+  m_stop_fd = ::eventfd(0, EFD_CLOEXEC);
+  if (m_stop_fd < 0) return false;
+  m_thread = std::thread([this] { reader(); });
+  return true;
+}
+
+TapPort::TapPort(int fd, std::string device) : m_fd(fd), m_device(std::move(device)), m_buffer(65536) {}
 
 TapPort::~TapPort() {
+  if (m_watch) win::session_unwatch_fd(m_watch);
   if (m_thread.joinable()) {
     const uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(m_stop_fd, &one, sizeof one);
@@ -76,11 +87,43 @@ TapPort::~TapPort() {
   }
   ::close(m_fd);
   if (m_stop_fd >= 0) ::close(m_stop_fd);
-  if (m_wake_fd >= 0) ::close(m_wake_fd);
+}
+
+bool TapPort::queue(size_t n) {
+  if (n < ETHERNET_HEADER) return false;
+  Frame frame(m_buffer.begin(), m_buffer.begin() + static_cast<ptrdiff_t>(n));
+  // The Linux side does not pad; a real segment's sender would have.
+  if (frame.size() < ETHERNET_MIN_FRAME) frame.resize(ETHERNET_MIN_FRAME, 0);
+  Monitor monitor;
+  Frame seen;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_queue.size() >= QUEUE_LIMIT) {
+      ++m_dropped;
+      return false;
+    }
+    if (m_monitor) {
+      monitor = m_monitor;
+      seen = frame;
+    }
+    // Counted before it can be drained, so that whoever drains it sees it counted.
+    ++m_received;
+    m_queue.push_back(std::move(frame));
+  }
+  if (monitor) monitor(false, seen);
+  return true;
+}
+
+void TapPort::wake() {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(m_mutex);
+    wake = m_wake;
+  }
+  if (wake) wake();
 }
 
 void TapPort::reader() {
-  std::vector<uint8_t> buffer(65536);
   for (;;) {
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop_fd, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
@@ -92,38 +135,35 @@ void TapPort::reader() {
       if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
       continue;
     }
-    const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return;
     }
-    if (n < static_cast<ssize_t>(ETHERNET_HEADER)) continue;
-    Frame frame(buffer.begin(), buffer.begin() + n);
-    // The Linux side does not pad; a real segment's sender would have.
-    if (frame.size() < ETHERNET_MIN_FRAME) frame.resize(ETHERNET_MIN_FRAME, 0);
-    std::function<void()> wake;
-    Monitor monitor;
-    Frame seen;
-    {
-      std::lock_guard lock(m_mutex);
-      if (m_queue.size() >= QUEUE_LIMIT) {
-        ++m_dropped;
-        continue;
-      }
-      if (m_monitor) {
-        monitor = m_monitor;
-        seen = frame;
-      }
-      // Counted before it can be drained, so that whoever drains it sees it counted.
-      ++m_received;
-      m_queue.push_back(std::move(frame));
-      wake = m_wake;
-    }
-    if (monitor) monitor(false, seen);
-    const uint64_t one = 1;
-    [[maybe_unused]] auto w = ::write(m_wake_fd, &one, sizeof one);
-    if (wake) wake();
+    if (queue(static_cast<size_t>(n))) wake();
   }
+}
+
+void TapPort::read_ready() {
+  if (read_device()) wake();
+}
+
+bool TapPort::read_device() {
+  bool queued = false;
+  for (size_t i = 0; i < READ_BATCH; ++i) {
+    const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) {
+        // The device is gone: stop watching it rather than wake the session for nothing.
+        win::session_unwatch_fd(m_watch);
+        m_watch = 0;
+      }
+      break;
+    }
+    queued = queue(static_cast<size_t>(n)) || queued;
+  }
+  return queued;
 }
 
 bool TapPort::send(std::span<const uint8_t> frame) {
@@ -139,16 +179,15 @@ bool TapPort::send(std::span<const uint8_t> frame) {
 }
 
 size_t TapPort::drain(const std::function<void(std::span<const uint8_t>)>& to, size_t max) {
+  // A poll of the card between the session's looks (a test driving the card by hand) takes what the
+  // device holds as well.
+  if (m_watch && queued() == 0) read_device();
   size_t handed = 0;
   while (handed < max) {
     Frame frame;
     {
       std::lock_guard lock(m_mutex);
-      if (m_queue.empty()) {
-        uint64_t count;
-        [[maybe_unused]] auto r = ::read(m_wake_fd, &count, sizeof count);  // readable no longer
-        break;
-      }
+      if (m_queue.empty()) break;
       frame = std::move(m_queue.front());
       m_queue.pop_front();
     }
@@ -169,8 +208,16 @@ void TapPort::set_wake(std::function<void()> wake) {
 }
 
 void TapPort::set_monitor(Monitor monitor) {
-  std::lock_guard lock(m_mutex);
-  m_monitor = std::move(monitor);
+  {
+    std::lock_guard lock(m_mutex);
+    m_monitor = std::move(monitor);
+    if (!m_monitor || !m_watch) return;
+  }
+  // A monitor sees frames as they come, even while the session's thread is blocked (a test waiting
+  // for an answer): a reader thread reads the device from now on.
+  win::session_unwatch_fd(m_watch);
+  m_watch = 0;
+  start_reader();
 }
 
 int open_tap_in_namespace(const std::string& netns, const std::string& device, std::string* error) {

@@ -138,6 +138,12 @@ void module_hide(const std::string& module_name, bool hidden);
 // Hands work to the session from another thread (a network reader, the display viewer); it runs on
 // the task that holds the baton at its next scheduling point. Thread-safe.
 void session_post_external(std::function<void()> work);
+// Watches a descriptor for the session: whenever it is readable, `ready` runs on the task that holds
+// the baton, from the idle wait (which sleeps until then) and from scheduling points, which look at
+// least once a millisecond while tasks are busy. `ready` should take what the descriptor has. Baton
+// holder only; returns an id for session_unwatch_fd. The session's end forgets every watch.
+int session_watch_fd(int fd, std::function<void()> ready);
+void session_unwatch_fd(int id);
 
 // ---- Memory failure injection ------------------------------------------------------------------
 enum class MemoryFault { GlobalAlloc, GlobalLock, LocalAlloc, LocalLock };

@@ -1,10 +1,11 @@
 // Stand-in wire: a Linux TAP device (IFF_TAP, no packet information) as the wire behind the emulated
 // adapter, so that the suite's own stack talks to real Linux hosts.
 //
-// A reader thread reads frames from the device and hands them over through one locked queue; it never
-// touches anything else. The thread that holds the session's baton drains the queue into the card
-// (drain()), and learns that frames wait from wake_fd() (an eventfd, readable while the queue is not
-// empty) or from the wake callback, which the reader thread calls after queuing.
+// Frames read from the device wait in one locked queue until the holder of the session's baton drains
+// them into the card (drain()); the wake callback tells it that frames wait. Opened while a session
+// is active, the device is read by the session itself: its idle wait sleeps on the device too, and the
+// baton holder reads what came (at most READ_BATCH frames a time, the kernel's queue holding the
+// rest), so a frame needs no other thread. Otherwise a reader thread of its own reads the device.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "wire/frame.h"
 
@@ -24,6 +26,7 @@ namespace wire {
 class TapPort {
  public:
   static constexpr size_t QUEUE_LIMIT = 4096;  // frames; beyond, the reader drops and counts
+  static constexpr size_t READ_BATCH = 64;     // frames the session reads at one look
 
   // Opens (creating when needed, which takes CAP_NET_ADMIN) the TAP device in the calling thread's
   // network namespace. Null with a reason in *error on failure.
@@ -38,14 +41,19 @@ class TapPort {
   const std::string& device() const { return m_device; }
   // Writes one frame to the device (the Linux side receives it); false when the write failed.
   bool send(std::span<const uint8_t> frame);
-  // Hands at most `max` waiting frames to `to`, oldest first; returns how many.
+  // Hands at most `max` waiting frames to `to`, oldest first; returns how many. On a port the session
+  // reads, frames the device holds are read first when none wait.
   size_t drain(const std::function<void(std::span<const uint8_t>)>& to, size_t max = SIZE_MAX);
   size_t queued() const;
-  int wake_fd() const { return m_wake_fd; }
-  // Called on the reader thread after a frame is queued; it must only wake the session.
+  // Whether the session reads the device (no reader thread).
+  bool read_by_session() const { return m_watch != 0; }
+  // Called after frames are queued, on the reader thread or the baton holder; it must only wake the
+  // session.
   void set_wake(std::function<void()> wake);
   // For tests: sees every frame written (outgoing, on the sender's thread) and every frame queued
-  // (incoming, on the reader thread, once it can be drained). It must be thread-safe.
+  // (incoming, on the reading thread, once it can be drained). It must be thread-safe. A port the
+  // session reads gets a reader thread with its monitor, so that the monitor sees each frame as it
+  // comes even while the session's thread waits for it.
   using Monitor = std::function<void(bool outgoing, std::span<const uint8_t> frame)>;
   void set_monitor(Monitor monitor);
   uint64_t dropped() const { return m_dropped.load(); }
@@ -54,11 +62,18 @@ class TapPort {
  private:
   TapPort(int fd, std::string device);
   void reader();
+  void read_ready();
+  bool read_device();  // reads what the device holds (the session's thread); true when frames were queued
+  bool start_reader();
+  // Queues the n bytes read into m_buffer as a frame; false when too short or the queue is full.
+  bool queue(size_t n);
+  void wake();
 
   int m_fd;
-  int m_stop_fd;
-  int m_wake_fd;
+  int m_stop_fd = -1;
+  int m_watch = 0;  // the session's watch of the device, when the session reads it
   std::string m_device;
+  std::vector<uint8_t> m_buffer;  // used by one reading thread
   mutable std::mutex m_mutex;
   std::deque<Frame> m_queue;
   std::function<void()> m_wake;
