@@ -191,6 +191,7 @@ struct Kernel {
   std::vector<Watch> watches;
   int next_watch = 1;
   std::chrono::steady_clock::time_point watches_checked{};
+  unsigned looks = 1;  // bumped whenever the session looks outside: the idle wait, a look at the watches
 
   std::vector<std::unique_ptr<WindowClass>> classes;
   ATOM next_atom = 0xC000;

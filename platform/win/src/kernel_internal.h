@@ -28,6 +28,11 @@ void paths_set_root(const std::string& host_root);
 // Resets the current drive and directory to C:\ (session start).
 void paths_reset_current();
 
+// ---- Scheduling (tasks.cpp) ----
+// The session's count of looks at the outside world (each idle wait; a look at the watched
+// descriptors between tasks, at most once a millisecond); 0 when no session runs.
+unsigned outside_look();
+
 // ---- Host files (hostfiles.cpp) ----
 // Replaces (or creates) a whole file so that a kill at any point leaves the old contents or the new
 // ones: a temporary file in the same directory renamed over it. Keeps the old file's mode; a

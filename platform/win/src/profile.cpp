@@ -1,7 +1,7 @@
 // Profile (INI file) services of the Windows stand-in: Get/WriteProfileString and Int on WIN.INI,
 // Get/WritePrivateProfileString and Int on any INI file, with Windows 3.1 rules. A file is kept parsed
-// between calls and checked with one stat on each (see the cache below), so a file edited by hand
-// between calls is seen at once; a write rewrites the file keeping every line it does not touch exactly
+// between calls and checked with one stat (see the cache below), so a file edited by hand between
+// calls is seen at once, or in a session once the session has next looked outside; a write rewrites the file keeping every line it does not touch exactly
 // as it was, line ends included, and replaces it in one rename, so a process killed while writing
 // leaves the old file or the new one, never a torn one.
 #include <fcntl.h>
@@ -13,7 +13,9 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <windows.h>
@@ -149,6 +151,8 @@ bool save(const win::paths::Resolved& where, const IniFile& f) {
 // replace the entry with what they wrote. A file modified less than a second before it was read may
 // change again within the file system's time stamp granularity without its stamps showing it, so such
 // an entry is read again on every use until it has been still for a second.
+// In a session a file is checked at most once between two looks of the session outside (its idle
+// wait, its look at the watched descriptors): what a task reads in a burst of calls costs one stat.
 
 struct Identity {
   dev_t dev = 0;
@@ -185,7 +189,10 @@ struct CacheEntry {
   Identity id;
   bool present = false;  // the file existed when it was read
   bool trusted = false;  // its identity alone tells whether it changed since
+  unsigned look = 0;     // the session's look (win::outside_look) it was checked in; 0: none
   IniFile file;
+  // Each entry's value by "SECTION\nKEY", made at the first lookup; dropped whenever `file` changes.
+  mutable std::optional<std::unordered_map<std::string, std::string>> values;
 };
 
 std::map<std::string, CacheEntry>& cache() {
@@ -208,7 +215,9 @@ void fill(CacheEntry* e, const win::paths::Resolved& where) {
   e->where = where;
   e->present = identity_of(where.host.host, &e->id);
   e->file = e->present ? load(where) : IniFile{};
+  e->values.reset();
   e->trusted = e->present && settled(e->id);
+  e->look = win::outside_look();
 }
 
 // The parsed file kept under `key`, read afresh only when it changed; `resolve` finds it when it is not
@@ -219,9 +228,13 @@ CacheEntry* kept_file(const std::string& key, Resolve resolve, CacheEntry* scrat
     auto it = cache().find(key);
     if (it != cache().end()) {
       CacheEntry& e = it->second;
+      if (e.present && e.look != 0 && e.look == win::outside_look()) return &e;
       Identity now;
       if (e.present && identity_of(e.where.host.host, &now)) {
-        if (e.trusted && now == e.id) return &e;
+        if (e.trusted && now == e.id) {
+          e.look = win::outside_look();
+          return &e;
+        }
         fill(&e, e.where);  // changed, or too recent to tell: the same file, read again
         return &e;
       }
@@ -240,13 +253,22 @@ CacheEntry* profile_file(const char* filename, CacheEntry* scratch) {
   return kept_file(cache_key(filename), [&] { return locate(filename); }, scratch);
 }
 
+// The same file may be kept under other names (a bare name, a full path): after a write by the
+// session, each is checked again at its next use.
+void recheck_all() {
+  for (auto& kept : cache()) kept.second.look = 0;
+}
+
 // After the session's own write: the entry holds what was written.
 void written(CacheEntry* e, const IniFile& f) {
+  recheck_all();
   e->file = f;
+  e->values.reset();
   e->file.existed = true;
   e->where.host.exists = true;
   e->present = identity_of(e->where.host.host, &e->id);
   e->trusted = e->present;
+  e->look = win::outside_look();
 }
 
 constexpr size_t npos = std::string::npos;
@@ -266,15 +288,28 @@ size_t section_end(const IniFile& f, size_t header) {
   return f.lines.size();
 }
 
-std::optional<std::string> find_value(const IniFile& f, const char* section, const char* key) {
-  const size_t header = find_section(f, section);
-  if (header == npos) return std::nullopt;
-  const size_t end = section_end(f, header);
-  for (size_t i = header + 1; i < end; ++i) {
-    const LineInfo info = classify(f.lines[i].text);
-    if (info.kind == LineKind::Entry && same_name(info.name, key)) return unquote(info.value);
+// The value of `key` in the first section named `section` (its first entry of that name), as Windows
+// finds it; null when there is none.
+const std::string* find_value(const CacheEntry* e, const char* section, const char* key) {
+  if (!e) return nullptr;
+  if (!e->values) {
+    auto& values = e->values.emplace();
+    std::set<std::string> sections;
+    std::string prefix;
+    bool first = false;  // in the first section of its name: later ones are never looked at
+    for (const auto& line : e->file.lines) {
+      const LineInfo info = classify(line.text);
+      if (info.kind == LineKind::Section) {
+        prefix = upper(info.name);
+        first = sections.insert(prefix).second;
+        prefix += '\n';
+      } else if (info.kind == LineKind::Entry && first) {
+        values.emplace(prefix + upper(info.name), unquote(info.value));
+      }
+    }
   }
-  return std::nullopt;
+  const auto it = e->values->find(upper(section) + '\n' + upper(key));
+  return it == e->values->end() ? nullptr : &it->second;
 }
 
 int copy_value(const std::string& value, LPSTR buffer, int size) {
@@ -347,7 +382,7 @@ int get_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size, L
     }
     return copy_list(names, buffer, size);
   }
-  const auto value = find_value(f, section, key);
+  const std::string* value = find_value(entry, section, key);
   return copy_value(value ? *value : fallback, buffer, size);
 }
 
@@ -356,7 +391,7 @@ UINT get_int(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
   CacheEntry scratch;
   const CacheEntry* entry = profile_file(file, &scratch);
   if (!entry) return static_cast<UINT>(def);
-  const auto value = find_value(entry->file, section, key);
+  const std::string* value = find_value(entry, section, key);
   return value ? parse_int(*value) : static_cast<UINT>(def);
 }
 
@@ -369,6 +404,7 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   auto commit = [&](const IniFile& out) -> BOOL {
     if (!save(entry->where, out)) {
       cache().erase(cache_key(file));  // whatever is on disk now is read afresh
+      recheck_all();
       return FALSE;
     }
     written(entry, out);
@@ -479,7 +515,7 @@ std::string machine_setting(const char* section, const char* key, const char* de
         return std::optional<paths::Resolved>(where);
       },
       &scratch);
-  auto v = e ? find_value(e->file, section, key) : std::nullopt;
+  const std::string* v = find_value(e, section, key);
   return v ? *v : std::string(def ? def : "");
 }
 

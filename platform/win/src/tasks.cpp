@@ -116,10 +116,11 @@ void add_watched(std::vector<pollfd>* fds, std::vector<int>* ids) {
 // Looks at the watched descriptors without waiting; while tasks are busy, at most once a millisecond.
 void check_watches(bool now) {
   auto& k = kernel();
-  if (k.watches.empty()) return;
   const auto t = std::chrono::steady_clock::now();
   if (!now && t - k.watches_checked < std::chrono::milliseconds(1)) return;
   k.watches_checked = t;
+  ++k.looks;
+  if (k.watches.empty()) return;
   std::vector<pollfd> fds;
   std::vector<int> ids;
   add_watched(&fds, &ids);
@@ -142,6 +143,7 @@ void sleep_for_work(std::unique_lock<std::mutex>& lk, int ms) {
   }
   lk.lock();
   k.sleeping = false;
+  ++k.looks;
   if (n > 0 && fds.size() > 1) {
     k.watches_checked = std::chrono::steady_clock::now();
     lk.unlock();
@@ -197,6 +199,8 @@ void session_unwatch_fd(int id) {
 void watches_clear() { kernel().watches.clear(); }
 
 Task* current_task() { return t_self; }
+
+unsigned outside_look() { return session_active() ? kernel().looks : 0; }
 
 void reset_current_thread() { t_self = nullptr; }
 

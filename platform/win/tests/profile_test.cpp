@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <windows.h>
 #include <win16/session.h>
 
+#include "session_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -305,6 +307,29 @@ TEST_F(ProfileTest, MachineSettingsFollowTheFile) {
   EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "pktdrv");
   std::filesystem::remove(path);
   EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "none");
+}
+
+// In a session a file is checked once between two looks of the session outside: a hand edit is seen
+// once the session has waited, and its own writes at once, under whatever name they were made.
+class SessionProfileTest : public win::test::SessionTest {};
+
+TEST_F(SessionProfileTest, SeesHandEditsOnceTheSessionHasWaited) {
+  const std::string path = root() + "/c/windows/qrx.ini";
+  write_file(path, "[QueryObj]\r\nMaxPackets=20\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 20u);
+  write_file(path, "[QueryObj]\r\nMaxPackets=5\r\n");
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  UINT seen = 0;
+  while ((seen = GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini")) != 5u &&
+         std::chrono::steady_clock::now() < bound) {
+    MSG msg;
+    PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
+  }
+  EXPECT_EQ(seen, 5u);
+  // Written under another name of the same file.
+  EXPECT_TRUE(WritePrivateProfileString("QueryObj", "MaxPackets", "11", "C:\\WINDOWS\\QRX.INI"));
+  EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 11u);
+  EXPECT_EQ(read_file(path), "[QueryObj]\r\nMaxPackets=11\r\n");
 }
 
 }  // namespace
