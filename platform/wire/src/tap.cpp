@@ -145,12 +145,12 @@ void TapPort::reader() {
 }
 
 void TapPort::read_ready() {
-  if (read_device()) wake();
+  if (read_device(1)) wake();
 }
 
-bool TapPort::read_device() {
+bool TapPort::read_device(size_t max) {
   bool queued = false;
-  for (size_t i = 0; i < READ_BATCH; ++i) {
+  for (size_t i = 0; i < max; ++i) {
     const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -181,7 +181,7 @@ bool TapPort::send(std::span<const uint8_t> frame) {
 size_t TapPort::drain(const std::function<void(std::span<const uint8_t>)>& to, size_t max) {
   // A poll of the card between the session's looks (a test driving the card by hand) takes what the
   // device holds as well.
-  if (m_watch && queued() == 0) read_device();
+  if (m_watch && queued() == 0) read_device(READ_BATCH);
   size_t handed = 0;
   while (handed < max) {
     Frame frame;

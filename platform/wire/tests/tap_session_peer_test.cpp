@@ -83,11 +83,31 @@ TEST(TapSession, FramesFromTheKernelAreReadInTheSessionsIdleWait) {
   EXPECT_GT(arp_requests, 0u);
   EXPECT_GT(wakes, 0);
   EXPECT_EQ(wakes_elsewhere, 0);
+  ::kill(ping, SIGTERM);
+  ::waitpid(ping, nullptr, 0);
+
+  // A burst sent while the session does not look waits in the device and all of it is read.
+  constexpr int kBurst = 300;
+  ASSERT_TRUE(run("ip netns exec " + ns + " ip neigh replace 10.77.9.3 lladdr 02:00:4c:00:00:03 dev tap0"));
+  ASSERT_TRUE(run("ip netns exec " + ns + " ping -q -c " + std::to_string(kBurst) + " -l " + std::to_string(kBurst) +
+                  " -w 1 10.77.9.3 >/dev/null 2>&1 || true"));
+  int echoes = 0;
+  const auto burst_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (echoes < kBurst && std::chrono::steady_clock::now() < burst_deadline) {
+    PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+    tap->drain([&](std::span<const uint8_t> f) {
+      auto eth = wire::parse_ethernet(f);
+      if (eth && eth->type == wire::ETHERTYPE_IP && eth->payload.size() > 20 && eth->payload[9] == 1 &&
+          eth->payload[20] == 8)  // ICMP echo request
+        ++echoes;
+    });
+  }
+  EXPECT_EQ(echoes, kBurst);
+  EXPECT_EQ(tap->dropped(), 0u);
+  EXPECT_EQ(wakes_elsewhere, 0);
   EXPECT_EQ(thread_count(), threads);  // no reader thread
   tap.reset();
   win::session_end();
-  ::kill(ping, SIGTERM);
-  ::waitpid(ping, nullptr, 0);
   std::filesystem::remove_all(root);
 }
 

@@ -4,8 +4,9 @@
 // Frames read from the device wait in one locked queue until the holder of the session's baton drains
 // them into the card (drain()); the wake callback tells it that frames wait. Opened while a session
 // is active, the device is read by the session itself: its idle wait sleeps on the device too, and the
-// baton holder reads what came (at most READ_BATCH frames a time, the kernel's queue holding the
-// rest), so a frame needs no other thread. Otherwise a reader thread of its own reads the device.
+// baton holder reads one frame each time it finds the device readable (the device stays readable while
+// it holds more), and up to READ_BATCH when the card polls for frames and none are queued, the kernel's
+// queue holding the rest; so a frame needs no other thread and no read finds the device empty in turn. Otherwise a reader thread of its own reads the device.
 #pragma once
 
 #include <atomic>
@@ -26,7 +27,7 @@ namespace wire {
 class TapPort {
  public:
   static constexpr size_t QUEUE_LIMIT = 4096;  // frames; beyond, the reader drops and counts
-  static constexpr size_t READ_BATCH = 64;     // frames the session reads at one look
+  static constexpr size_t READ_BATCH = 64;     // frames a poll of the card reads at most
 
   // Opens (creating when needed, which takes CAP_NET_ADMIN) the TAP device in the calling thread's
   // network namespace. Null with a reason in *error on failure.
@@ -63,7 +64,8 @@ class TapPort {
   TapPort(int fd, std::string device);
   void reader();
   void read_ready();
-  bool read_device();  // reads what the device holds (the session's thread); true when frames were queued
+  // Reads at most `max` frames the device holds (the session's thread); true when frames were queued.
+  bool read_device(size_t max);
   bool start_reader();
   // Queues the n bytes read into m_buffer as a frame; false when too short or the queue is full.
   bool queue(size_t n);
