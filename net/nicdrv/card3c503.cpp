@@ -108,8 +108,9 @@ bool fifo_read(const AdapterEntry& a, WORD address, BYTE* out, WORD n) {
   while (done < n && ok) {
     if (!(ok = wait_fifo_ready(a))) break;
     if (n - done >= FIFO_BURST) {
-      for (int w = 0; w < FIFO_BURST / 2; ++w) {
-        const WORD v = static_cast<WORD>(_inpw(a.base + GA_FIFO_WORD));
+      WORD words[FIFO_BURST / 2];
+      pc_insw(a.base + GA_FIFO_WORD, words, FIFO_BURST / 2);
+      for (const WORD v : words) {
         out[done++] = static_cast<BYTE>(v);
         out[done++] = static_cast<BYTE>(v >> 8);
       }
@@ -443,8 +444,12 @@ WORD _LOAD_TRANSMITTER(WORD adapter_id, BYTE* frame, WORD length) {
   WORD done = 0;
   bool ok = true;
   while (done + FIFO_BURST <= length && (ok = wait_fifo_ready(*a))) {
-    for (int w = 0; w < FIFO_BURST / 2; ++w, done = static_cast<WORD>(done + 2))
-      _outpw(a->base + GA_FIFO_WORD, static_cast<WORD>(frame[done] | frame[done + 1] << 8));
+    WORD words[FIFO_BURST / 2];
+    for (WORD& w : words) {
+      w = static_cast<WORD>(frame[done] | frame[done + 1] << 8);
+      done = static_cast<WORD>(done + 2);
+    }
+    pc_outsw(a->base + GA_FIFO_WORD, words, FIFO_BURST / 2);
   }
   if (ok && done < length && (ok = wait_fifo_ready(*a)))
     while (done < length) _outp(a->base + GA_FIFO_BYTE, frame[done++]);

@@ -33,6 +33,18 @@ PC_EXPORT unsigned _outpw(unsigned port, unsigned value) {
   return value & 0xFFFF;
 }
 
+PC_EXPORT void pc_insw(unsigned port, WORD* buffer, unsigned count) {
+  if (auto* m = current_machine()) {
+    m->insw(static_cast<uint16_t>(port), buffer, count);
+  } else {
+    for (unsigned i = 0; i < count; ++i) buffer[i] = 0xFFFF;
+  }
+}
+
+PC_EXPORT void pc_outsw(unsigned port, const WORD* buffer, unsigned count) {
+  if (auto* m = current_machine()) m->outsw(static_cast<uint16_t>(port), buffer, count);
+}
+
 PC_EXPORT void _disable(void) {
   if (auto* m = current_machine()) m->cli();
 }

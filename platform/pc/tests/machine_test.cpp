@@ -143,6 +143,46 @@ TEST(CInterface, PortsFlagsVectorsAndWinFlagsWorkOnTheCurrentMachine) {
   pc::set_current_machine(nullptr);
 }
 
+// A port that hands out 1, 2, 3 ... and keeps what is written to it.
+struct CountingPort : pc::IoDevice {
+  uint16_t next = 1;
+  std::vector<uint16_t> written;
+  uint16_t io_read(uint16_t, int) override { return next++; }
+  void io_write(uint16_t, uint16_t value, int) override { written.push_back(value); }
+};
+
+// The string forms are the word accesses one after another, as the device and the trace see them.
+TEST(CInterface, StringPortIoIsOneWordAccessPerWord) {
+  WORD words[4] = {};
+  pc_insw(0x300, words, 4);
+  EXPECT_EQ(std::vector<WORD>(words, words + 4), std::vector<WORD>(4, 0xFFFF)) << "no machine: the bus floats";
+  pc_test::HandClock clock;
+  pc::Machine machine(clock.machine_clock());
+  CountingPort port;
+  machine.map_ports(0x300, 2, &port);
+  pc::set_current_machine(&machine);
+  machine.set_port_trace(true);
+  pc_insw(0x300, words, 3);
+  EXPECT_EQ(std::vector<WORD>(words, words + 3), (std::vector<WORD>{1, 2, 3}));
+  const WORD out[3] = {0x1234, 0, 0xFFFF};
+  pc_outsw(0x300, out, 3);
+  EXPECT_EQ(port.written, (std::vector<uint16_t>{0x1234, 0, 0xFFFF}));
+  pc_insw(0x302, words, 1);  // unmapped
+  EXPECT_EQ(words[0], 0xFFFF);
+  const auto& trace = machine.port_trace();
+  ASSERT_EQ(trace.size(), 7u);
+  for (size_t i = 0; i < trace.size(); ++i) {
+    EXPECT_EQ(trace[i].write, i >= 3 && i < 6) << i;
+    EXPECT_EQ(trace[i].width, 16) << i;
+  }
+  EXPECT_EQ(trace[1].value, 2);
+  EXPECT_EQ(trace[3].value, 0x1234);
+  EXPECT_EQ(machine.stats().port_reads, 4u);
+  EXPECT_EQ(machine.stats().port_writes, 3u);
+  machine.unmap_ports(&port);
+  pc::set_current_machine(nullptr);
+}
+
 // ---- BIOS clock -----------------------------------------------------------------------------------
 
 constexpr int64_t DAY_MS = 86'400'000;

@@ -72,6 +72,10 @@ class Machine {
   uint16_t inw(uint16_t port);
   void outb(uint16_t port, uint8_t value);
   void outw(uint16_t port, uint16_t value);
+  // REP INSW and REP OUTSW: `count` word accesses of one port, each seen by the device and traced as
+  // its own; the probe and the delivery of interrupts come once, before and after the string.
+  void insw(uint16_t port, uint16_t* out, size_t count);
+  void outsw(uint16_t port, const uint16_t* in, size_t count);
   // Records every port access while on (tests compare driver sequences against the drivers' documented orders).
   void set_port_trace(bool on);
   const std::vector<PortAccess>& port_trace() const { return m_trace; }

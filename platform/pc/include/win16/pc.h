@@ -15,6 +15,9 @@ int _inp(unsigned port);
 unsigned _inpw(unsigned port);
 int _outp(unsigned port, int value);
 unsigned _outpw(unsigned port, unsigned value);
+// REP INSW / REP OUTSW of `count` words (no machine: reads give 0xFFFF).
+void pc_insw(unsigned port, WORD* buffer, unsigned count);
+void pc_outsw(unsigned port, const WORD* buffer, unsigned count);
 
 // ---- Interrupt flag -------------------------------------------------------------------------------
 void _disable(void);  // CLI
