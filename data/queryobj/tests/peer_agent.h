@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "net_session.h"
+#include "peer_namespace.h"
 #include "peer_watch.h"
 
 namespace peer_agent {
@@ -25,19 +26,9 @@ inline const char* const LINUX_IP = "10.79.0.1";
 inline const char* const SUITE_IP = "10.79.0.2";
 inline const BYTE LINUX_IP4[4] = {10, 79, 0, 1};
 
-inline bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-inline bool have(const char* program) { return run(std::string("command -v ") + program); }
-
-inline std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+using net_test::have;
+using net_test::output_of;
+using net_test::run;
 
 // Why the peer tests cannot run here, or empty.
 inline std::string skip_reason() {
@@ -47,40 +38,30 @@ inline std::string skip_reason() {
   return {};
 }
 
-inline std::string device_name() {
-  static int serial = 0;
-  return "qtap" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++serial);
-}
+inline std::string device_name() { return net_test::tap_name("qtap"); }
 
 class AgentNamespace {
  public:
   // `extra_conf`: lines added to snmpd's configuration (a `pass` of the test's own, say). Without
   // `fixed_system` the agent's sysName and sysLocation are not configured, so SETs may change them.
   explicit AgentNamespace(const std::string& extra_conf = "", bool fixed_system = true)
-      : m_name("qopeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
-    run("ip netns del " + m_name);
-    m_made = run("ip netns add " + m_name) && run(exec("ip link set lo up"));
+      : m_ns("qopeer") {
     net_test::write_host_file(m_dir.path() + "/snmpd.conf",
                               std::string("rocommunity public default\nrwcommunity private default\n") +
                                   (fixed_system ? "sysName peerhost\nsysLocation lab\n" : "") + extra_conf);
   }
-  ~AgentNamespace() {
-    stop_agent();
-    if (m_made) run("ip netns del " + m_name);
-  }
+  ~AgentNamespace() { stop_agent(); }
   AgentNamespace(const AgentNamespace&) = delete;
   AgentNamespace& operator=(const AgentNamespace&) = delete;
 
-  bool made() const { return m_made; }
+  bool made() const { return m_ns.made(); }
   // A program run in the namespace; net-snmp's tools keep their state in the test's directory.
   std::string exec(const std::string& command) const {
-    return "ip netns exec " + m_name + " env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command;
+    return m_ns.exec("env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command);
   }
   // Moves a TAP device of the root namespace in and gives the Linux side its address.
   bool adopt(const std::string& device) const {
-    return run("ip link set " + device + " netns " + m_name) &&
-           run(exec("ip addr add " + std::string(LINUX_IP) + "/24 dev " + device)) &&
-           run(exec("ip link set " + device + " up"));
+    return m_ns.adopt(device, std::string(LINUX_IP) + "/24");
   }
   // A veth pair inside the namespace: `up` administratively up, its peer left down.
   bool add_veth(const std::string& up, const std::string& peer) const {
@@ -101,7 +82,7 @@ class AgentNamespace {
       ::dup2(null, 2);
       const std::string conf = m_dir.path() + "/snmpd.conf", pid = m_dir.path() + "/snmpd.pid",
                         persistent = "SNMP_PERSISTENT_DIR=" + m_dir.path(), listen = std::string("udp:") + LINUX_IP + ":161";
-      ::execlp("ip", "ip", "netns", "exec", m_name.c_str(), "env", persistent.c_str(), "snmpd", "-f", "-C", "-c",
+      ::execlp("ip", "ip", "netns", "exec", m_ns.name().c_str(), "env", persistent.c_str(), "snmpd", "-f", "-C", "-c",
                conf.c_str(), "-Lo", "-p", pid.c_str(), listen.c_str(), nullptr);
       ::_exit(127);
     }
@@ -140,10 +121,8 @@ class AgentNamespace {
   }
 
  private:
-  static inline int s_serial = 0;
-  std::string m_name;
+  net_test::PeerNamespace m_ns;
   net_test::TempDir m_dir;
-  bool m_made = false;
   pid_t m_agent = 0;
 };
 
