@@ -16,6 +16,7 @@
 #include "fuzz_support.h"
 #include "netcore/snmp/manager.h"
 #include "netcore/snmp/message.h"
+#include "tests/netcore_lower.h"
 #include "snmpif.h"
 #include "state.h"
 
@@ -125,22 +126,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   reset_engine();
   attach_udp(&g_udp);
   set_destination_port_reader([] { return WORD(161); });
-  snmpif::LowerStack& l = snmpif::lower();
-  l.netcore_get = _NETCORE_GET;
-  l.netcore_getnext = _NETCORE_GETNEXT;
-  l.netcore_set = _NETCORE_SET;
-  l.netcore_init = _NETCORE_INIT;
-  l.netcore_set_local_ip = _NETCORE_SET_LOCAL_IP;
+  snmpif::LowerStack& l = snmpif_test::netcore_lower();
   l.netcore_arp_send_request = [](DWORD) -> int16_t { return 0; };
   l.get_gate_address = [](DWORD, BYTE* mac) -> int16_t {
     std::memcpy(mac, kPeerMac, 6);
     return 1;
-  };
-  l.ip_local_address = [] { return DWORD(0x0A000001); };
-  l.get_adapter_address = [](WORD, BYTE* mac) -> int16_t {
-    const BYTE m[6] = {2, 0, 0, 0, 0, 1};
-    std::memcpy(mac, m, 6);
-    return 0;
   };
   WNDCLASS wc{};
   wc.lpfnWndProc = host_proc;

@@ -17,6 +17,7 @@
 #include "netbytes.h"
 #include "netcore/snmp/manager.h"
 #include "netcore/snmp/message.h"
+#include "netcore_lower.h"
 #include "snmpif.h"
 #include "state.h"
 
@@ -134,12 +135,7 @@ class SnmpifTest : public ::testing::Test {
     reset_engine();
     attach_udp(&m_udp);
     set_destination_port_reader([] { return WORD(161); });
-    snmpif::LowerStack& l = snmpif::lower();
-    l.netcore_get = _NETCORE_GET;
-    l.netcore_getnext = _NETCORE_GETNEXT;
-    l.netcore_set = _NETCORE_SET;
-    l.netcore_init = _NETCORE_INIT;
-    l.netcore_set_local_ip = _NETCORE_SET_LOCAL_IP;
+    snmpif::LowerStack& l = snmpif_test::netcore_lower();
     l.netcore_arp_send_request = [](DWORD ip) -> int16_t {
       g_arps.push_back(ip);
       return 0;
@@ -150,12 +146,6 @@ class SnmpifTest : public ::testing::Test {
       if (it == g_routes.end()) return 0;
       std::memcpy(mac, it->second.data(), 6);
       return 1;
-    };
-    l.ip_local_address = [] { return DWORD(0x0A000001); };
-    l.get_adapter_address = [](WORD, BYTE* mac) -> int16_t {
-      const BYTE m[6] = {2, 0, 0, 0, 0, 1};
-      std::memcpy(mac, m, 6);
-      return 0;
     };
 
     WNDCLASS wc{};
