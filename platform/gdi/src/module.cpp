@@ -38,7 +38,7 @@ void on_end() {
 }
 
 struct Registrar {
-  Registrar() { session_join_hooks(on_start, on_end); }
+  Registrar() { session_add_hooks(on_start, on_end); }
 } registrar;
 
 }  // namespace

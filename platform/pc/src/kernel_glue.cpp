@@ -63,7 +63,7 @@ void use_session_comm_settings() {
 
 // The PC is built on first use and ends with the session.
 const bool g_registered = (set_machine_provider(&provide),
-                           win::session_join_hooks(
+                           win::session_add_hooks(
                                [] {
                                  g_closed = false;
                                  use_session_comm_settings();

@@ -106,7 +106,7 @@ void on_session_end() {
 }
 
 struct Registration {
-  Registration() { session_join_hooks(on_session_start, on_session_end); }
+  Registration() { session_add_hooks(on_session_start, on_session_end); }
 };
 const Registration g_registration;
 

@@ -71,13 +71,16 @@ bool session_start(const SessionOptions& options) {
     d->style |= WS_VISIBLE;
     d->task = nullptr;
   }
-  for (auto& h : layer_hooks())
-    if (h.on_start) h.on_start();
+  // A layer a start hook brings in runs its own start hook when it registers (see below).
+  const size_t registered = layer_hooks().size();
+  for (size_t i = 0; i < registered; ++i)
+    if (auto start = layer_hooks()[i].on_start) start();
   return true;
 }
 
 void session_add_hooks(std::function<void()> on_start, std::function<void()> on_end) {
-  layer_hooks().push_back(LayerHooks{std::move(on_start), std::move(on_end)});
+  layer_hooks().push_back(LayerHooks{on_start, std::move(on_end)});
+  if (state().active && on_start) on_start();
 }
 
 bool session_active() { return state().active; }
@@ -154,11 +157,6 @@ void session_post_external(std::function<void()> work) {
     const uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(k.wake_fd, &one, sizeof one);
   }
-}
-
-void session_join_hooks(std::function<void()> on_start, std::function<void()> on_end) {
-  session_add_hooks(on_start, std::move(on_end));
-  if (state().active && on_start) on_start();
 }
 
 }  // namespace win

@@ -42,7 +42,9 @@ bool session_query_end();
 
 // Layers above the kernel (display, machine) join every session: a start hook runs at the end of
 // session_start on the session's thread, an end hook at the start of session_end. Register from a
-// shared object's constructor; hooks run in registration order (end hooks in reverse).
+// shared object's constructor; hooks run in registration order (end hooks in reverse). A layer that
+// comes in while a session runs (a library that a module opened by LoadLibrary needs) has its start
+// hook run at once for that session.
 void session_add_hooks(std::function<void()> on_start, std::function<void()> on_end);
 
 // Lays out a fresh session root (drives, WIN.INI, the platform INI, QRX.INI, machine.ini) where
@@ -158,10 +160,5 @@ size_t memory_global_blocks();  // live global blocks, for leak checks in tests
 std::optional<std::string> dos_to_host(const char* dos_path);
 // The DOS form of a path under the session root, "C:\OV\X.INI"; empty when outside the root.
 std::optional<std::string> host_to_dos(const std::string& host_path);
-
-// ---- Late layers --------------------------------------------------------------------------------
-// As session_add_hooks, for a layer that may come in while a session runs (a library that a module
-// opened by LoadLibrary needs): on_start also runs at once for the running session.
-void session_join_hooks(std::function<void()> on_start, std::function<void()> on_end);
 
 }  // namespace win
