@@ -192,6 +192,8 @@ struct Kernel {
   int next_watch = 1;
   std::chrono::steady_clock::time_point watches_checked{};
   unsigned looks = 1;  // bumped whenever the session looks outside: the idle wait, a look at the watches
+  // Until then (steady-clock nanoseconds) the idle wait polls the watches without sleeping.
+  std::atomic<int64_t> busy_poll_until{0};
 
   std::vector<std::unique_ptr<WindowClass>> classes;
   ATOM next_atom = 0xC000;

@@ -60,6 +60,9 @@ Task* pick_idler(Task* me) {
 }
 
 constexpr size_t kFinishedKept = 256;
+// How long the idle wait polls without sleeping after session_expect_input: a LAN peer's answer
+// comes within it, and the processor's wake from sleep would add tens of microseconds to each.
+constexpr int64_t kBusyPollNs = 100'000;
 
 // Ended tasks' records and stacks are freed at the next scheduling point of another task (a task
 // cannot free the stack it runs on), unless a task_wait still waits for one; the scheduler thus only
@@ -127,6 +130,23 @@ void check_watches(bool now) {
   if (::poll(fds.data(), fds.size(), 0) > 0) run_ready(fds, 0, ids);
 }
 
+int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Polls without sleeping while an answer is due (session_expect_input); the poll's result, 0 when
+// none came in time.
+int busy_poll(std::vector<pollfd>& fds) {
+  auto& k = kernel();
+  if (fds.size() < 2) return 0;
+  const int64_t until = k.busy_poll_until.load(std::memory_order_relaxed);
+  int n = 0;
+  while (steady_ns() < until && (n = ::poll(fds.data(), fds.size(), 0)) == 0) {
+  }
+  return n;
+}
+
 // Sleeps until another thread brings work, a watched descriptor is readable or `ms` have passed.
 void sleep_for_work(std::unique_lock<std::mutex>& lk, int ms) {
   auto& k = kernel();
@@ -136,7 +156,8 @@ void sleep_for_work(std::unique_lock<std::mutex>& lk, int ms) {
   add_watched(&fds, &ids);
   k.sleeping = true;
   lk.unlock();
-  const int n = ::poll(fds.data(), fds.size(), ms);
+  int n = busy_poll(fds);
+  if (n == 0) n = ::poll(fds.data(), fds.size(), ms);
   if (n > 0 && fds[0].revents) {
     uint64_t count;
     [[maybe_unused]] auto r = ::read(k.wake_fd, &count, sizeof count);
@@ -196,7 +217,14 @@ void session_unwatch_fd(int id) {
   w.erase(std::remove_if(w.begin(), w.end(), [id](const Kernel::Watch& x) { return x.id == id; }), w.end());
 }
 
-void watches_clear() { kernel().watches.clear(); }
+void session_expect_input() {
+  kernel().busy_poll_until.store(steady_ns() + kBusyPollNs, std::memory_order_relaxed);
+}
+
+void watches_clear() {
+  kernel().watches.clear();
+  kernel().busy_poll_until.store(0, std::memory_order_relaxed);
+}
 
 Task* current_task() { return t_self; }
 

@@ -614,6 +614,29 @@ TEST_F(TasksTest, AWatchedDescriptorIsReadInTheIdleWaitAndReachesAnIdleLoop) {
   EXPECT_EQ(pipe.take(), 1);
 }
 
+// While an answer is due the idle wait polls instead of sleeping; it still takes bytes from the
+// watched descriptor and work from other threads, and sleeps again once the answer is overdue.
+TEST_F(TasksTest, WhileAnAnswerIsDueTheIdleWaitStillTakesEveryKindOfWork) {
+  static WatchedPipe* p = nullptr;
+  WatchedPipe pipe;
+  p = &pipe;
+  session_watch_fd(pipe.fds[0], [] { IdleHost::frames += p->take(); });
+  IdleHost host;
+  session_expect_input();
+  std::thread([&] { pipe.put(); }).join();
+  EXPECT_LE(host.passes_until_delivered(), 3);
+  EXPECT_EQ(IdleHost::delivered, 1);
+  IdleHost::delivered = 0;
+  session_expect_input();
+  std::thread([] { session_post_external([] { IdleHost::frames += 10; }); }).join();
+  EXPECT_LE(host.passes_until_delivered(), 3);
+  EXPECT_EQ(IdleHost::delivered, 10);
+  // With nothing coming, the idle loop's passes end (each sleeps once the answer is overdue).
+  session_expect_input();
+  IdleHost::idle(10);
+  EXPECT_EQ(IdleHost::delivered, 10);
+}
+
 // While tasks are busy and nobody idles, scheduling points still look at the watched descriptors.
 TEST_F(TasksTest, BusyTasksStillLookAtWatchedDescriptors) {
   static WatchedPipe* p = nullptr;

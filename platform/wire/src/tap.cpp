@@ -175,6 +175,7 @@ bool TapPort::send(std::span<const uint8_t> frame) {
   // Seen before the write, so that an answer can never be seen before its request.
   if (monitor) monitor(true, frame);
   const ssize_t n = ::write(m_fd, frame.data(), frame.size());
+  if (m_watch) win::session_expect_input();
   return n == static_cast<ssize_t>(frame.size());
 }
 

@@ -146,6 +146,10 @@ void session_post_external(std::function<void()> work);
 // holder only; returns an id for session_unwatch_fd. The session's end forgets every watch.
 int session_watch_fd(int fd, std::function<void()> ready);
 void session_unwatch_fd(int id);
+// An answer on a watched descriptor is due soon (a frame has just gone out): for the next 100 us the
+// idle wait polls the watches without sleeping, as a socket's busy polling does, so that the answer is
+// taken without waiting for the processor to wake. Thread-safe.
+void session_expect_input();
 
 // ---- Memory failure injection ------------------------------------------------------------------
 enum class MemoryFault { GlobalAlloc, GlobalLock, LocalAlloc, LocalLock };
