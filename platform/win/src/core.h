@@ -191,7 +191,7 @@ struct Kernel {
   std::vector<Watch> watches;
   int next_watch = 1;
   std::chrono::steady_clock::time_point watches_checked{};
-  unsigned looks = 1;  // bumped whenever the session looks outside: the idle wait, a look at the watches
+  unsigned session_serial = 0;  // bumped at each session start
   // Until then (steady-clock nanoseconds) the idle wait polls the watches without sleeping.
   std::atomic<int64_t> busy_poll_until{0};
 

@@ -29,9 +29,8 @@ void paths_set_root(const std::string& host_root);
 void paths_reset_current();
 
 // ---- Scheduling (tasks.cpp) ----
-// The session's count of looks at the outside world (each idle wait; a look at the watched
-// descriptors between tasks, at most once a millisecond); 0 when no session runs.
-unsigned outside_look();
+// The running session's number (each start counts one); 0 when no session runs.
+unsigned session_serial();
 
 // ---- Host files (hostfiles.cpp) ----
 // Replaces (or creates) a whole file so that a kill at any point leaves the old contents or the new

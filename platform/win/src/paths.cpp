@@ -177,13 +177,17 @@ bool match_pattern(const std::string& pattern, const std::string& name) {
 }
 
 std::string drive_directory(char drive) {
-  std::string root;
-  {
-    std::lock_guard lock(state().mutex);
-    root = state().root;
-  }
-  if (root.empty()) return {};
-  return root + "/" + static_cast<char>(std::tolower(static_cast<unsigned char>(drive)));
+  std::string dir;
+  append_drive_directory(&dir, drive);
+  return dir;
+}
+
+void append_drive_directory(std::string* out, char drive) {
+  std::lock_guard lock(state().mutex);
+  if (state().root.empty()) return;
+  *out += state().root;
+  *out += '/';
+  *out += static_cast<char>(std::tolower(static_cast<unsigned char>(drive)));
 }
 
 bool drive_exists(char drive) {

@@ -65,6 +65,8 @@ std::optional<Resolved> resolve(const char* dos_path, unsigned* error = nullptr)
 
 // Host directory of a drive (<root>/c), and whether the drive exists (its directory does; C always).
 std::string drive_directory(char drive);
+// The same, appended to *out (nothing when no root is set).
+void append_drive_directory(std::string* out, char drive);
 bool drive_exists(char drive);
 
 // The session's one current drive ('C') and the current directory of each drive.

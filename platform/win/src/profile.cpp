@@ -1,14 +1,16 @@
 // Profile (INI file) services of the Windows stand-in: Get/WriteProfileString and Int on WIN.INI,
 // Get/WritePrivateProfileString and Int on any INI file, with Windows 3.1 rules. A file is kept parsed
 // between calls and checked with one stat (see the cache below), so a file edited by hand between
-// calls is seen at once, or in a session once the session has next looked outside; a write rewrites the file keeping every line it does not touch exactly
-// as it was, line ends included, and replaces it in one rename, so a process killed while writing
-// leaves the old file or the new one, never a torn one.
+// calls is seen at once, or in a session by every call a millisecond after the edit; a write
+// rewrites the file keeping every line it does not touch exactly as it was, line ends included, and
+// replaces it in one rename, so a process killed while writing leaves the old file or the new one,
+// never a torn one.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -151,8 +153,9 @@ bool save(const win::paths::Resolved& where, const IniFile& f) {
 // replace the entry with what they wrote. A file modified less than a second before it was read may
 // change again within the file system's time stamp granularity without its stamps showing it, so such
 // an entry is read again on every use until it has been still for a second.
-// In a session a file is checked at most once between two looks of the session outside (its idle
-// wait, its look at the watched descriptors): what a task reads in a burst of calls costs one stat.
+// In a session a file is checked at most once a millisecond, and again at each session start: what
+// the session reads in a burst of calls costs one stat, and a hand edit is seen by every call made a
+// millisecond after it.
 
 struct Identity {
   dev_t dev = 0;
@@ -189,11 +192,29 @@ struct CacheEntry {
   Identity id;
   bool present = false;  // the file existed when it was read
   bool trusted = false;  // its identity alone tells whether it changed since
-  unsigned look = 0;     // the session's look (win::outside_look) it was checked in; 0: none
+  unsigned session = 0;  // the session (win::session_serial) it was last checked in; 0: none
+  int64_t checked_ns = 0;  // when, on the steady clock
   IniFile file;
   // Each entry's value by "SECTION\nKEY", made at the first lookup; dropped whenever `file` changes.
   mutable std::optional<std::unordered_map<std::string, std::string>> values;
 };
+
+constexpr int64_t kRecheckNs = 1'000'000;
+
+int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Checked recently enough, in this session, to be used without a stat.
+bool fresh(const CacheEntry& e) {
+  return e.present && e.session != 0 && e.session == win::session_serial() && steady_ns() - e.checked_ns < kRecheckNs;
+}
+
+void mark_checked(CacheEntry* e) {
+  e->session = win::session_serial();
+  e->checked_ns = steady_ns();
+}
 
 std::map<std::string, CacheEntry>& cache() {
   static std::map<std::string, CacheEntry> c;
@@ -201,14 +222,20 @@ std::map<std::string, CacheEntry>& cache() {
 }
 
 // The cache key of a profile file name: a bare name (the Windows directory) or a full path with its
-// drive; "" for a name relative to the current directory, which is not kept.
-std::string cache_key(const char* filename) {
-  if (!filename || !*filename) return {};
+// drive; "" for a name relative to the current directory, which is not kept. It is made in a buffer
+// kept between calls, so that a lookup allocates nothing.
+const std::string& cache_key(const char* filename) {
+  static std::string key;
+  key.clear();
+  if (!filename || !*filename) return key;
   const bool bare = std::strpbrk(filename, "\\/:") == nullptr;
   const bool full = std::isalpha(static_cast<unsigned char>(filename[0])) && filename[1] == ':' &&
                     (filename[2] == '\\' || filename[2] == '/');
-  if (!bare && !full) return {};
-  return win::paths::drive_directory('C') + '|' + upper(filename);
+  if (!bare && !full) return key;
+  win::paths::append_drive_directory(&key, 'C');
+  key += '|';
+  for (const char* c = filename; *c; ++c) key += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+  return key;
 }
 
 void fill(CacheEntry* e, const win::paths::Resolved& where) {
@@ -217,7 +244,7 @@ void fill(CacheEntry* e, const win::paths::Resolved& where) {
   e->file = e->present ? load(where) : IniFile{};
   e->values.reset();
   e->trusted = e->present && settled(e->id);
-  e->look = win::outside_look();
+  mark_checked(e);
 }
 
 // The parsed file kept under `key`, read afresh only when it changed; `resolve` finds it when it is not
@@ -228,11 +255,11 @@ CacheEntry* kept_file(const std::string& key, Resolve resolve, CacheEntry* scrat
     auto it = cache().find(key);
     if (it != cache().end()) {
       CacheEntry& e = it->second;
-      if (e.present && e.look != 0 && e.look == win::outside_look()) return &e;
+      if (fresh(e)) return &e;
       Identity now;
       if (e.present && identity_of(e.where.host.host, &now)) {
         if (e.trusted && now == e.id) {
-          e.look = win::outside_look();
+          mark_checked(&e);
           return &e;
         }
         fill(&e, e.where);  // changed, or too recent to tell: the same file, read again
@@ -256,7 +283,7 @@ CacheEntry* profile_file(const char* filename, CacheEntry* scratch) {
 // The same file may be kept under other names (a bare name, a full path): after a write by the
 // session, each is checked again at its next use.
 void recheck_all() {
-  for (auto& kept : cache()) kept.second.look = 0;
+  for (auto& kept : cache()) kept.second.session = 0;
 }
 
 // After the session's own write: the entry holds what was written.
@@ -268,7 +295,7 @@ void written(CacheEntry* e, const IniFile& f) {
   e->where.host.exists = true;
   e->present = identity_of(e->where.host.host, &e->id);
   e->trusted = e->present;
-  e->look = win::outside_look();
+  mark_checked(e);
 }
 
 constexpr size_t npos = std::string::npos;
@@ -308,7 +335,15 @@ const std::string* find_value(const CacheEntry* e, const char* section, const ch
       }
     }
   }
-  const auto it = e->values->find(upper(section) + '\n' + upper(key));
+  static std::string wanted;  // kept between calls: a lookup allocates nothing
+  wanted.clear();
+  auto add_upper = [](const char* s) {
+    for (; *s; ++s) wanted += (*s >= 'a' && *s <= 'z') ? static_cast<char>(*s - 'a' + 'A') : *s;
+  };
+  add_upper(section);
+  wanted += '\n';
+  add_upper(key);
+  const auto it = e->values->find(wanted);
   return it == e->values->end() ? nullptr : &it->second;
 }
 

@@ -122,7 +122,6 @@ void check_watches(bool now) {
   const auto t = std::chrono::steady_clock::now();
   if (!now && t - k.watches_checked < std::chrono::milliseconds(1)) return;
   k.watches_checked = t;
-  ++k.looks;
   if (k.watches.empty()) return;
   std::vector<pollfd> fds;
   std::vector<int> ids;
@@ -164,7 +163,6 @@ void sleep_for_work(std::unique_lock<std::mutex>& lk, int ms) {
   }
   lk.lock();
   k.sleeping = false;
-  ++k.looks;
   if (n > 0 && fds.size() > 1) {
     k.watches_checked = std::chrono::steady_clock::now();
     lk.unlock();
@@ -228,7 +226,7 @@ void watches_clear() {
 
 Task* current_task() { return t_self; }
 
-unsigned outside_look() { return session_active() ? kernel().looks : 0; }
+unsigned session_serial() { return session_active() ? kernel().session_serial : 0; }
 
 void reset_current_thread() { t_self = nullptr; }
 

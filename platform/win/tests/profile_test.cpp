@@ -309,11 +309,11 @@ TEST_F(ProfileTest, MachineSettingsFollowTheFile) {
   EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "none");
 }
 
-// In a session a file is checked once between two looks of the session outside: a hand edit is seen
-// once the session has waited, and its own writes at once, under whatever name they were made.
+// In a session a file is checked at most once a millisecond: a hand edit is seen soon after, and the
+// session's own writes at once, under whatever name they were made.
 class SessionProfileTest : public win::test::SessionTest {};
 
-TEST_F(SessionProfileTest, SeesHandEditsOnceTheSessionHasWaited) {
+TEST_F(SessionProfileTest, SeesHandEditsSoonAndItsOwnWritesAtOnce) {
   const std::string path = root() + "/c/windows/qrx.ini";
   write_file(path, "[QueryObj]\r\nMaxPackets=20\r\n");
   EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 20u);
