@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(g_root + "/c/windows/fuzz.ini", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  win::profile_recheck();
   const std::set<std::string> before = sections();
   read_all(before);
   if (!WritePrivateProfileString("Fuzz", "Written", "a value", kFile)) __builtin_trap();

@@ -191,7 +191,10 @@ struct Kernel {
   std::vector<Watch> watches;
   int next_watch = 1;
   std::chrono::steady_clock::time_point watches_checked{};
-  unsigned session_serial = 0;  // bumped at each session start
+  // Bumped whenever the session looks outside: an idle wait that sleeps, a look at the watches, a
+  // session start.
+  unsigned looks = 1;
+  std::chrono::steady_clock::time_point looked_at{};
   // Until then (steady-clock nanoseconds) the idle wait polls the watches without sleeping.
   std::atomic<int64_t> busy_poll_until{0};
 

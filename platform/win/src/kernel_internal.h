@@ -29,8 +29,10 @@ void paths_set_root(const std::string& host_root);
 void paths_reset_current();
 
 // ---- Scheduling (tasks.cpp) ----
-// The running session's number (each start counts one); 0 when no session runs.
-unsigned session_serial();
+// The session's count of looks at the outside world: each idle wait that sleeps, and each session
+// start; at most once a millisecond, a look at the watched descriptors between tasks and an answer
+// the idle wait's busy poll caught. 0 when no session runs.
+unsigned outside_look();
 
 // ---- Host files (hostfiles.cpp) ----
 // Replaces (or creates) a whole file so that a kill at any point leaves the old contents or the new

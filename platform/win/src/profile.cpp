@@ -1,7 +1,7 @@
 // Profile (INI file) services of the Windows stand-in: Get/WriteProfileString and Int on WIN.INI,
 // Get/WritePrivateProfileString and Int on any INI file, with Windows 3.1 rules. A file is kept parsed
 // between calls and checked with one stat (see the cache below), so a file edited by hand between
-// calls is seen at once, or in a session by every call a millisecond after the edit; a write
+// calls is seen at once, or in a session once the session has next looked outside; a write
 // rewrites the file keeping every line it does not touch exactly as it was, line ends included, and
 // replaces it in one rename, so a process killed while writing leaves the old file or the new one,
 // never a torn one.
@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -153,9 +152,9 @@ bool save(const win::paths::Resolved& where, const IniFile& f) {
 // replace the entry with what they wrote. A file modified less than a second before it was read may
 // change again within the file system's time stamp granularity without its stamps showing it, so such
 // an entry is read again on every use until it has been still for a second.
-// In a session a file is checked at most once a millisecond, and again at each session start: what
-// the session reads in a burst of calls costs one stat, and a hand edit is seen by every call made a
-// millisecond after it.
+// In a session a file is checked at most once between two looks of the session outside (an idle wait
+// that sleeps, a look at the watched descriptors, a session start): what a task reads in a burst of
+// calls costs one stat. A write checks the file first, so that it keeps a hand edit.
 
 struct Identity {
   dev_t dev = 0;
@@ -192,29 +191,16 @@ struct CacheEntry {
   Identity id;
   bool present = false;  // the file existed when it was read
   bool trusted = false;  // its identity alone tells whether it changed since
-  unsigned session = 0;  // the session (win::session_serial) it was last checked in; 0: none
-  int64_t checked_ns = 0;  // when, on the steady clock
+  unsigned look = 0;     // the session's look (win::outside_look) it was checked in; 0: none
   IniFile file;
   // Each entry's value by "SECTION\nKEY", made at the first lookup; dropped whenever `file` changes.
   mutable std::optional<std::unordered_map<std::string, std::string>> values;
 };
 
-constexpr int64_t kRecheckNs = 1'000'000;
+// Checked since the session last looked outside: used without a stat.
+bool fresh(const CacheEntry& e) { return e.present && e.look != 0 && e.look == win::outside_look(); }
 
-int64_t steady_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// Checked recently enough, in this session, to be used without a stat.
-bool fresh(const CacheEntry& e) {
-  return e.present && e.session != 0 && e.session == win::session_serial() && steady_ns() - e.checked_ns < kRecheckNs;
-}
-
-void mark_checked(CacheEntry* e) {
-  e->session = win::session_serial();
-  e->checked_ns = steady_ns();
-}
+void mark_checked(CacheEntry* e) { e->look = win::outside_look(); }
 
 std::map<std::string, CacheEntry>& cache() {
   static std::map<std::string, CacheEntry> c;
@@ -283,7 +269,7 @@ CacheEntry* profile_file(const char* filename, CacheEntry* scratch) {
 // The same file may be kept under other names (a bare name, a full path): after a write by the
 // session, each is checked again at its next use.
 void recheck_all() {
-  for (auto& kept : cache()) kept.second.session = 0;
+  for (auto& kept : cache()) kept.second.look = 0;
 }
 
 // After the session's own write: the entry holds what was written.
@@ -432,6 +418,8 @@ UINT get_int(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
 
 BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section) return (!key && !value) ? TRUE : FALSE;  // all NULL: flush; writes are never held back
+  // A write changes what is on disk now: a hand edit made since the last check is kept.
+  recheck_all();
   CacheEntry scratch;
   CacheEntry* entry = profile_file(file, &scratch);
   if (!entry || entry->where.host.is_directory) return FALSE;
@@ -553,5 +541,7 @@ std::string machine_setting(const char* section, const char* key, const char* de
   const std::string* v = find_value(e, section, key);
   return v ? *v : std::string(def ? def : "");
 }
+
+void profile_recheck() { recheck_all(); }
 
 }  // namespace win

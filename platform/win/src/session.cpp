@@ -55,7 +55,7 @@ bool session_start(const SessionOptions& options) {
   clock_reset(s.options.clock);
   if (!s.options.debug_output.empty()) debug_set_output(s.options.debug_output);
   s.active = true;
-  ++kernel().session_serial;  // what was kept before is looked at again
+  ++kernel().looks;  // what was kept before is looked at again
   adopt_current_thread("SESSION");
 
   WNDCLASS wc{};

@@ -116,12 +116,23 @@ void add_watched(std::vector<pollfd>* fds, std::vector<int>* ids) {
   }
 }
 
+// Counts a look of the session outside: always when `now`, else when the last one is a millisecond old
+// (answers caught by the busy poll, one after another).
+void count_look(bool now) {
+  auto& k = kernel();
+  const auto t = std::chrono::steady_clock::now();
+  if (!now && t - k.looked_at < std::chrono::milliseconds(1)) return;
+  k.looked_at = t;
+  ++k.looks;
+}
+
 // Looks at the watched descriptors without waiting; while tasks are busy, at most once a millisecond.
 void check_watches(bool now) {
   auto& k = kernel();
   const auto t = std::chrono::steady_clock::now();
   if (!now && t - k.watches_checked < std::chrono::milliseconds(1)) return;
   k.watches_checked = t;
+  count_look(true);
   if (k.watches.empty()) return;
   std::vector<pollfd> fds;
   std::vector<int> ids;
@@ -156,13 +167,15 @@ void sleep_for_work(std::unique_lock<std::mutex>& lk, int ms) {
   k.sleeping = true;
   lk.unlock();
   int n = busy_poll(fds);
-  if (n == 0) n = ::poll(fds.data(), fds.size(), ms);
+  const bool slept = n == 0;  // an answer caught by the busy poll is not a look outside
+  if (slept) n = ::poll(fds.data(), fds.size(), ms);
   if (n > 0 && fds[0].revents) {
     uint64_t count;
     [[maybe_unused]] auto r = ::read(k.wake_fd, &count, sizeof count);
   }
   lk.lock();
   k.sleeping = false;
+  count_look(slept);
   if (n > 0 && fds.size() > 1) {
     k.watches_checked = std::chrono::steady_clock::now();
     lk.unlock();
@@ -226,7 +239,7 @@ void watches_clear() {
 
 Task* current_task() { return t_self; }
 
-unsigned session_serial() { return session_active() ? kernel().session_serial : 0; }
+unsigned outside_look() { return session_active() ? kernel().looks : 0; }
 
 void reset_current_thread() { t_self = nullptr; }
 

@@ -309,11 +309,11 @@ TEST_F(ProfileTest, MachineSettingsFollowTheFile) {
   EXPECT_EQ(win::machine_setting("nic", "kind", "none"), "none");
 }
 
-// In a session a file is checked at most once a millisecond: a hand edit is seen soon after, and the
-// session's own writes at once, under whatever name they were made.
+// In a session a file is checked once between two looks of the session outside: a hand edit is seen
+// once the session has waited, and its own writes at once, under whatever name they were made.
 class SessionProfileTest : public win::test::SessionTest {};
 
-TEST_F(SessionProfileTest, SeesHandEditsSoonAndItsOwnWritesAtOnce) {
+TEST_F(SessionProfileTest, SeesHandEditsOnceTheSessionHasWaited) {
   const std::string path = root() + "/c/windows/qrx.ini";
   write_file(path, "[QueryObj]\r\nMaxPackets=20\r\n");
   EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 20u);
@@ -330,6 +330,20 @@ TEST_F(SessionProfileTest, SeesHandEditsSoonAndItsOwnWritesAtOnce) {
   EXPECT_TRUE(WritePrivateProfileString("QueryObj", "MaxPackets", "11", "C:\\WINDOWS\\QRX.INI"));
   EXPECT_EQ(GetPrivateProfileInt("QueryObj", "MaxPackets", 0, "qrx.ini"), 11u);
   EXPECT_EQ(read_file(path), "[QueryObj]\r\nMaxPackets=11\r\n");
+}
+
+// A write is made on what the file holds now: a hand edit made just after a read is kept.
+TEST_F(SessionProfileTest, AWriteKeepsAHandEditMadeSinceTheLastRead) {
+  const std::string path = root() + "/c/windows/qrx.ini";
+  for (int i = 0; i < 20; ++i) {
+    write_file(path, "[S]\r\nA=1\r\n");
+    win::profile_recheck();
+    EXPECT_EQ(GetPrivateProfileInt("S", "A", 0, "qrx.ini"), 1u);
+    const std::string edited = "[S]\r\nA=1\r\nB=" + std::to_string(i) + "\r\n";
+    write_file(path, edited);
+    EXPECT_TRUE(WritePrivateProfileString("S", "C", "x", "qrx.ini"));
+    EXPECT_EQ(read_file(path), edited + "C=x\r\n") << "round " << i;
+  }
 }
 
 }  // namespace

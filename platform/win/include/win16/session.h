@@ -151,6 +151,11 @@ void session_unwatch_fd(int id);
 // taken without waiting for the processor to wake. Thread-safe.
 void session_expect_input();
 
+// Makes every profile file the session keeps be checked at its next read (a caller that has just
+// written one by hand and must see it at once; in a session a file is otherwise checked once per
+// look of the session outside).
+void profile_recheck();
+
 // ---- Memory failure injection ------------------------------------------------------------------
 enum class MemoryFault { GlobalAlloc, GlobalLock, LocalAlloc, LocalLock };
 // After `skip` more calls of that kind succeed, the next `count` calls fail. count 0 clears.
