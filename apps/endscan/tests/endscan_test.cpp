@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <windows.h>
+#include <win16/input.h>
 #include <win16/session.h>
 #include <win16/user_script.h>
 
@@ -331,6 +332,29 @@ TEST_F(EndscanTest, WithoutServerRecordsTheRunFailsAndLeavesTheDataEmptied) {
   EXPECT_EQ(run(), boxes({"Data Collection Failed: No Server Records Found"}));
   EXPECT_TRUE(walk(AUDIT, AUDIT_WIDTHS, AUDIT_MAC, AUDIT_SIZE).empty());
   EXPECT_EQ(walk(LOCATION, LOCATION_WIDTHS, LOC_MAC, LOCATION_SIZE), (std::vector<std::string>{kMacA}));
+}
+
+TEST_F(EndscanTest, TheBoxesAreShownWithoutAnOwnerAndWaitForOk) {
+  add_records({server("FS1", "C:\\COLLECT\\FS1\\")});
+  win::msgbox_show_dialogs(true);
+  std::vector<std::string> captions;
+  int shown = 0;
+  win::dialog_set_handler([&](HWND dlg) {
+    char caption[64] = {};
+    GetWindowText(dlg, caption, sizeof caption);
+    captions.push_back(caption);
+    EXPECT_EQ(GetParent(dlg), 0);
+    if (++shown == 5) {
+      fs::create_directories(ENDSCAN_SCREENSHOT_DIR);
+      win::screen_refresh();
+      EXPECT_TRUE(win::screenshot_png(std::string(ENDSCAN_SCREENSHOT_DIR) + "/endscan-completed.png"));
+    }
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  run();
+  win::dialog_scripts_clear();
+  win::msgbox_show_dialogs(false);
+  EXPECT_EQ(captions, std::vector<std::string>(5, "Event Log Message"));
 }
 
 TEST_F(EndscanTest, ADatabaseThatDoesNotOpenEndsTheProgram) {
