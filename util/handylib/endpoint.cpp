@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include <endpoint/endpoint_db.h>
 #include <vista/vista.h>
 
 #include "dialogs.h"
@@ -12,61 +13,19 @@
 
 namespace {
 
+using namespace endpoint;
 using vista::S_OKAY;
-
-// Key fields and record sizes of the endpoint database.
-constexpr int32_t kAuditKey = 6022;
-constexpr int32_t kLocationKey = 7000;
-constexpr int32_t kServerKey = 8000;
-constexpr size_t kAuditSize = 818;
-constexpr size_t kLocationSize = 337;
-constexpr size_t kLineSize = 278;
-constexpr size_t kMacWidth = 36;
-constexpr size_t kServerNameWidth = 40;
-constexpr size_t kLineTextOffset = kMacWidth + 2;  // after the MAC and the 16-bit sequence number
-constexpr size_t kLineTextWidth = 240;
-
-// Widths of the text fields of a record, in field order; a field's offset is the sum before it.
-constexpr std::array<size_t, 23> kAuditWidths = {40, 30, 32, 30, 20, 20, 20, 50, 140, 20, 20, 40,
-                                                 10, 5,  5,  5,  5,  140, 40, 40, 40, 30, 36};
-constexpr std::array<size_t, 14> kLocationWidths = {36, 36, 20, 20, 20, 35, 35, 35, 35, 10, 15, 10, 10, 20};
-
-enum AuditField {
-  AUDIT_TIME = 0, CPU_TYPE = 1, CPU_SPEED = 2, CONV_MEMORY = 4, EXT_MEMORY = 5, OS_VERSION = 6, BIOS = 7,
-  TEXT_MODE = 9, VIDEO_CARD = 10, MONITOR = 11, VIDEO_MEMORY = 12, SERIAL_PORTS = 13, PRINTER_PORTS = 14,
-  NET_OS = 18, SERVER_NAME = 19, TRANSPORT = 20, USER_NAME = 21, AUDIT_MAC = 22,
-};
-enum LocationField {
-  LOC_ADDRESS = 5, LOC_CITY = 4, LOC_STATE = 2, LOC_DEPARTMENT = 6, LOC_SYSTEMS = 7, LOC_BUILDING = 8,
-  LOC_FLOOR = 9, LOC_MAILSTOP = 10, LOC_FIRST = 11, LOC_LAST = 12, LOC_PHONE = 13,
-};
-
-template <size_t N>
-std::string field_text(const BYTE* record, const std::array<size_t, N>& widths, size_t field) {
-  size_t offset = 0;
-  for (size_t i = 0; i < field; ++i) offset += widths[i];
-  const char* at = reinterpret_cast<const char*>(record + offset);
-  return std::string(at, strnlen(at, widths[field]));
-}
 
 // The one database of the library: a VISTA task and whether its open succeeded.
 struct EndpointDb {
   BYTE task[VISTA_TASK_BLOCK_SIZE] = {};
   bool task_open = false;
   bool open = false;
-  BYTE audit[kAuditSize] = {};
-  BYTE location[kLocationSize] = {};
-  BYTE line[kLineSize] = {};
+  BYTE audit[AUDIT_SIZE] = {};
+  BYTE location[LOCATION_SIZE] = {};
+  BYTE line[LINE_SIZE] = {};
 };
 EndpointDb g_db;
-
-// A key value in a buffer of the key field's width, cut to fit and zero-filled.
-template <size_t W>
-std::array<char, W> key_buffer(LPCSTR key) {
-  std::array<char, W> k{};
-  if (key) std::strncpy(k.data(), key, W - 1);
-  return k;
-}
 
 bool find_and_read(int32_t field, const char* key, BYTE* record) {
   if (!g_db.open) return false;
@@ -75,13 +34,13 @@ bool find_and_read(int32_t field, const char* key, BYTE* record) {
 }
 
 // The endpoint whose statistics the dialogs show (one at a time).
-std::array<char, kMacWidth> g_endpoint_key{};
+std::array<char, MAC_WIDTH> g_endpoint_key{};
 
 void set_item(HWND dlg, int id, const std::string& text) { SetDlgItemText(dlg, id, text.c_str()); }
 
 void fill_location(HWND dlg) {
   const BYTE* l = g_db.location;
-  auto loc = [&](LocationField f) { return field_text(l, kLocationWidths, f); };
+  auto loc = [&](LocationField f) { return field_text(l, LOCATION_WIDTHS, f); };
   set_item(dlg, END_LOC_NAME, loc(LOC_FIRST) + " " + loc(LOC_LAST));
   set_item(dlg, END_LOC_ADDRESS, loc(LOC_ADDRESS));
   set_item(dlg, END_LOC_CITY, loc(LOC_CITY));
@@ -96,7 +55,7 @@ void fill_location(HWND dlg) {
 
 void fill_audit(HWND dlg) {
   const BYTE* a = g_db.audit;
-  auto au = [&](AuditField f) { return field_text(a, kAuditWidths, f); };
+  auto au = [&](AuditField f) { return field_text(a, AUDIT_WIDTHS, f); };
   set_item(dlg, END_AUDIT_TIME, au(AUDIT_TIME));
   set_item(dlg, END_CPU_TYPE, au(CPU_TYPE));
   set_item(dlg, END_CPU_SPEED, au(CPU_SPEED) + " Mhz");
@@ -128,11 +87,14 @@ struct Listing {
   const char* second_label;
 };
 constexpr Listing kListings[] = {
-    {"DOS_CONFIG_DLG", DOS_AUTOEXEC_LIST, 0, "Listing of 'AUTOEXEC.BAT'", DOS_CONFIG_LIST, 1000,
+    {"DOS_CONFIG_DLG", DOS_AUTOEXEC_LIST, line_key(AUTOEXEC_LINE), "Listing of 'AUTOEXEC.BAT'", DOS_CONFIG_LIST,
+     line_key(CONFIG_LINE),
      "Listing of 'CONFIG.SYS'"},
-    {"WIN_CONFIG_DLG", WIN_WININI_LIST, 2000, "Listing of 'WIN.INI'", WIN_SYSTEMINI_LIST, 3000,
+    {"WIN_CONFIG_DLG", WIN_WININI_LIST, line_key(WININI_LINE), "Listing of 'WIN.INI'", WIN_SYSTEMINI_LIST,
+     line_key(SYSTEMINI_LINE),
      "Listing of 'SYSTEM.INI'"},
-    {"NET_CONFIG_DLG", NET_SHELLCFG_LIST, 4000, "Listing of 'SHELL.CFG'", NET_NETCFG_LIST, 5000,
+    {"NET_CONFIG_DLG", NET_SHELLCFG_LIST, line_key(SHELLCFG_LINE), "Listing of 'SHELL.CFG'", NET_NETCFG_LIST,
+     line_key(NETCFG_LINE),
      "Listing of 'NET.CFG'"},
 };
 
@@ -146,9 +108,9 @@ void fill_lines(HWND list, int32_t key_field) {
     do {
       if (RECREAD(g_db.line, g_db.task, VISTA_CURRENT_DATABASE) != S_OKAY) break;
       const char* mac = reinterpret_cast<const char*>(g_db.line);
-      if (strncmp(mac, g_endpoint_key.data(), kMacWidth) != 0) break;
-      const char* at = reinterpret_cast<const char*>(g_db.line + kLineTextOffset);
-      std::string text(at, strnlen(at, kLineTextWidth));
+      if (strncmp(mac, g_endpoint_key.data(), MAC_WIDTH) != 0) break;
+      const char* at = reinterpret_cast<const char*>(g_db.line + LINE_TEXT_OFFSET);
+      std::string text(at, strnlen(at, LINE_WIDTHS[LINE_TEXT]));
       while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
       SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
       ++added;
@@ -193,12 +155,12 @@ BOOL endpoint_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
       try {
-        if (!find_and_read(kAuditKey, g_endpoint_key.data(), g_db.audit)) {
+        if (!find_and_read(AUDIT_KEY, g_endpoint_key.data(), g_db.audit)) {
           status_box(dlg, "Mib Record Not Found");
           EndDialog(dlg, 0);
           return TRUE;
         }
-        if (find_and_read(kLocationKey, g_endpoint_key.data(), g_db.location)) fill_location(dlg);
+        if (find_and_read(LOCATION_KEY, g_endpoint_key.data(), g_db.location)) fill_location(dlg);
         else status_box(dlg, "Location Record Not Found For This Endpoint");
         fill_audit(dlg);
       } catch (...) {
@@ -224,12 +186,9 @@ extern "C" {
 
 int16_t OPENENDPOINTDB(void) {
   if (g_db.open) return 1;
-  char path[129] = {};
-  char name[43] = {};
-  GetPrivateProfileString("QuorvelDatabaseSection", "QJDB_PATH", "", path, sizeof path, "endkeep.ini");
-  GetPrivateProfileString("QuorvelDatabaseSection", "QJDB_NAME", "", name, sizeof name, "endkeep.ini");
-  if (!name[0]) return 0;
-  const std::string database = std::string(path) + name;
+  const auto db = read_database_name(GetPrivateProfileString, 127, 41);
+  if (!db) return 0;
+  const std::string database = db->joined();
   g_db = EndpointDb{};
   if (OPENTASK(g_db.task) != S_OKAY) return 0;
   g_db.task_open = true;
@@ -253,18 +212,18 @@ int16_t CLOSEENDPOINTDB(void) {
 }
 
 int16_t DOESENDPOINTEXIST(LPCSTR key) {
-  const auto k = key_buffer<kMacWidth>(key);
-  return find_and_read(kAuditKey, k.data(), g_db.audit) ? 1 : 0;
+  const auto k = key_buffer<MAC_WIDTH>(key);
+  return find_and_read(AUDIT_KEY, k.data(), g_db.audit) ? 1 : 0;
 }
 
 int16_t DOESSERVEREXIST(LPCSTR key) {
   if (!g_db.open) return 0;
-  auto k = key_buffer<kServerNameWidth>(key);
-  return KEYFIND(kServerKey, k.data(), g_db.task, VISTA_CURRENT_DATABASE) == S_OKAY ? 1 : 0;
+  auto k = key_buffer<SERVER_NAME_WIDTH>(key);
+  return KEYFIND(SERVER_KEY, k.data(), g_db.task, VISTA_CURRENT_DATABASE) == S_OKAY ? 1 : 0;
 }
 
 int16_t GETENDPOINT(HWND owner, LPCSTR key) {
-  g_endpoint_key = key_buffer<kMacWidth>(key);
+  g_endpoint_key = key_buffer<MAC_WIDTH>(key);
   DialogBox(win_module_instance, "END_DLG", owner, endpoint_proc);
   return 1;
 }
