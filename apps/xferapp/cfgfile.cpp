@@ -4,6 +4,7 @@
 #include "cfgfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace xferapp {
@@ -347,6 +348,46 @@ ReadLine read_line(std::string_view chunk, size_t& pos, bool station_form, const
   pos = end;
   const std::string_view body = chunk.substr(hash + 1, end - hash - 1);
   return station_form ? read_station(r, body, text) : read_key(r, body, text);
+}
+
+std::optional<std::string> log_path(std::string_view config_path) {
+  const auto upper = [](std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+  };
+  const size_t separator = config_path.find_last_of("\\/:");
+  const size_t name_start = separator == std::string_view::npos ? 0 : separator + 1;
+  const size_t dot = config_path.rfind('.');
+  const size_t stem_end = dot != std::string_view::npos && dot >= name_start ? dot : config_path.size();
+  std::string path = upper(config_path.substr(0, stem_end)) + ".LOG";
+  if (path == upper(config_path)) return std::nullopt;  // creating it anew would empty the configuration
+  return path;
+}
+
+std::string log_entry(std::string_view message, std::string_view line) {
+  std::string entry(message);
+  entry += '\n';
+  entry += line;
+  entry += "\r\n";
+  return entry;
+}
+
+std::string missing_text_message(int text_id) { return "Out of memory " + std::to_string(text_id); }
+
+FailedAddresses::FailedAddresses() { clear(); }
+
+void FailedAddresses::add(std::string_view mac_text) {
+  ++m_count;
+  if (m_text.size() + mac_text.size() + 2 < FAILED_ADDRESSES_ROOM) {
+    m_text += mac_text;
+    m_text += "\r\n";
+  }
+}
+
+void FailedAddresses::clear() {
+  m_text = "Failed to set the following addresses:\r\n";
+  m_count = 0;
 }
 
 }  // namespace xferapp

@@ -134,4 +134,33 @@ struct ReadLine {
 // End: no '#' left. Damaged: the line does not hold what its form needs.
 ReadLine read_line(std::string_view chunk, size_t& pos, bool station_form, const AddressText& text);
 
+// ---- Error log and failed station addresses ---------------------------------------------------
+
+// The download's error log beside a configuration file: the same path, its extension (or, without
+// one, a new one) "LOG", all in upper case. nullopt when that is the configuration file itself.
+std::optional<std::string> log_path(std::string_view config_path);
+// One entry: the message, a line feed, the offending line (or the step's own message), CR LF.
+std::string log_entry(std::string_view message, std::string_view line);
+// The message of an entry whose text could not be loaded.
+std::string missing_text_message(int text_id);
+
+inline constexpr size_t FAILED_ADDRESSES_ROOM = 4572;  // bytes of the list, with its zero
+inline constexpr size_t FAILED_ADDRESSES_SHOWN_MAX = 10;  // more go to a file
+inline constexpr const char* FAILED_ADDRESSES_FILE = "\\addr_err.txt";
+
+// The stations whose names the device refused: a heading, then one MAC text and CR LF each, in a
+// list of at most FAILED_ADDRESSES_ROOM bytes; what does not fit is counted but not listed.
+class FailedAddresses {
+ public:
+  FailedAddresses();
+  void add(std::string_view mac_text);
+  void clear();
+  size_t count() const { return m_count; }
+  const std::string& text() const { return m_text; }
+
+ private:
+  std::string m_text;
+  size_t m_count = 0;
+};
+
 }  // namespace xferapp

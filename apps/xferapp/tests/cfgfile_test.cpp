@@ -421,3 +421,45 @@ TEST_F(CfgFileTest, KeyWordsOfObjectInstances) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CfgFileLog, TheLogLiesBesideTheFileInUpperCase) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"C:\\OV\\DATA\\hub3.krm", "C:\\OV\\DATA\\HUB3.LOG"},
+      {"C:\\OV\\DATA\\ring.VSK", "C:\\OV\\DATA\\RING.LOG"},
+      {"C:\\OV\\DATA\\hub.v1.osk", "C:\\OV\\DATA\\HUB.V1.LOG"},
+      {"C:\\OV\\DATA.D\\hub", "C:\\OV\\DATA.D\\HUB.LOG"},  // a dot in a directory is no extension
+      {"a:x", "A:X.LOG"},
+      // The log of a file named .LOG would be the file itself, emptied.
+      {"C:\\OV\\DATA\\saved.log", std::nullopt},
+      {"C:\\OV\\DATA\\SAVED.LOG", std::nullopt},
+  };
+  for (const auto& [config, log] : cases) EXPECT_EQ(xferapp::log_path(config), log) << config;
+}
+
+TEST(CfgFileLog, EntriesAndTheFailedAddressList) {
+  EXPECT_EQ(xferapp::log_entry("Incorrect data in config file", "X#3,1,2,#TYPE_INT,4,DATA=$1$"),
+            "Incorrect data in config file\nX#3,1,2,#TYPE_INT,4,DATA=$1$\r\n");
+  EXPECT_EQ(xferapp::missing_text_message(1221), "Out of memory 1221");
+
+  xferapp::FailedAddresses failed;
+  const std::string heading = "Failed to set the following addresses:\r\n";
+  EXPECT_EQ(failed.text(), heading);
+  EXPECT_EQ(failed.count(), 0u);
+  failed.add("02-00-00-01-02-03");
+  failed.add("10-00-5A-AB-CD-EF");
+  EXPECT_EQ(failed.text(), heading + "02-00-00-01-02-03\r\n10-00-5A-AB-CD-EF\r\n");
+  EXPECT_EQ(failed.count(), 2u);
+  // A long run of refusals fills the list to its room and no further; every one is counted.
+  for (int i = 0; i < 400; ++i) failed.add("02-00-00-01-02-03");
+  EXPECT_EQ(failed.count(), 402u);
+  EXPECT_LT(failed.text().size(), xferapp::FAILED_ADDRESSES_ROOM);
+  EXPECT_GT(failed.text().size() + 19, xferapp::FAILED_ADDRESSES_ROOM - 1);
+  EXPECT_EQ(failed.text().substr(failed.text().size() - 2), "\r\n");
+  failed.clear();
+  EXPECT_EQ(failed.text(), heading);
+  EXPECT_EQ(failed.count(), 0u);
+}
+
+}  // namespace
