@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "handylib.h"
 #include "settings.h"
@@ -63,9 +64,13 @@ int16_t GETLIBSTRING(LPCSTR library, WORD id, LPSTR buffer, int16_t size) {
   if (!library || !buffer || size <= 0) return 0;
   HINSTANCE h = LoadLibrary(library);
   if (h < 32) return 0;
-  const int n = LoadString(h, id, buffer, size);
+  // Loaded aside: LoadString empties its buffer on a miss, and a miss leaves the caller's text.
+  std::string text(static_cast<size_t>(size), '\0');
+  const int n = LoadString(h, id, text.data(), size);
   FreeLibrary(h);
-  return n > 0 ? 1 : 0;
+  if (n <= 0) return 0;
+  std::memcpy(buffer, text.data(), static_cast<size_t>(n) + 1);
+  return 1;
 }
 
 void LOADKIBDEVNAMELIBS(void) {

@@ -102,6 +102,13 @@ TEST_F(HandyLibTest, GetLibStringLoadsAndReleasesTheLibrary) {
   EXPECT_EQ(HL(GETLIBSTRING)("utiltestres.dll", 999, buf, sizeof buf), 0);
   EXPECT_EQ(HL(GETLIBSTRING)("NOSUCHLIB.DLL", 100, buf, sizeof buf), 0);
   EXPECT_EQ(GetModuleHandle("UTILTESTRES"), 0);
+  // A miss leaves the caller's text, also for an id beside the library's strings (103 shares their
+  // block of sixteen, 999 has none).
+  for (WORD missing : {103, 999}) {
+    char fallback[16] = "Unknown";
+    EXPECT_EQ(HL(GETLIBSTRING)("utiltestres.dll", missing, fallback, sizeof fallback), 0);
+    EXPECT_STREQ(fallback, "Unknown") << missing;
+  }
 }
 
 TEST_F(HandyLibTest, ReqTableIndexesByIdWithTheZeroEntryAsFallback) {
