@@ -189,6 +189,7 @@ TEST_F(FinderAlone, TheRunShortensBackgroundIntervalLogsAndAppendsToItsDatabase)
   f->start(cmdline("10.1.4.1", "10.1.4.20"));
   ASSERT_TRUE(f->run_until([&] { return !finder_test::reports().empty(); }, 60000));
   EXPECT_EQ(platform("BackgroundInterval"), "2") << "during the run";
+  EXPECT_TRUE(IsIconic(f->window())) << "the window stays minimised";
   ASSERT_TRUE(f->run_until([&] { return f->ended(); }, 120000));
   EXPECT_EQ(platform("BackgroundInterval"), "5") << "restored at the end";
   EXPECT_TRUE(std::filesystem::exists(s->host("c/fdv/fdvdb.dbd")) || !std::filesystem::is_empty(s->host("c/fdv")));
