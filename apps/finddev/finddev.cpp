@@ -298,6 +298,8 @@ bool FINDDEV::start(STRARGS& args) {
 
   platform_ini_path(m_platform_ini);
   if (!m_platform_ini[0]) return fail(FINDDEV_ERR_MIB, 70, "Invalid WIN.INI private profile indirection");
+  // Read before any other check: the value is written back at exit, however the run ends.
+  m_saved_interval = static_cast<int16_t>(background_interval(m_platform_ini));
   GetPrivateProfileString("OpenView", "DefaultDataPath", "", m_data_path, sizeof m_data_path, m_platform_ini);
   if (!m_data_path[0]) return fail(FINDDEV_ERR_MIB, 70, "Invalid MIB Database path");
   with_backslash(m_data_path);
@@ -311,7 +313,6 @@ bool FINDDEV::start(STRARGS& args) {
     m_drive = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(m_db_path[0])) - 'A' + 1);
   else
     _dos_getdrive(&m_drive);
-  m_saved_interval = static_cast<int16_t>(background_interval(m_platform_ini));
 
   const size_t community_length = std::strlen(community);
   if (!addresses || community_length < 1 || community_length > COMMUNITY)
@@ -564,8 +565,8 @@ void FINDDEV::database_error(int code, const char* text) {
 LRESULT FINDDEV::WNDPROC(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
-      if (wp != 1 || m_busy) return 0;
-      timer_step();
+      if (wp != 1) return 0;
+      if (!m_busy) timer_step();
       if (m_stop) post_self(FINDDEV_MSG_STOP, 0, 0);
       return 0;
     case WM_DESTROY:

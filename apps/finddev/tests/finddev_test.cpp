@@ -321,6 +321,7 @@ TEST_F(FinderAlone, StartFailuresEndTheProgram) {
         EXPECT_EQ(net_test::boxes(), std::vector<std::string>{std::string("Discover Error|") + c.box});
       }
       EXPECT_TRUE(Finder::of(FINDDEV_MSG_DONE).empty());
+      EXPECT_EQ(platform("BackgroundInterval"), "5") << "a failed start leaves the platform's interval as it was";
       WriteProfileString("OpenView", "OViniString", platform_ini);
       WritePrivateProfileString("OpenView", "DefaultDataPath", data_path, "C:\\OV\\OVWIN.INI");
       Finder::setting("Database", "DbPath", "C:\\FDV");
