@@ -239,6 +239,27 @@ TEST_F(FinderAlone, WithoutAParentWindowEveryReportIsABox) {
   EXPECT_TRUE(finder_test::reports().empty());
 }
 
+// The interface holds communities of 31 characters: a 32-character one passes the command line, and
+// every probe is refused and reported, then the run ends as usual.
+TEST_F(FinderAlone, RefusedProbesAreReportedOneByOne) {
+  const std::string community(32, 'c');
+  ASSERT_TRUE(f->run(cmdline("10.1.9.1", "10.1.9.3", community)));
+  const auto errors = Finder::of(FINDDEV_MSG_ERROR);
+  ASSERT_EQ(errors.size(), 3u);
+  for (const auto& e : errors) {
+    EXPECT_EQ(e.wp, 6u);
+    EXPECT_EQ(e.lp, 20509) << "the interface's status";
+  }
+  EXPECT_EQ(finder_test::reports().back().msg, FINDDEV_MSG_DONE);
+  EXPECT_TRUE(asked().empty());
+
+  win::msgbox_clear();
+  ASSERT_TRUE(f->run("0 10.1.9.1 10.1.9.2 " + community));
+  EXPECT_EQ(net_test::boxes(), (std::vector<std::string>{"Discover Error|Communication SNMPIF/NETCORE Error 501D",
+                                                         "Discover Error|Communication SNMPIF/NETCORE Error 501D",
+                                                         "Discover Devices|Discovery complete!"}));
+}
+
 // A small disk of its own for the discover database (needs root to mount it).
 TEST_F(FinderAlone, LittleFreeDiskSpaceStopsTheRun) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
