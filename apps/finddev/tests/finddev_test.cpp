@@ -215,16 +215,33 @@ TEST_F(FinderAlone, TheRunShortensBackgroundIntervalLogsAndAppendsToItsDatabase)
   EXPECT_EQ(platform("BackgroundInterval"), "3");
 }
 
+// A stop waits for the outstanding probes, but for no more than 16 stop messages, one a second.
 TEST_F(FinderAlone, AStopEndsTheRunWithoutDone) {
-  f->start(cmdline("10.1.5.1", "10.1.5.200"));
-  ASSERT_TRUE(f->run_until([&] { return !asked().empty(); }, 60000));
-  const HWND w = f->window();
-  ASSERT_NE(w, 0);
-  PostMessage(w, FINDDEV_MSG_STOP, 0, 0);
-  ASSERT_TRUE(f->run_until([&] { return f->ended(); }, 120000));
-  EXPECT_TRUE(Finder::of(FINDDEV_MSG_DONE).empty());
-  EXPECT_LE(asked().size(), 16u) << "no probe after the stop";
-  EXPECT_EQ(platform("BackgroundInterval"), "5");
+  struct Case {
+    const char* retries;
+    DWORD at_least, at_most;  // session milliseconds from the stop to the end
+  } cases[] = {
+      {"2", 0, 15000},       // the probes end after their two tries
+      {"60", 15000, 18000},  // they would take minutes: the sixteenth stop ends the run
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("tries ") + c.retries);
+    Finder::setting("LAN", "DeviceRetries", c.retries);
+    s->segment().clear_capture();
+    finder_test::reports().clear();
+    f->start(cmdline("10.1.5.1", "10.1.5.200"));
+    ASSERT_TRUE(f->run_until([&] { return !asked().empty(); }, 60000));
+    const HWND w = f->window();
+    ASSERT_NE(w, 0);
+    PostMessage(w, FINDDEV_MSG_STOP, 0, 0);
+    const DWORD stopped = win::clock_now();
+    ASSERT_TRUE(f->run_until([&] { return f->ended(); }, 120000));
+    EXPECT_GE(win::clock_now() - stopped, c.at_least);
+    EXPECT_LE(win::clock_now() - stopped, c.at_most);
+    EXPECT_TRUE(Finder::of(FINDDEV_MSG_DONE).empty());
+    EXPECT_EQ(asked().size(), 16u) << "no probe after the stop";
+    EXPECT_EQ(platform("BackgroundInterval"), "5");
+  }
 }
 
 TEST_F(FinderAlone, WithoutAParentWindowEveryReportIsABox) {
