@@ -255,6 +255,7 @@ void FINDDEV::log(const char* format, ...) {
 }
 
 void FINDDEV::report_error(WPARAM category, LPARAM detail, const char* text) {
+  if (m_fatal) return;  // a fatal database error was the one report
   if (parent_alive())
     SendMessage(m_parent, FINDDEV_MSG_ERROR, category, detail);
   else if (text)
@@ -548,6 +549,8 @@ void FINDDEV::own_message(UINT msg, WPARAM slot, LPARAM address) {
   free_slot(static_cast<int>(slot));
 }
 
+// The library calls this from inside one of its calls, so a fatal error only marks the run and posts
+// the stop that ends it: the databases are closed when the window goes, after the call has returned.
 void FINDDEV::database_error(int code, const char* text) {
   if (m_fatal) post_self(FINDDEV_MSG_STOP, 0, 0);
   if (code == -35 || code == -13 || code == -4) return;
@@ -557,8 +560,9 @@ void FINDDEV::database_error(int code, const char* text) {
   if (code <= -900 && code >= -923 && code != -911 && code != -913 && code != -918 && !m_fatal) {
     report_error(FINDDEV_ERR_DATABASE, -code, nullptr);
     m_fatal = true;
-    close_databases();
-    end_run();
+    if (m_timer) KillTimer(m_hwnd, 1);
+    m_timer = false;
+    post_self(FINDDEV_MSG_STOP, 0, 0);
   }
 }
 
@@ -584,7 +588,7 @@ LRESULT FINDDEV::WNDPROC(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == FINDDEV_MSG_STOP) {
     m_stop = 1;
     ++m_stops;
-    if (m_outstanding == 0 || m_stops >= FINDDEV_MAX_PROBES) end_run();
+    if (m_outstanding == 0 || m_stops >= FINDDEV_MAX_PROBES || m_fatal) end_run();
   } else if (msg == FINDDEV_MSG_ANSWERED || msg == FINDDEV_MSG_FAILED || msg == FINDDEV_MSG_SILENT) {
     own_message(msg, wp, lp);
   } else {

@@ -277,6 +277,26 @@ TEST_F(FinderAlone, RefusedProbesAreReportedOneByOne) {
                                                          "Discover Devices|Discovery complete!"}));
 }
 
+// A database the library cannot read is fatal: the error box, one report to the parent, the end.
+TEST_F(FinderAlone, AFatalDatabaseErrorEndsTheRun) {
+  win::test::write_file(s->host("c/fdv/broken.dbd"), "not a dictionary");
+  Finder::setting("Database", "dbName", "BROKEN");
+  ASSERT_TRUE(f->run(cmdline("10.1.10.1", "10.1.10.5")));
+  const auto errors = Finder::of(FINDDEV_MSG_ERROR);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].wp, 5u);
+  EXPECT_GE(errors[0].lp, 900);
+  EXPECT_LE(errors[0].lp, 923);
+  // The library's error comes first; DBWRAP then shows its own about the failed open.
+  const auto boxes = net_test::boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], "DBWRAP Error|First Open Failed\n");
+  EXPECT_EQ(boxes[0].rfind("FINDDEV Database Error|(-" + std::to_string(errors[0].lp) + ") ", 0), 0u) << boxes[0];
+  EXPECT_TRUE(Finder::of(FINDDEV_MSG_DONE).empty());
+  EXPECT_TRUE(asked().empty());
+  Finder::setting("Database", "dbName", nullptr);
+}
+
 // A small disk of its own for the discover database (needs root to mount it).
 TEST_F(FinderAlone, LittleFreeDiskSpaceStopsTheRun) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
