@@ -139,6 +139,7 @@ TEST_F(FinderAlone, RangesAreProbedInOrderSixteenAtATimeAndOneBlockAtATime) {
       {"10.1.1.250", "10.1.2.3", range("10.1.1.", 250, 255)},
       {"10.1.3.1", "10.1.3.40", range("10.1.3.", 1, 40)},
       {"10.255.255.254", "11.1.1.2", {"10.255.255.254", "10.255.255.255", "11.1.1.1", "11.1.1.2"}},
+      {"255.255.255.254", "1.1.1.1", {"255.255.255.254", "255.255.255.255", "1.1.1.1"}},
   };
   for (const auto& a : range("10.1.2.", 1, 3)) cases[1].expected.push_back(a);
   for (const Case& c : cases) {

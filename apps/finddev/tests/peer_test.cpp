@@ -39,7 +39,8 @@ class FinderPeer : public ::testing::Test {
       ASSERT_TRUE(run(ns.exec(std::string("ip addr add ") + a + "/16 dev " + device)));
       listen += std::string(listen.empty() ? "" : ",") + "udp:" + a + ":161";
     }
-    net_test::write_host_file(dir.path() + "/snmpd.conf", "rocommunity public default\nsysName peerhost\n");
+    net_test::write_host_file(dir.path() + "/snmpd.conf", "rocommunity public default\nview descr included .1.3.6.1.2.1.1.1\n"
+                             "rocommunity partial default -V descr\nsysName peerhost\n");
     agent.start(ns, "snmpd -f -C -c " + dir.path() + "/snmpd.conf -Lo " + listen);
     for (const char* a : AGENTS) {
       bool up = false;
@@ -84,6 +85,8 @@ TEST_F(FinderPeer, TheParentHearsOfEveryAnsweringAddressAndOfTheEnd) {
       {"10.79.0.252", "10.79.1.2", "public", {"10.79.0.254", "10.79.1.1"}},
       // A community the agent refuses gets no SNMP answer, but the addresses answered ARP.
       {"10.79.0.3", "10.79.0.8", "nobody", {"10.79.0.4", "10.79.0.7"}},
+      // A community that may not read sysObjectID gets an error answer: no device.
+      {"10.79.0.3", "10.79.0.8", "partial", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " to " + c.last + " as " + c.community);
