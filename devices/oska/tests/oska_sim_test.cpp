@@ -3,6 +3,7 @@
 // a mask that drops a board, and an agent that does not answer. Needs root and snmpsim.
 #include "oska_bench.h"
 #include "prompt_ids.h"
+#include "snmpif.h"
 
 namespace oska_test {
 namespace {
@@ -132,6 +133,51 @@ TEST_F(OskaSim, CollisionsShowEachPortsShareSinceThePreviousCycle) {
   EXPECT_EQ(GetWindowWord(w, OSKA_WW_MODE), OSKA_MODE_STATUS);
 }
 
+TEST_F(OskaSim, TheMenusGrayTheWindowsTheModuleLacks) {
+  ASSERT_TRUE(serve(three_boards()));
+  HWND w = open_status();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(cycle_done(w));
+  struct MenuCase {
+    const char* what;
+    int port;  // -1: the device menu of the "Whole OSKA" box; 0: the board cell
+    std::vector<UINT> grayed, active;
+  };
+  const MenuCase cases[] = {
+      {"port", 1, {OSKA_CMD_PORT_STATS, OSKA_CMD_PORT_TIMER, OSKA_CMD_PORT_GRAPH, OSKA_CMD_PORT_ALARMS},
+       {OSKA_CMD_PORT_ENABLE, OSKA_CMD_PORT_DISABLE}},
+      {"board", 0, {OSKA_CMD_BOARD_STATS, OSKA_CMD_BOARD_TIMER, OSKA_CMD_BOARD_SUMMARY, OSKA_CMD_BOARD_GRAPH, OSKA_CMD_BOARD_ALARMS},
+       {OSKA_CMD_BOARD_NAME}},
+      {"device", -1,
+       {OSKA_CMD_DEVICE_STATS, OSKA_CMD_DEVICE_TIMER, OSKA_CMD_DEVICE_SUMMARY, OSKA_CMD_DEVICE_GRAPH, OSKA_CMD_DEVICE_ALARMS,
+        OSKA_CMD_REDUNDANCY},
+       {OSKA_CMD_SYSTEM_GROUP, OSKA_CMD_RESET_COUNTERS, OSKA_CMD_RESTART}},
+  };
+  for (const MenuCase& c : cases) {
+    std::vector<UINT> grayed, active;
+    bool shown = false;
+    win::menu_push_script([&](HWND, HMENU menu) {
+      shown = true;
+      for (const auto* ids : {&c.grayed, &c.active})
+        for (UINT id : *ids) {
+          const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+          if (state != static_cast<UINT>(-1)) (state & MF_GRAYED ? grayed : active).push_back(id);
+        }
+      win::key_press(VK_ESCAPE);
+    });
+    if (c.port < 0) {
+      win::click_client(GetDlgItem(w, OSKA_C_WHOLE), 20, 8);
+      run_until([] { return false; }, 50);
+    } else {
+      click_cell(w, 0, c.port, -1);
+    }
+    EXPECT_TRUE(shown) << c.what;
+    EXPECT_EQ(grayed, c.grayed) << c.what;
+    EXPECT_EQ(active, c.active) << c.what;
+  }
+  EXPECT_TRUE(box_texts().empty()) << box_texts().front();
+}
+
 TEST_F(OskaSim, PortMenuDisablesAndEnablesAPortAndTheNextCycleShowsIt) {
   Repeater r = three_boards();
   r.boards[0].ports[9].writable = false;
@@ -139,18 +185,6 @@ TEST_F(OskaSim, PortMenuDisablesAndEnablesAPortAndTheNextCycleShowsIt) {
   HWND w = open_status();
   ASSERT_NE(w, 0);
   ASSERT_TRUE(cycle_done(w));
-  // Items of windows the module does not have are grayed; Enable and Disable are not.
-  std::vector<UINT> grayed, active;
-  win::menu_push_script([&](HWND, HMENU menu) {
-    for (UINT id : {OSKA_CMD_PORT_STATS, OSKA_CMD_PORT_TIMER, OSKA_CMD_PORT_GRAPH, OSKA_CMD_PORT_ALARMS,
-                    OSKA_CMD_PORT_ENABLE, OSKA_CMD_PORT_DISABLE})
-      (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED ? grayed : active).push_back(id);
-    win::key_press(VK_ESCAPE);
-  });
-  click_cell(w, 0, 1, -1);
-  EXPECT_EQ(grayed, (std::vector<UINT>{OSKA_CMD_PORT_STATS, OSKA_CMD_PORT_TIMER, OSKA_CMD_PORT_GRAPH, OSKA_CMD_PORT_ALARMS}));
-  EXPECT_EQ(active, (std::vector<UINT>{OSKA_CMD_PORT_ENABLE, OSKA_CMD_PORT_DISABLE}));
-
   click_cell(w, 0, 1, OSKA_CMD_PORT_DISABLE);
   EXPECT_EQ(GetWindowWord(w, OSKA_WB_SELBOARD), 1 | 1 << 8) << "board 1, port 1";
   ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.4.1.3.1.1") == "1"; }, 20000)) << sim_get("1.2.2.4.1.3.1.1");
@@ -222,6 +256,51 @@ TEST_F(OskaSim, AClearedMaskBitDropsThatBoardsPictureAndKeepsItsLabel) {
   EXPECT_TRUE(cycle_done(w));
   EXPECT_EQ(pic(w, 2, SLOTVIEW_CMD_GETBOARDNUM), 3);
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
+}
+
+// A stand-in for a waiting dialog: it counts the IDCANCEL commands it gets.
+int g_cancels = 0;
+LRESULT CALLBACK waiting_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) ++g_cancels;
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(OskaSim, ASetsFailureLeavesThePollCycleAloneAndClosesTheWaitingDialog) {
+  ASSERT_TRUE(serve(three_boards()));
+  HWND w = open_status();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(cycle_done(w));
+  // The module's waiting-dialog procedure registers its dialog with the status window.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = waiting_proc;
+  wc.lpszClassName = "OskaWaiting";
+  RegisterClass(&wc);
+  HWND dlg = CreateWindow("OskaWaiting", "Waiting", WS_POPUP, 0, 0, 10, 10, w, 0, 0, nullptr);
+  ASSERT_NE(dlg, 0);
+  g_cancels = 0;
+  s->proc<decltype(&OSKAWAITINGDLGPROC)>("OSKA", "OSKAWAITINGDLGPROC")(dlg, WM_INITDIALOG, 0, 0);
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_WAITING), dlg);
+
+  // A poll on its way when a SET goes unanswered: the poll still counts and runs on.
+  ASSERT_TRUE(run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) != OSKA_POLL_IDLE; }, 30000));
+  const WORD polling = GetWindowWord(w, OSKA_WW_POLL);
+  ASSERT_EQ(GetWindowWord(w, OSKA_WW_OUTSTANDING), 1);
+  SendMessage(w, SNMPIF_MSG_NORESPONSE, OSKA_T_PORTADMIN, 0);
+  EXPECT_EQ(g_cancels, 1);
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_WAITING), 0);
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_POLL), polling);
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_OUTSTANDING), 1);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Device not responding."});
+  ASSERT_TRUE(run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) == OSKA_POLL_IDLE; }, 30000));
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_OUTSTANDING), 0);
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_ERROR), 0) << "the poll's good replies re-arm the box";
+
+  // A refused SET closes the registered dialog too and shows its own box.
+  s->proc<decltype(&OSKAWAITINGDLGPROC)>("OSKA", "OSKAWAITINGDLGPROC")(dlg, WM_INITDIALOG, 0, 0);
+  SendMessage(w, SNMPIF_MSG_SETFAILED, OSKA_T_RESTART, 4);
+  EXPECT_EQ(g_cancels, 2);
+  EXPECT_EQ(box_texts().back(), "Set Failed.");
+  EXPECT_TRUE(cycle_done(w));
 }
 
 TEST_F(OskaSim, ASilentDeviceGivesOneBoxUntilItAnswers) {
