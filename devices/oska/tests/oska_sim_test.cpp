@@ -285,6 +285,9 @@ TEST_F(OskaSim, ASetsFailureLeavesThePollCycleAloneAndClosesTheWaitingDialog) {
   ASSERT_TRUE(run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) != OSKA_POLL_IDLE; }, 30000));
   const WORD polling = GetWindowWord(w, OSKA_WW_POLL);
   ASSERT_EQ(GetWindowWord(w, OSKA_WW_OUTSTANDING), 1);
+  SendMessage(w, WM_TIMER, 0, 0);
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_POLL), polling) << "a tick while a request is out sends nothing";
+  EXPECT_EQ(GetWindowWord(w, OSKA_WW_OUTSTANDING), 1);
   SendMessage(w, SNMPIF_MSG_NORESPONSE, OSKA_T_PORTADMIN, 0);
   EXPECT_EQ(g_cancels, 1);
   EXPECT_EQ(GetWindowWord(w, OSKA_WW_WAITING), 0);
@@ -301,6 +304,22 @@ TEST_F(OskaSim, ASetsFailureLeavesThePollCycleAloneAndClosesTheWaitingDialog) {
   EXPECT_EQ(g_cancels, 2);
   EXPECT_EQ(box_texts().back(), "Set Failed.");
   EXPECT_TRUE(cycle_done(w));
+}
+
+TEST_F(OskaSim, TheEntryRefusesAnAddressTheTitleStripRefusesAndLeavesNoWindow) {
+  const auto create = s->proc<decltype(&OSKASTATUS_CREATE)>("OSKA", "OSKASTATUS_CREATE");
+  const DWORD zero = 0, ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
+  struct Case {
+    const char* what;
+    const DWORD* ip;
+    const char* community;
+  };
+  for (const Case& c : {Case{"zero address", &zero, COMMUNITY}, Case{"no address", nullptr, COMMUNITY},
+                        Case{"no community", &ip, nullptr}}) {
+    EXPECT_EQ(create(0, owner, 10, 10, c.ip, c.community), 0) << c.what;
+    EXPECT_EQ(FindWindow(OSKA_STATUS_CLASS, nullptr), 0) << c.what;
+  }
+  EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 }
 
 TEST_F(OskaSim, ASilentDeviceGivesOneBoxUntilItAnswers) {
