@@ -74,7 +74,8 @@ void take_board(HWND h, const BYTE* values) {
   with_board(h, index + 1, [&](BoardRecord r) { r.set_name(values + board_reply::NAME, OSKA_BOARD_NAME); });
   HWND pic = picture(h, index);
   to_picture(pic, SLOTVIEW_CMD_SETBOARDNUM, static_cast<WORD>(i32(values, board_reply::NUMBER)));
-  if (pic && ports >= 0 && ports < 100 && to_picture(pic, SLOTVIEW_CMD_GETNUMPORTS, 0) != ports)
+  // A board that reports no ports keeps its picture's ports until it reports some.
+  if (pic && ports > 0 && ports < 100 && to_picture(pic, SLOTVIEW_CMD_GETNUMPORTS, 0) != ports)
     to_picture(pic, SLOTVIEW_CMD_SETNUMPORTS, static_cast<WORD>(ports));
   // A board the new mask leaves out has no picture to ask ports for.
   if (ports > 0 && pic) {

@@ -103,6 +103,11 @@ TEST_F(OskaSim, AnOddPortCountEndsWithItsLastPortAndABoardOfNoPortsKeepsAnEmptyP
   EXPECT_EQ(pic(w, 1, SLOTVIEW_CMD_GETNUMPORTS), 0);
   EXPECT_EQ(board_name(w, 2), "Empty");
   EXPECT_EQ(GetDlgItem(w, 2), 0) << "board 3 is not in the mask";
+  // A board that comes to report no ports is asked no ports and keeps its picture's.
+  ASSERT_TRUE(sim_set("1.2.2.3.1.4.1", "i 0"));
+  ASSERT_TRUE(cycle_done(w));
+  ASSERT_TRUE(cycle_done(w));
+  EXPECT_EQ(states(w, 0), expected);
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 }
 

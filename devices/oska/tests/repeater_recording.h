@@ -1,7 +1,7 @@
 // A recorded Ethernet repeater for snmpsim, written from a table: the device group, the board mask and
 // counters, up to three boards with their ports (states and counters), and a small system group for
-// the title strip. The port administrative states, the board names, the mask and the restart and
-// reset objects carry the writecache variation, so SETs change what the agent serves.
+// the title strip. The port administrative states, the board names and port counts, the mask and the
+// restart and reset objects carry the writecache variation, so SETs change what the agent serves.
 #pragma once
 
 #include <array>
@@ -74,7 +74,7 @@ inline std::string recording(const Repeater& r) {
     add("1.2.2.3.1.1" + x, "2|" + std::to_string(board.number));
     add("1.2.2.3.1.2" + x, "4:writecache|value=" + board.name);
     add("1.2.2.3.1.3" + x, "2|" + std::to_string(board.type));
-    add("1.2.2.3.1.4" + x, "2|" + n(static_cast<unsigned>(board.ports.size())));
+    add("1.2.2.3.1.4" + x, "2:writecache|value=" + n(static_cast<unsigned>(board.ports.size())));
     for (size_t i = 0; i < board.ports.size(); ++i) {
       const Port& p = board.ports[i];
       const std::string y = x + "." + n(static_cast<unsigned>(i + 1));
