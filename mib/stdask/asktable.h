@@ -1,5 +1,6 @@
-// The readable table of the standard MIB request templates (templates.table), read into plain records,
-// and a template's words in the request-template resource layout. Host code only.
+// The readable table of request templates (the standard MIB's templates.table and the device modules'
+// own), read into plain records, and a template's words in the request-template resource layout.
+// Host code only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct Variable {
 
 struct Template {
   uint16_t id = 0;
+  std::vector<long> prefix = MIB2_PREFIX;
   std::vector<Variable> variables;
 };
 
@@ -49,17 +51,25 @@ inline bool parse_oid(const std::string& text, Variable& v) {
   return !v.suffix.empty();
 }
 
-// Reads the table; on a malformed line, nullopt and the line's number in `bad_line`.
+// Reads the table; on a malformed line, nullopt and the line's number in `bad_line`. A line
+// "prefix OID" sets the prefix of the templates after it (mib-2 until then).
 inline std::optional<std::vector<Template>> read_table(std::istream& in, int* bad_line = nullptr) {
   std::vector<Template> out;
+  std::vector<long> prefix = MIB2_PREFIX;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     std::istringstream words(line);
     std::string first;
     if (!(words >> first) || first[0] == '#') continue;
     bool ok = true;
-    if (first == "template") {
+    if (first == "prefix") {
+      Variable v;
+      std::string oid;
+      ok = static_cast<bool>(words >> oid) && parse_oid(oid, v) && v.instances.empty();
+      if (ok) prefix = v.suffix;
+    } else if (first == "template") {
       Template t;
+      t.prefix = prefix;
       long id = 0;
       ok = static_cast<bool>(words >> id) && id > 0 && id < 65536;
       t.id = static_cast<uint16_t>(id);
@@ -93,8 +103,8 @@ inline std::optional<std::vector<Template>> read_table_file(const std::string& p
 // with instance places), the suffix, type, size and, with instance places, their count and positions
 // counted from the end. `mib1` leaves out the variables MIB-I lacks.
 inline std::vector<long> words_of(const Template& t, bool mib1) {
-  std::vector<long> w = {static_cast<long>(MIB2_PREFIX.size())};
-  w.insert(w.end(), MIB2_PREFIX.begin(), MIB2_PREFIX.end());
+  std::vector<long> w = {static_cast<long>(t.prefix.size())};
+  w.insert(w.end(), t.prefix.begin(), t.prefix.end());
   const size_t count_at = w.size();
   w.push_back(0);
   for (const Variable& v : t.variables) {

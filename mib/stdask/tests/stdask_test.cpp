@@ -111,6 +111,16 @@ TEST_F(StdaskTest, TheMibOneBuildLeavesOutTheTrailingMibTwoColumns) {
   }
 }
 
+TEST(TemplateTable, APrefixLineHoldsForTheTemplatesAfterIt) {
+  std::istringstream in("template 1\n1.3.0 int 4\nprefix 1.3.6.1.4.1.52\ntemplate 2\n1.1.0 int 4\ntemplate 3\n2.$1 int 4\n");
+  auto t = stdask::read_table(in);
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->size(), 3u);
+  EXPECT_EQ(stdask::words_of((*t)[0], false), (std::vector<long>{6, 1, 3, 6, 1, 2, 1, 1, 3, 1, 3, 0, 0, 4}));
+  EXPECT_EQ(stdask::words_of((*t)[1], false), (std::vector<long>{7, 1, 3, 6, 1, 4, 1, 52, 1, 3, 1, 1, 0, 0, 4}));
+  EXPECT_EQ(stdask::words_of((*t)[2], false), (std::vector<long>{7, 1, 3, 6, 1, 4, 1, 52, 1, -2, 2, 1, 0, 4, 1, -1}));
+}
+
 TEST(TemplateTable, InstancePlacesBecomeNegativeSuffixesWithTheirPositions) {
   std::istringstream in("template 7\n2.2.1.2.$0 octets 45\n1.3.0 ticks 4 ii\n");
   auto t = stdask::read_table(in);
@@ -128,7 +138,9 @@ TEST(TemplateTable, InstancePlacesBecomeNegativeSuffixesWithTheirPositions) {
                        Case{"empty sub-identifier", "template 1\n1..3 int 4\n", 2},
                        Case{"bad flag", "template 1\n1.3.0 int 4 iii\n", 2},
                        Case{"no size", "template 1\n# x\n1.3.0 int\n", 3},
-                       Case{"id out of range", "template 70000\n", 1}}) {
+                       Case{"id out of range", "template 70000\n", 1},
+                       Case{"prefix with an instance place", "prefix 1.3.$0\n", 1},
+                       Case{"prefix without an OID", "template 1\nprefix\n", 2}}) {
     std::istringstream bad(c.text);
     int line = 0;
     EXPECT_FALSE(stdask::read_table(bad, &line)) << c.what;

@@ -20,7 +20,7 @@ class MapHostPeerBench : public MapHostTest {
       : ns(agent_conf), m_ini(std::move(ini)), m_objects(std::move(objects)) {}
 
   void SetUp() override {
-    if (const std::string why = peer_agent::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = skip_why(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(ns.made());
     start(true, m_ini, [&] {
       win::test::write_file(host("machine.ini"), "[nic]\nkind=3c503\nmac=02:00:4C:00:00:01\nbase=0x300\nirq=3\n"
@@ -31,9 +31,11 @@ class MapHostPeerBench : public MapHostTest {
                                                         "DefaultDataPath=C:\\OV\\DATA\n");
     }, m_objects);
     ASSERT_TRUE(watch.attach()) << "the stack did not open " << device;
-    ASSERT_TRUE(ns.adopt(device)) << "the stack did not open " << device;
-    ASSERT_TRUE(ns.start_agent()) << "snmpd did not answer in the namespace";
+    ASSERT_TRUE(start_peer()) << "the agent did not answer in the namespace on " << device;
   }
+  // Why the bench cannot run here (empty: it can), and how its agent comes up on the TAP device.
+  virtual std::string skip_why() const { return peer_agent::skip_reason(); }
+  virtual bool start_peer() { return ns.adopt(device) && ns.start_agent(); }
   // Frames from the TAP device need real time to come in: the clock stands still while a request is
   // on its way, then moves 10 ms a step.
   template <typename Done>

@@ -1,0 +1,143 @@
+// OSKA's status window against snmpsim serving a recorded repeater in a namespace, over the whole
+// road (TAP, the stack, SNMPIF), on the MIB windows' bench; helpers that read the board pictures,
+// the window's words and what snmpget reads from the agent. Needs root and snmpsim.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <win16/input.h>
+#include <win16/user_script.h>
+
+#include "oska.h"
+#include "mib_peer.h"
+#include "repeater_recording.h"
+#include "slotview.h"
+
+namespace oska_test {
+
+class OskaSim : public mib_test::MibPeer {
+ protected:
+  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
+  bool start_peer() override { return sim.adopt(device); }
+
+  void SetUp() override {
+    MibPeer::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_GE(s->load("OSKA"), 32);
+  }
+  void TearDown() override {
+    while (HWND w = FindWindow(OSKA_STATUS_CLASS, nullptr)) DestroyWindow(w);
+    win::menu_scripts_clear();
+    win::dialog_scripts_clear();
+    MibPeer::TearDown();
+  }
+
+  // snmpsim serving the repeater; true once it answers.
+  bool serve(const Repeater& r) {
+    const std::string file = sim.dir() + "/data/" + COMMUNITY + ".snmprec";
+    net_test::write_host_file(file, recording(r));
+    ::chmod(file.c_str(), 0644);
+    return sim.start_snmpsim(COMMUNITY, "." + MORVA + "1.1.1.2.0");
+  }
+  // The status window of the agent, shown (0 when the entry refused).
+  HWND open_status() {
+    static const DWORD ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
+    HWND w = s->proc<decltype(&OSKASTATUS_CREATE)>("OSKA", "OSKASTATUS_CREATE")(0, owner, 10, 10, &ip, COMMUNITY);
+    if (w) ShowWindow(w, SW_SHOW);
+    return w;
+  }
+  // Waits until a poll cycle ends (the window idle, nothing outstanding) after at least one was seen
+  // running.
+  bool cycle_done(HWND w, DWORD ms = 30000) {
+    if (!run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) != OSKA_POLL_IDLE; }, ms)) return false;
+    return run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) == OSKA_POLL_IDLE && GetWindowWord(w, OSKA_WW_OUTSTANDING) == 0; },
+                     ms);
+  }
+  static LRESULT pic(HWND w, int board_index, WORD code, LPARAM lp = 0) {
+    HWND p = GetDlgItem(w, board_index);
+    return p ? SendMessage(p, WM_COMMAND, code, lp) : -1;
+  }
+  static std::vector<int> states(HWND w, int board_index) {
+    std::vector<int> out;
+    const auto n = pic(w, board_index, SLOTVIEW_CMD_GETNUMPORTS);
+    for (LRESULT p = 1; p <= n; ++p) out.push_back(static_cast<int>(pic(w, board_index, SLOTVIEW_CMD_GETPORTSTATE, p)));
+    return out;
+  }
+  // The name kept in the window's board table for board `board` (1-based).
+  static std::string board_name(HWND w, int board) {
+    const HGLOBAL table = GetWindowWord(w, OSKA_WW_BOARDS);
+    const char* p = static_cast<const char*>(GlobalLock(table));
+    std::string name = p ? std::string(p + OSKA_BOARD_RECORD * (board - 1)) : "";
+    GlobalUnlock(table);
+    return name;
+  }
+  // Clicks a cell of a board's picture (port 0: the board cell) with the pop-up menu answering
+  // `choice` (-1: a menu script pushed before answers).
+  void click_cell(HWND w, int board_index, int port, int choice) {
+    if (choice >= 0) win::menu_push_choice(static_cast<UINT>(choice));
+    HWND p = GetDlgItem(w, board_index);
+    if (port > 0) {
+      RECT r{};
+      SLOTVIEW_PORTARG arg{};
+      arg.port = static_cast<WORD>(port);
+      arg.rect = &r;
+      pic(w, board_index, SLOTVIEW_CMD_GETPORTRECT, reinterpret_cast<LPARAM>(&arg));
+      win::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    } else {
+      RECT c{};
+      GetClientRect(p, &c);
+      win::click_client(p, 6, c.bottom / 2);
+    }
+    run_until([] { return false; }, 50);
+  }
+  // A port cell's label as the picture shows it.
+  static std::string label(HWND w, int board_index, int port) {
+    char t[8] = {};
+    SLOTVIEW_PORTARG arg{};
+    arg.port = static_cast<WORD>(port);
+    arg.text = t;
+    pic(w, board_index, SLOTVIEW_CMD_GETPORTLABEL, reinterpret_cast<LPARAM>(&arg));
+    return t;
+  }
+  // The collision share (hundredths of a percent) kept in the window's board table.
+  static int kept_share(HWND w, int board, int port) {
+    const HGLOBAL table = GetWindowWord(w, OSKA_WW_BOARDS);
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(table));
+    const int at = OSKA_BOARD_RECORD * (board - 1) + OSKA_BOARD_NAME + 8 * OSKA_COUNTED_PORTS + 2 * (port - 1);
+    const int v = p ? p[at] | p[at + 1] << 8 : -1;
+    GlobalUnlock(table);
+    return v;
+  }
+  // Drops the device menu of the "Whole OSKA" box, answering `choice`.
+  void device_menu(HWND w, UINT choice) {
+    win::menu_push_choice(choice);
+    win::click_client(GetDlgItem(w, OSKA_C_WHOLE), 20, 8);
+    run_until([] { return false; }, 50);
+  }
+  std::string sim_get(const std::string& oid) const {
+    std::string v = peer_agent::output_of(
+        sim.exec(std::string("snmpget -v1 -On -Oqv -c ") + COMMUNITY + " " + peer_agent::LINUX_IP + " ." + MORVA + oid));
+    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+  }
+  bool sim_set(const std::string& oid, const std::string& type_value) const {
+    return net_test::run(sim.exec(std::string("snmpset -v1 -c ") + COMMUNITY + " " + peer_agent::LINUX_IP + " ." + MORVA + oid +
+                                    " " + type_value));
+  }
+  static std::vector<std::string> box_texts() {
+    std::vector<std::string> out;
+    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
+    return out;
+  }
+
+  static std::string text(HWND w, int id) { return field(w, id); }
+
+  peer_agent::ProgramAgent sim;
+};
+
+}  // namespace oska_test
