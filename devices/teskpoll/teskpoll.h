@@ -1,0 +1,68 @@
+// TESKPOLL: the client of the distributed LAN-monitor agent. Its exported polling-application
+// interface lets one outside polling program register a window and be told, by synchronous messages,
+// which targets each monitor agent polls and whether a target answers.
+#pragma once
+
+#include <cstddef>
+
+#include <windows.h>
+
+// ---- Messages to the registered polling application -------------------------------------------------
+// wParam a poll-table operation, lParam a far pointer to a TESKPOLLADDR valid only during the call.
+constexpr UINT TESK_MSG_POLLTABLE = WM_USER + 64;
+// wParam TESK_TARGET_ANSWERS or TESK_TARGET_ALARM, lParam the target's address with its bytes reversed
+// (first octet in the high byte); no answer is expected.
+constexpr UINT TESK_MSG_TARGETSTATE = WM_USER + 63;
+
+enum : WPARAM {
+  TESK_POLLTABLE_ADD = 1,           // add a polled target of an agent
+  TESK_POLLTABLE_DELETE = 2,        // delete a polled target
+  TESK_POLLTABLE_DELETE_AGENT = 5,  // delete an agent with all its targets
+};
+
+enum : WPARAM {
+  TESK_TARGET_ANSWERS = 1,
+  TESK_TARGET_ALARM = 0xFFFF,  // -1 as a 16-bit word
+};
+
+// The application's answers to TESK_MSG_POLLTABLE: an add is taken with 1 and refused with -1 when
+// the application does not hold the target; a delete is done when the answer is non-zero.
+constexpr LONG TESK_ADD_ACCEPTED = 1;
+constexpr LONG TESK_ADD_NOT_HELD = -1;
+
+// One agent and one target; a half that does not apply is all zero. Addresses hold the four octets
+// in memory order (first octet in the first byte); the texts are "%u.%u.%u.%u" with their zero.
+struct TESKPOLLADDR {
+  BYTE agent_ip[4];
+  char agent_text[16];
+  BYTE target_ip[4];
+  char target_text[16];
+};
+static_assert(sizeof(TESKPOLLADDR) == 40);
+static_assert(offsetof(TESKPOLLADDR, target_ip) == 20 && offsetof(TESKPOLLADDR, target_text) == 24);
+
+// ---- Results --------------------------------------------------------------------------------------
+enum : int16_t {
+  TESK_OK = 0,
+  TESK_FAILURE = 1,         // no memory for the record, or the application answered failure
+  TESK_ALREADY_ONE = 2,     // registration: another window is registered
+  TESK_NO_APPLICATION = 3,  // nobody registered
+  TESK_BAD_WINDOW = 4,      // registration: not a window; unregistration: another window is registered;
+                            // poll-table calls: the registered window no longer exists
+  TESK_NOT_HELD = 5,        // an add the application refused: the target is not in its map
+};
+
+extern "C" {
+
+WIN_EXPORT int16_t TESKREGISTERPOLLINGAPPLICATION(HWND hwnd);
+WIN_EXPORT int16_t TESKUNREGISTERPOLLINGAPPLICATION(HWND hwnd);
+WIN_EXPORT HWND TESKGETPOLLINGAPPLICATIONHANDLE();
+
+// Agents and targets are DWORDs holding the four octets in memory order (first octet in the lowest byte).
+WIN_EXPORT int16_t TESKPINGADDPOLLEDDEVICE(DWORD agent, DWORD target);
+WIN_EXPORT int16_t TESKPINGDELETEPOLLEDDEVICE(DWORD target);
+WIN_EXPORT int16_t TESKPINGDELETETESKAGENT(DWORD agent);
+WIN_EXPORT int16_t TESKPINGTARGETOK(DWORD target);
+WIN_EXPORT int16_t TESKPINGTARGETALARM(DWORD target);
+
+}  // extern "C"
