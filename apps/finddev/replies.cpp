@@ -221,7 +221,7 @@ void FINDDEV::type_reply(int slot, const BYTE* result) {
     c.SETRECEIVEDATA(result);
     DATA_TYPE d{};
     if (!c.GETDATA(TYPE_OBJECT[s.type_index].name, &d))
-      type_name(0, name);
+      std::snprintf(name, sizeof name, "UNKNOWN");  // the context kept no value
     else if (s.type_index == 0)
       type_name(netbytes::le32(d.value), name);
     else

@@ -70,7 +70,7 @@ class FinderPeer : public ::testing::Test {
 
   AgentNamespace ns;
   net_test::TempDir dir;
-  NsProgram agents[2];
+  NsProgram agents[3];
   std::string device = device_name();
   std::unique_ptr<net_test::StackSession> s;
   std::unique_ptr<Finder> f;
@@ -133,9 +133,11 @@ struct Recorded {
   std::vector<std::pair<std::string, std::string>> more;  // further "OID", "tag|value" of the recording
   const char* group;
   const char* image;
+  bool sleeps = false;  // served by a process of its own, which sleeps on a device-type object
 };
 
 const char* const MAKER = "Morvane Device";
+const char* const SLEEP = "2:delay|value=7,wait=900000";
 const std::vector<Recorded> RECORDED = {
     {11, "Router of enterprise nine", "1.3.6.1.4.1.9.1.5", {}, "SNMP Device", "Nine Networks"},
     {12, "Unlisted enterprise", "1.3.6.1.4.1.99.2", {}, "SNMP Device", "SNMP Device"},
@@ -153,14 +155,18 @@ const std::vector<Recorded> RECORDED = {
      MAKER, "Chassis Bridge"},
     {21, "Old maker's device", "1.3.6.1.52.1.4", {}, MAKER, "Morvane"},
     // Answers the probe, then never the device-type object (its own agent, which sleeps on it).
-    {22, "Silent on its type", "1.3.6.1.4.1.52.3.8", {{"1.3.6.1.4.1.52.1.1.1.1.0", "2:delay|value=7,wait=900000"}}, MAKER,
-     "Unknown"},
+    {22, "Silent on its type", "1.3.6.1.4.1.52.3.8", {{"1.3.6.1.4.1.52.1.1.1.1.0", SLEEP}}, MAKER, "Unknown", true},
     {23, "Hides its object id", nullptr, {}, "Other Device", "Other Device"},
     {30, nullptr, nullptr, {}, "IP Device", "IP Device"},  // answers ARP only
 };
-constexpr int SLEEPER = 22;
+// The last address of a block, a maker's device slow to give its type, and the first of the next.
+const std::vector<Recorded> WRAPPED = {
+    {2 * 256 + 255, "Last of its block", "1.3.6.1.4.1.52.3.8", {{"1.3.6.1.4.1.52.1.1.1.1.0", SLEEP}}, MAKER, "Unknown", true},
+    {3 * 256 + 1, "First of the next block", "1.3.6.1.4.1.9.1.5", {}, "SNMP Device", "Nine Networks"},
+};
 
-std::string address(int host) { return "10.79.0." + std::to_string(host); }
+// 10.79.(host / 256).(host % 256)
+std::string address(int host) { return "10.79." + std::to_string(host / 256) + "." + std::to_string(host % 256); }
 
 // One device as the discover database holds it.
 struct Record {
@@ -221,37 +227,41 @@ class FinderRecorded : public FinderPeer {
   std::string skip_why() const override { return snmpsim_skip_reason(); }
   void start_agents() override {
     ::chmod(dir.path().c_str(), 0755);
-    std::string endpoints[2];
-    int endpoint = 0;
-    for (const Recorded& r : RECORDED) {
-      add_address(address(r.host));
-      if (!r.descr) continue;
-      Snmprec rec;
-      rec.add("1.3.6.1.2.1.1.1.0", std::string("4|") + r.descr);
-      if (r.object) rec.add("1.3.6.1.2.1.1.2.0", std::string("6|") + r.object);
-      for (const auto& [oid, rest] : r.more) rec.add(oid, rest);
-      // snmpsim picks a recording by community and the transport id of the endpoint asked.
-      const int agent = r.host == SLEEPER;
-      const std::string data = dir.path() + "/agent" + std::to_string(agent);
-      const std::string file = agent ? "/data/public.snmprec"
-                                     : "/data/public/1.3.6.1.6.1.1." + std::to_string(endpoint++) + ".snmprec";
-      std::filesystem::create_directories(data + "/data/public");
-      std::filesystem::create_directories(data + "/cache");
-      ::chmod((data + "/cache").c_str(), 0777);
-      net_test::write_host_file(data + file, rec.text());
-      endpoints[agent] += " --agent-udpv4-endpoint=" + address(r.host) + ":161";
+    std::string endpoints[3];
+    int endpoint = 0, sleepers = 0;
+    for (const auto* table : {&RECORDED, &WRAPPED}) {
+      for (const Recorded& r : *table) {
+        add_address(address(r.host));
+        if (!r.descr) continue;
+        Snmprec rec;
+        rec.add("1.3.6.1.2.1.1.1.0", std::string("4|") + r.descr);
+        if (r.object) rec.add("1.3.6.1.2.1.1.2.0", std::string("6|") + r.object);
+        for (const auto& [oid, rest] : r.more) rec.add(oid, rest);
+        // snmpsim picks a recording by community and the transport id of the endpoint asked.
+        const int agent = r.sleeps ? ++sleepers : 0;
+        const std::string data = dir.path() + "/agent" + std::to_string(agent);
+        const std::string file = agent ? "/data/public.snmprec"
+                                       : "/data/public/1.3.6.1.6.1.1." + std::to_string(endpoint++) + ".snmprec";
+        std::filesystem::create_directories(data + "/data/public");
+        std::filesystem::create_directories(data + "/cache");
+        ::chmod((data + "/cache").c_str(), 0777);
+        net_test::write_host_file(data + file, rec.text());
+        endpoints[agent] += " --agent-udpv4-endpoint=" + address(r.host) + ":161";
+      }
     }
-    for (int agent = 0; agent < 2; ++agent) {
+    ASSERT_EQ(sleepers, 2);
+    for (int agent = 0; agent < 3; ++agent) {
       const std::string data = dir.path() + "/agent" + std::to_string(agent);
-      std::filesystem::permissions(data, std::filesystem::perms::all, std::filesystem::perm_options::add);
       net_test::run("chmod -R a+rX " + data);
       agents[agent].start(ns, "snmpsimd --v2c-arch --data-dir=" + data + "/data --cache-dir=" + data + "/cache" +
                                   endpoints[agent] +
                                   " --process-user=nobody --process-group=nogroup --logging-method=null");
     }
-    for (const Recorded& r : RECORDED) {
-      if (!r.descr) continue;
-      ASSERT_TRUE(answers(address(r.host))) << "snmpsim does not answer on " << address(r.host);
+    for (const auto* table : {&RECORDED, &WRAPPED}) {
+      for (const Recorded& r : *table) {
+        if (!r.descr) continue;
+        ASSERT_TRUE(answers(address(r.host))) << "snmpsim does not answer on " << address(r.host);
+      }
     }
     mac = output_of(ns.exec("cat /sys/class/net/" + device + "/address"));
     while (!mac.empty() && mac.back() == '\n') mac.pop_back();
@@ -276,7 +286,7 @@ TEST_F(FinderRecorded, EveryAnswerBecomesADeviceOfItsGroupAndTheMakersDevicesNam
     w.group = r.group;
     w.image = r.image;
     w.community = "public";
-    w.ip = static_cast<DWORD>(10 | 79 << 8 | r.host << 24);
+    w.ip = static_cast<DWORD>(10 | 79 << 8 | (r.host / 256) << 16 | (r.host % 256) << 24);
     // SNMP devices keep no MAC; the others the one ARP gave.
     w.mac = r.object ? "00:00:00:00:00:00" : mac;
     w.caption = r.object ? r.descr : r.descr ? "" : a;
@@ -318,6 +328,24 @@ TEST_F(FinderRecorded, EveryAnswerBecomesADeviceOfItsGroupAndTheMakersDevicesNam
         "Other Address 10.79.0.23 already exists in the database!\r\n",
         "IP Address 10.79.0.30 already exists in the database!\r\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// After the last address of a block nothing of the next is asked until the block's last probe,
+// a device-type probe that meets silence (two tries of 3 s), has ended.
+TEST_F(FinderRecorded, TheNextBlockWaitsForTheDeviceTypeProbesOfTheLast) {
+  ASSERT_TRUE(f->run(f->parent_text() + " 10.79.2.255 10.79.3.1 public", 600000));
+  const auto found = Finder::of(FINDDEV_MSG_FOUND);
+  ASSERT_EQ(found.size(), 3u);  // the start, then the two devices
+  EXPECT_EQ(finder_test::address_text(found[1].lp), "10.79.2.255");
+  EXPECT_EQ(finder_test::address_text(found[2].lp), "10.79.3.1");
+  EXPECT_GE(found[2].at - found[1].at, 5000u) << "session milliseconds between the two";
+  size_t count = 0;
+  const auto got = model(&count);
+  EXPECT_EQ(count, 2u);
+  ASSERT_EQ(got.count("10.79.2.255"), 1u);
+  EXPECT_EQ(got.at("10.79.2.255").image, "Unknown");
+  ASSERT_EQ(got.count("10.79.3.1"), 1u);
+  EXPECT_EQ(got.at("10.79.3.1").group, "SNMP Device");
 }
 
 }  // namespace
