@@ -23,6 +23,7 @@ inline constexpr int TEXT = 128;  // INI strings: at most 127 characters
 inline constexpr int COMMUNITY = 32;
 inline constexpr int PROBE_SIZE = 48;
 inline constexpr int TYPE_OBJECTS = 5;  // the objects that name a maker's device's type
+// The four group containers, in the order a new database gets them.
 inline constexpr const char* GROUPS[4] = {"Other Device", "IP Device", "SNMP Device", "Morvane Device"};
 enum Group { GROUP_OTHER = 0, GROUP_IP = 1, GROUP_SNMP = 2, GROUP_MAKER = 3 };
 
@@ -30,11 +31,12 @@ inline void finddev_setting(const char* section, const char* key, const char* de
   GetPrivateProfileString(section, key, def, out, sizeof out, FINDDEV_INI);
 }
 
+// One probe in flight: the first probe of an address, then a maker's device's type probes.
 struct Slot {
   WORD request_id;  // 0: free
   int16_t probing;  // device-type probing
-  int16_t type_index;
-  DWORD container;
+  int16_t type_index;  // the device-type object asked, 0 to 4
+  DWORD container;     // the device's record
 };
 
 class FINDDEV : public PANECORE {
