@@ -1,10 +1,9 @@
 // FINDDEV: the discovery program. Command line: parent window (decimal), first address, last
 // address, community, separated by blanks, tabs or commas. It probes every address of the range for
 // sysDescr and sysObjectID, at most 16 at a time and one block (x.y.z.1 to x.y.z.255) at a time,
-// keeps the discover database open for the devices found and reports to the parent window. Its one
-// window stays minimised and carries the timer and the replies.
-#include "finddev.h"
-
+// records every address that answers (by SNMP, or only by ARP) as a device of one of four groups
+// in the discover database, asks the maker's devices for their type, and reports to the parent
+// window. Its one window stays minimised and carries the timer and the replies.
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -13,29 +12,17 @@
 #include <new>
 
 #include "appenrol/appenrol.h"
-#include "convert.h"
-#include "corekit.h"
-#include "dbwrap.h"
-#include "oidbook.h"
-#include "panecore.h"
-#include "probectx.h"
+#include "finder.h"
 #include "snmpif.h"
-#include "topostor.h"
-#include "walk.h"
 
 extern "C" WIN_EXPORT void DBERROR(int code, char* text);
 
+namespace finddev {
 namespace {
-
-using finddev::Address;
 
 constexpr char ERROR_CAPTION[] = "Discover Error";
 constexpr char DATABASE_ERROR_CAPTION[] = "FINDDEV Database Error";
 constexpr char SEPARATORS[] = " \t,";
-constexpr int TEXT = 128;  // INI strings: at most 127 characters
-constexpr int COMMUNITY = 32;
-constexpr int PROBE_SIZE = 48;
-constexpr const char* GROUPS[4] = {"Other Device", "IP Device", "SNMP Device", "Morvane Device"};
 
 const char* const SYSDESCR_OID = "1.3.6.1.2.1.1.1";
 const char* const SYSOBJECTID_OID = "1.3.6.1.2.1.1.2";
@@ -122,11 +109,6 @@ void write_background_interval(const char* ini, int seconds) {
   WritePrivateProfileString("OpenView", "BackgroundInterval", text, ini);
 }
 
-void finddev_setting(const char* section, const char* key, const char* def, char (&out)[TEXT]) {
-  GetPrivateProfileString(section, key, def, out, sizeof out, FINDDEV_INI);
-}
-
-class FINDDEV;
 FINDDEV* g_finder = nullptr;
 
 // The first probe of every address: MAC all zero, IP the current address.
@@ -146,92 +128,7 @@ class FinderApp : public MAINPGM {
   bool m_registered;
 };
 
-struct Slot {
-  WORD request_id;  // 0: free
-  int16_t probing;  // device-type probing
-  int16_t type_index;
-  DWORD container;
-};
-
-class FINDDEV : public PANECORE {
- public:
-  explicit FINDDEV(HINSTANCE instance);
-  ~FINDDEV() override;
-
-  // Start-up steps 3 to 8; false ends the run (the window is destroyed).
-  bool start(STRARGS& args);
-  void database_error(int code, const char* text);
-
- protected:
-  LRESULT WNDPROC(UINT msg, WPARAM wp, LPARAM lp) override;
-
- private:
-  void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void report_error(WPARAM category, LPARAM detail, const char* text);
-  bool fail(WPARAM category, LPARAM detail, const char* text) {
-    report_error(category, detail, text);
-    return false;
-  }
-  bool parent_alive() const { return m_parent && IsWindow(m_parent); }
-  void debug_sinks();
-  bool open_mib_database();
-  bool open_discover_database();
-  void timer_step();
-  void send_probes();
-  void complete();
-  void end_run();
-  void close_databases();
-  void free_slot(int slot);
-  int slot_of(WPARAM request_id) const;
-  LPARAM address_of(int slot) const {
-    return static_cast<LPARAM>(finddev::message_address(finddev::reply_address(m_current, m_slots[slot].request_id)));
-  }
-  void reply(UINT msg, WPARAM request_id, LPARAM lp);
-  void own_message(UINT msg, WPARAM slot, LPARAM address);
-  void post_self(UINT msg, WPARAM wp, LPARAM lp);
-
-  // Fields, in the order of the original object.
-  int16_t m_debug_on = 0;
-  int16_t m_stop = 0;
-  HWND m_parent = 0;
-  int16_t m_outstanding = 0;
-  int16_t m_status = 0;
-  int16_t m_saved_interval = 3;
-  int16_t m_retries = 3;
-  BYTE m_mac[6] = {};
-  char m_community[COMMUNITY + 1] = {};
-  char m_debug_line[160] = {};
-  int16_t m_busy = 0;
-  int16_t m_stops = 0;
-  char m_platform_ini[TEXT] = {};
-  VISTATASK* m_mib_task = nullptr;
-  VISTADB* m_mib_db = nullptr;
-  OIDBOOK* m_book = nullptr;
-  VISTATASK* m_task = nullptr;
-  VISTADB* m_db = nullptr;
-  STRCONVERT* m_convert = nullptr;
-  int16_t m_created = 0;
-  DB_MODELUTILS* m_utils = nullptr;
-  DB_CONTAINER* m_container = nullptr;
-  DB_DEVICE* m_device = nullptr;
-  DWORD m_groups[4] = {};
-  Address m_first{}, m_last{}, m_current{}, m_next{};
-  COMMCONTEXT* m_contexts = nullptr;  // one per slot
-  int16_t m_wrap = 0;
-  Slot* m_slots = nullptr;
-
-  // Kept beside them.
-  bool m_mib_open = false;
-  bool m_db_open = false;
-  bool m_fatal = false;
-  bool m_ended = false;
-  bool m_timer = false;
-  int m_ticks = 0;
-  unsigned m_drive = 0;  // of DbPath, for the disk-space test (1 = A:)
-  char m_data_path[TEXT] = {};
-  char m_db_path[TEXT] = {};
-  char m_db_name[TEXT] = {};
-};
+}  // namespace
 
 FINDDEV::FINDDEV(HINSTANCE instance) : PANECORE(instance) { g_finder = this; }
 
@@ -240,6 +137,7 @@ FINDDEV::~FINDDEV() {
   if (m_platform_ini[0]) write_background_interval(m_platform_ini, m_saved_interval);
   delete[] m_contexts;
   delete[] m_slots;
+  delete[] m_types;
   delete m_convert;
   if (g_finder == this) g_finder = nullptr;
 }
@@ -351,6 +249,7 @@ bool FINDDEV::start(STRARGS& args) {
   m_timer = true;
   m_convert = new (std::nothrow) STRCONVERT;
   if (!m_convert) return fail(FINDDEV_ERR_MEMORY, 64, "Insufficient memory");
+  if (!build_type_contexts()) return fail(FINDDEV_ERR_MEMORY, 65, "Insufficient memory");
   return true;
 }
 
@@ -460,6 +359,15 @@ int FINDDEV::slot_of(WPARAM request_id) const {
   return -1;
 }
 
+// A request SNMPIF refused: reported with its status, and its slot freed.
+void FINDDEV::refused(int slot, WORD status, const char* box_format) {
+  m_status = static_cast<int16_t>(status);
+  char text[64];
+  std::snprintf(text, sizeof text, box_format, status);
+  report_error(FINDDEV_ERR_SNMP, status, text);
+  free_slot(slot);
+}
+
 void FINDDEV::post_self(UINT msg, WPARAM wp, LPARAM lp) {
   if (!PostMessage(m_hwnd, msg, wp, lp)) log("PostMessage %u failed", msg);
 }
@@ -487,11 +395,11 @@ void FINDDEV::timer_step() {
 }
 
 void FINDDEV::send_probes() {
-  if (finddev::is_zero(m_next) && m_outstanding == 0) {
+  if (is_zero(m_next) && m_outstanding == 0) {
     complete();
     return;
   }
-  while (m_outstanding < FINDDEV_MAX_PROBES && !m_wrap && !finddev::is_zero(m_next)) {
+  while (m_outstanding < FINDDEV_MAX_PROBES && !m_wrap && !is_zero(m_next)) {
     m_current = m_next;
     int slot = -1;
     for (int i = 0; i < FINDDEV_MAX_PROBES && slot < 0; ++i)
@@ -501,52 +409,18 @@ void FINDDEV::send_probes() {
       return;
     }
     ++m_outstanding;
-    m_slots[slot] = Slot{finddev::request_id(m_current), 0, 0, 0};
+    m_slots[slot] = Slot{request_id(m_current), 0, 0, 0};
     std::memcpy(g_probe_address.ip, m_current.data(), 4);
     std::memset(g_probe_address.mac, 0, sizeof g_probe_address.mac);
     COMMCONTEXT& c = m_contexts[slot];
     const WORD status =
         SNMPIF_GET(m_slots[slot].request_id, 0, m_hwnd, 2, &g_probe_address, m_community, c.GETATTRINTARRAY(),
                    reinterpret_cast<const BYTE*>(c.GETPATCHARRAY()), static_cast<WORD>(m_retries));
-    if (status) {
-      m_status = static_cast<int16_t>(status);
-      char text[64];
-      std::snprintf(text, sizeof text, "Communication SNMPIF/NETCORE Error %X", status);
-      report_error(FINDDEV_ERR_SNMP, status, text);
-      free_slot(slot);
-    }
+    if (status) refused(slot, status, "Communication SNMPIF/NETCORE Error %X");
     bool wrapped = false;
-    m_next = finddev::next_address(m_current, m_last, &wrapped);
+    m_next = next_address(m_current, m_last, &wrapped);
     if (wrapped) m_wrap = 1;
   }
-}
-
-// SNMPIF's replies to a probe, found by request id.
-void FINDDEV::reply(UINT msg, WPARAM request_id, LPARAM lp) {
-  const int slot = slot_of(request_id);
-  if (slot < 0) return;
-  const LPARAM address = address_of(slot);
-  if (msg == SNMPIF_MSG_RECEIVEPKT) {
-    m_contexts[slot].SETRECEIVEDATA(reinterpret_cast<const BYTE*>(lp));
-    post_self(FINDDEV_MSG_ANSWERED, slot, address);
-  } else if (msg == SNMPIF_MSG_NORESPONSE) {
-    DWORD ip = 0;
-    const Address a = finddev::reply_address(m_current, m_slots[slot].request_id);
-    std::memcpy(&ip, a.data(), 4);
-    if (SNMPIF_GET_PHYSICAL_ADDRESS(ip, m_mac) == 0)
-      post_self(FINDDEV_MSG_SILENT, slot, address);
-    else
-      free_slot(slot);
-  } else {
-    post_self(FINDDEV_MSG_FAILED, slot, address);
-  }
-}
-
-// The steps after a reply: an answering device, or one whose MAC is known, is reported found.
-void FINDDEV::own_message(UINT msg, WPARAM slot, LPARAM address) {
-  if (slot >= FINDDEV_MAX_PROBES || !m_slots[slot].request_id) return;
-  if (msg != FINDDEV_MSG_FAILED && parent_alive()) SendMessage(m_parent, FINDDEV_MSG_FOUND, m_hwnd, address);
-  free_slot(static_cast<int>(slot));
 }
 
 // The library calls this from inside one of its calls, so a fatal error only marks the run and posts
@@ -598,24 +472,24 @@ LRESULT FINDDEV::WNDPROC(UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-}  // namespace
+}  // namespace finddev
 
 // The database library's error handler of both tasks.
 extern "C" WIN_EXPORT void DBERROR(int code, char* text) {
-  if (g_finder) g_finder->database_error(code, text);
+  if (finddev::g_finder) finddev::g_finder->database_error(code, text);
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdline, int) {
-  FinderApp app;
+  finddev::FinderApp app;
   if (!app.registered()) return 0;
-  STRARGS args(cmdline, SEPARATORS);
-  if (token_count(args) < 2) {
-    box(0, "Invalid arguments on command line", ERROR_CAPTION);
+  STRARGS args(cmdline, finddev::SEPARATORS);
+  if (finddev::token_count(args) < 2) {
+    finddev::box(0, "Invalid arguments on command line", finddev::ERROR_CAPTION);
     return 0;
   }
-  auto* finder = new (std::nothrow) FINDDEV(instance);
+  auto* finder = new (std::nothrow) finddev::FINDDEV(instance);
   if (!finder) {
-    box(0, "Insufficient memory", ERROR_CAPTION);
+    finddev::box(0, "Insufficient memory", finddev::ERROR_CAPTION);
     return 0;
   }
   int code = 0;

@@ -13,6 +13,7 @@
 
 #include "appenrol/appenrol.h"
 #include "finder_fixture.h"
+#include "identify.h"
 #include "peer_namespace.h"
 #include "topostor.h"
 #include "walk.h"
@@ -51,6 +52,87 @@ TEST(Walk, NextAddressSkipsOctetZeroAndMarksEachNewBlock) {
   EXPECT_EQ(finddev::request_id({10, 1, 1, 0}), 256);
   EXPECT_EQ(finddev::reply_address({10, 1, 1, 3}, 256), (Address{10, 1, 1, 0}));
   EXPECT_EQ(finddev::message_address({10, 1, 2, 3}), 0x0302010Au);
+}
+
+TEST(Identify, ObjectIdsNameTheEnterpriseAndTheMakersDevices) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* text;
+    long enterprise;
+    bool maker;
+  } cases[] = {
+      {{1, 3, 6, 1, 4, 1, 52, 3, 2, 15}, "1.3.6.1.4.1.52.3.2.15", 52, true},
+      {{1, 3, 6, 1, 4, 1, 52}, "1.3.6.1.4.1.52", 52, true},
+      {{1, 3, 6, 1, 52, 1, 7}, "1.3.6.1.52.1.7", -1, true},
+      // A sub-identifier that only begins like the maker's is another one.
+      {{1, 3, 6, 1, 52, 10}, "1.3.6.1.52.10", -1, false},
+      {{1, 3, 6, 1, 4, 1, 9, 1, 5}, "1.3.6.1.4.1.9.1.5", 9, false},
+      {{1, 3, 6, 1, 4, 1, 200}, "1.3.6.1.4.1.200", 200, false},
+      {{1, 3, 6, 1, 2, 1, 4, 1, 9}, "1.3.6.1.2.1.4.1.9", -1, false},  // not under the enterprises
+      {{}, "", -1, false},
+  };
+  for (const Case& c : cases) {
+    const std::string oid = finddev::oid_text(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(oid, c.text);
+    EXPECT_EQ(finddev::enterprise_of(oid), c.enterprise) << oid;
+    EXPECT_EQ(finddev::is_maker_device(oid), c.maker) << oid;
+  }
+  // "1.3.6.1.4.1.52x" cannot come from one-byte sub-identifiers, but a text can say it.
+  EXPECT_FALSE(finddev::is_maker_device("1.3.6.1.4.1.521.1"));
+  EXPECT_EQ(finddev::enterprise_of("1.3.6.1.4.1.x"), -1);
+}
+
+TEST(Identify, ModuleTypeNumbersAndDeviceEntries) {
+  // A long-form object id: a 32-bit count, then 32-bit sub-identifiers.
+  auto field = [](std::vector<uint32_t> subs) {
+    std::vector<uint8_t> out(4 * 64);
+    auto put = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> 8 * i);
+    };
+    put(0, static_cast<uint32_t>(subs.size()));
+    for (size_t i = 0; i < subs.size(); ++i) put(4 + 4 * i, subs[i]);
+    return out;
+  };
+  struct Case {
+    std::vector<uint32_t> subs;
+    uint32_t number;
+  } cases[] = {
+      {{1, 3, 6, 1, 4, 1, 52, 3, 2, 15}, 15},
+      {{1, 3, 6, 1, 4, 1, 52, 3, 2, 300, 9}, 300},
+      {{1, 3, 6, 1, 4, 1, 52, 3, 3, 1, 2, 3}, 0x010203},
+      {{1, 3, 6, 1, 4, 1, 52, 3, 3, 1}, 0x010000},  // items past the count read as 0
+      {{1, 3, 6}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> f = field(c.subs);
+    // Leftovers past the count must not count.
+    for (size_t at = 4 + 4 * c.subs.size(); at < f.size(); ++at) f[at] = 0x77;
+    EXPECT_EQ(finddev::module_type_number(f.data()), c.number) << c.subs.size() << " items";
+  }
+
+  struct Entry {
+    const char* value;
+    uint32_t number;
+    const char* name;  // nullptr: no match
+  } entries[] = {
+      {"Hub Seven,7", 7, "Hub Seven"},
+      {"Hub Seven,7,more,fields", 7, "Hub Seven"},
+      {"Hub Seven,7", 8, nullptr},
+      {"Hub Seven,70", 7, nullptr},
+      {"Hub Seven,7x", 7, nullptr},
+      {"Hub Seven", 7, nullptr},
+      {"Bridge,66051", 0x010203, "Bridge"},
+      {",5", 5, ""},
+  };
+  for (const Entry& e : entries) {
+    char name[finddev::DEVICE_NAME] = "unchanged";
+    EXPECT_EQ(finddev::device_entry_names(e.value, e.number, name), e.name != nullptr) << e.value;
+    EXPECT_STREQ(name, e.name ? e.name : "unchanged") << e.value;
+  }
+  // A name is cut to fit a binary-image name.
+  char name[finddev::DEVICE_NAME];
+  ASSERT_TRUE(finddev::device_entry_names((std::string(80, 'n') + ",1").c_str(), 1, name));
+  EXPECT_EQ(std::string(name), std::string(finddev::DEVICE_NAME - 1, 'n'));
 }
 
 // A session on a segment of the test's own, with the communications host kept up by the test.
