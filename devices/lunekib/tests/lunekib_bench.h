@@ -4,8 +4,6 @@
 // snmpget reads from the agent. Needs root and snmpsim.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -45,12 +43,7 @@ class LunekibSim : public mib_test::MibPeer {
   }
 
   // snmpsim serving the bridge; true once it answers.
-  bool serve(const Bridge& b) {
-    const std::string file = sim.dir() + "/data/" + COMMUNITY + ".snmprec";
-    net_test::write_host_file(file, recording(b));
-    ::chmod(file.c_str(), 0644);
-    return sim.start_snmpsim(COMMUNITY, "." + MORVA + "1.6.4.1.21.0");
-  }
+  bool serve(const Bridge& b) { return sim.serve_recording(COMMUNITY, recording(b), "." + MORVA + "1.6.4.1.21.0"); }
   // The status window of the object, shown (0 when the entry refused).
   HWND open_status(WORD ovid = OVID) {
     HWND w = s->proc<decltype(&LUNEKIBSTATUSCREATE)>("LUNEKIB", "LUNEKIBSTATUSCREATE")(owner, 0, 10, 10, ovid);
@@ -78,13 +71,7 @@ class LunekibSim : public mib_test::MibPeer {
     win::click_client(GetDlgItem(w, id), 4, 8);
     run_until([] { return false; }, 50);
   }
-  std::string sim_get(const std::string& oid) const {
-    std::string v = peer_agent::output_of(
-        sim.exec(std::string("snmpget -v1 -On -Oqv -c ") + COMMUNITY + " " + peer_agent::LINUX_IP + " ." + MORVA + oid));
-    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
-  }
+  std::string sim_get(const std::string& oid) const { return sim.value_of(COMMUNITY, "." + MORVA + oid); }
   static std::vector<std::string> box_texts() {
     std::vector<std::string> out;
     for (const auto& r : win::msgbox_records()) out.push_back(r.text);

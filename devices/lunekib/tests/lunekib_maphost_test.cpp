@@ -2,11 +2,6 @@
 // it registers LUNEKIB for the Ethernet/FDDI bridge, and opening such an object calls
 // LUNEKIBSTATUSCREATE with the object's id; the window's device title asks MAPHOST for the object's
 // address and community, and the window polls snmpsim's recorded board over TAP. Needs root and snmpsim.
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "bridge_recording.h"
 #include "lunekib.h"
 #include "maphost_peer.h"
@@ -15,25 +10,15 @@
 namespace maphost_test {
 namespace {
 
-std::string shipped_ini() {
-  std::ifstream in(MAPHOST_SHIPPED_INI);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class MapHostLunekib : public MapHostPeerBench {
  protected:
   MapHostLunekib()
-      : MapHostPeerBench(shipped_ini(), {{1, 8996, "node", {10, 79, 0, 1}, {0, 0, 0, 0, 0, 0}, "public"},
+      : MapHostPeerBench(shipped_maphost_ini(), {{1, 8996, "node", {10, 79, 0, 1}, {0, 0, 0, 0, 0, 0}, "public"},
                                          {2, 9111, "bridge", {10, 79, 0, 1}, {0, 0, 0, 0, 0, 0}, lunekib_test::COMMUNITY}}) {}
   std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
   bool start_peer() override {
     if (!sim.adopt(device)) return false;
-    const std::string file = sim.dir() + "/data/" + lunekib_test::COMMUNITY + ".snmprec";
-    net_test::write_host_file(file, lunekib_test::recording(lunekib_test::Bridge{}));
-    ::chmod(file.c_str(), 0644);
-    return sim.start_snmpsim(lunekib_test::COMMUNITY, "." + lunekib_test::MORVA + "1.6.4.1.21.0");
+    return sim.serve_recording(lunekib_test::COMMUNITY, lunekib_test::recording(lunekib_test::Bridge{}), "." + lunekib_test::MORVA + "1.6.4.1.21.0");
   }
 
   peer_agent::ProgramAgent sim;
