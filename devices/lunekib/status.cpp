@@ -233,7 +233,9 @@ void command(HWND h, WORD id) {
   }
 }
 
+// The clean-up of WM_QUERYENDSESSION and WM_DESTROY, run at most once.
 void destroyed(HWND h) {
+  if (!windows().count(h)) return;
   POLLTIMER_DESTROY(h);
   HELP_END(h, LUNEKIB_HELP_NAME);
   SNMPIF_DESTROY_WINDOW(h);

@@ -292,7 +292,7 @@ TEST_F(LunekibSim, ARenamedBoardIsSetOnTheDeviceAndARefusedSetShowsItsBox) {
   EXPECT_TRUE(cycle_done(w));
 }
 
-TEST_F(LunekibSim, HelpTakesTheBoardsTopicOnlyForThisBoardsType) {
+TEST_F(LunekibSim, HelpTakesTheBoardsTopicOnlyForThisBoardsTypeAndClosesOnceAtTheEnd) {
   ASSERT_TRUE(serve(Bridge{}));
   HWND w = open_status();
   ASSERT_NE(w, 0);
@@ -314,6 +314,17 @@ TEST_F(LunekibSim, HelpTakesTheBoardsTopicOnlyForThisBoardsType) {
       }
     EXPECT_TRUE(asked) << c.type;
   }
+  // The end of the session closes the help once; the window's destruction after it closes nothing more.
+  auto quits = [] {
+    size_t n = 0;
+    for (const auto& r : win::help_records()) n += r.command == HELP_QUIT;
+    return n;
+  };
+  win::interaction_records_clear();
+  SendMessage(w, WM_QUERYENDSESSION, 0, 0);
+  EXPECT_EQ(quits(), 1u);
+  DestroyWindow(w);
+  EXPECT_EQ(quits(), 1u);
 }
 
 TEST_F(LunekibSim, ASilentDeviceGivesOneBoxAndTheWindowKeepsItsValues) {
