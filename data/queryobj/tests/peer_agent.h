@@ -198,6 +198,22 @@ class ProgramAgent {
   }
   void stop() { m_agent.stop(); }
 
+  // snmpsim serving `recording` (snmprec text) for `community`; true once it answers for `probe`.
+  bool serve_recording(const std::string& community, const std::string& recording, const std::string& probe) {
+    const std::string file = dir() + "/data/" + community + ".snmprec";
+    net_test::write_host_file(file, recording);
+    ::chmod(file.c_str(), 0644);
+    return start_snmpsim(community, probe);
+  }
+  // What snmpget reads from the agent for `oid` (dotted, with its leading dot): the value alone,
+  // without the quotes of a text.
+  std::string value_of(const std::string& community, const std::string& oid) const {
+    std::string v = output_of(exec("snmpget -v1 -On -Oqv -c " + community + " " + LINUX_IP + " " + oid));
+    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+  }
+
  private:
   AgentNamespace m_ns;
   net_test::TempDir m_dir;

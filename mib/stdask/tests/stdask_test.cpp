@@ -4,30 +4,13 @@
 #include <sstream>
 
 #include "asktable.h"
+#include "template_resource.h"
 #include "util_session.h"
 
 namespace {
 
-const LPCSTR TEMPLATE_TYPE = MAKEINTRESOURCE(10);
-
-// Byte offsets of the values in a long-form result, from a template's words.
-std::vector<long> result_offsets(const std::vector<long>& w) {
-  std::vector<long> offsets;
-  size_t at = 1 + static_cast<size_t>(w[0]);
-  const long count = w[at++];
-  long offset = 0;
-  for (long v = 0; v < count; ++v) {
-    const long n = w[at];
-    at += 1 + static_cast<size_t>(n < 0 ? -n : n);
-    const long type = w[at], size = w[at + 1];
-    at += 2;
-    if (n < 0) at += 1 + static_cast<size_t>(w[at]);
-    offsets.push_back(offset);
-    offset += type == 2 ? 4 * size : type == 10 ? 4 * size + 4 : type == 11 ? 254 : size;
-  }
-  offsets.push_back(offset);  // the end
-  return offsets;
-}
+using stdask_test::resource_words;
+using stdask_test::result_offsets;
 
 class StdaskTest : public util_test::SessionTest {
  protected:
@@ -40,19 +23,6 @@ class StdaskTest : public util_test::SessionTest {
     auto t = stdask::read_table_file(STDASK_TABLE);
     ASSERT_TRUE(t);
     m_table = *t;
-  }
-  // The template's 16-bit words, sign-extended; empty when the library lacks it.
-  static std::vector<long> resource_words(HINSTANCE lib, WORD id) {
-    HRSRC found = FindResource(lib, MAKEINTRESOURCE(id), TEMPLATE_TYPE);
-    if (!found) return {};
-    HGLOBAL h = LoadResource(lib, found);
-    const auto* data = static_cast<const uint8_t*>(LockResource(h));
-    std::vector<long> words;
-    for (DWORD i = 0; i + 1 < SizeofResource(lib, found); i += 2)
-      words.push_back(static_cast<int16_t>(data[i] | data[i + 1] << 8));
-    UnlockResource(h);
-    FreeResource(h);
-    return words;
   }
   const stdask::Template& find(WORD id) {
     for (const auto& t : m_table)

@@ -1,0 +1,55 @@
+// Inside LUNEKIB's status window: the module instance, the reply layouts of the poll templates, the
+// texts and colours the status display gives the bridge's states, and the steps every window of the
+// module shares (the device title's target, SETs, rename, title refresh).
+#pragma once
+
+#include <cstdint>
+
+#include <windows.h>
+
+#include "lunekib.h"
+
+namespace lunekib {
+
+extern HINSTANCE g_instance;
+
+// Reply layouts (byte offsets).
+namespace title_reply {
+inline constexpr int NAME = 0, TYPE = 33, VERSION = 66, MAC = 74;
+inline constexpr int NAME_SIZE = 33, TYPE_SIZE = 33, VERSION_SIZE = 8;
+}  // namespace title_reply
+namespace status_reply {
+inline constexpr int LOCATION = 0, STATUS = 17, UPTIME = 28, MODE = 32, RING_CONFIG = 36, RING_MGMT = 40, TIME = 44, DATE = 53;
+inline constexpr int LOCATION_SIZE = 17, STATUS_SIZE = 11, CLOCK_SIZE = 9;
+}  // namespace status_reply
+
+inline constexpr COLORREF RED = 0x0000FF, GREEN = 0x00FF00, BLUE = 0xFF0000, MAGENTA = 0xFF00FF, BLACK = 0,
+                          OLIVE = RGB(180, 180, 0);
+
+struct Shown {
+  const char* text;
+  COLORREF colour;
+};
+
+// The bridge mode: 1 encapsulation, anything else translation.
+const char* mode_text(int32_t mode);
+// The bridge status text's colour, from its first letter in either case.
+COLORREF status_colour(const char* status);
+Shown ring_config(int32_t state);
+Shown ring_management(int32_t state);
+// The device uptime as "%5ld days HH:MM:SS"; `out` holds at least 32 bytes.
+void uptime_text(DWORD seconds, char* out);
+
+// The device title's address record (MAC, then the IPv4 address in wire order) and community
+// ("public" when the platform leaves it empty); false when the title is not a window or knows no
+// address (nothing is sent to 0.0.0.0).
+bool title_target(HWND title, BYTE addrs[10], char community[64]);
+// Sends a SET of a template to the title's device with one instance byte; the SNMPIF result (a
+// refused send shows "Transmission failure." with the caption text `caption`).
+WORD send_set(HWND reply, HWND title, WORD id, const void* value, BYTE instance, WORD caption);
+// Sets the title's name on the device; the SNMPIF result.
+WORD rename(HWND reply, HWND title);
+// Shows the name, type, version and (while the title has none) MAC of a title reply.
+void refresh_title(HWND title, const BYTE* values);
+
+}  // namespace lunekib
