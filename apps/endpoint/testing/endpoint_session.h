@@ -228,6 +228,41 @@ class EndpointSession : public ::testing::Test {
     return records.empty() ? "" : records.back().text;
   }
 
+  // A program started on settings that name no database it opens: no name, no such database, no such
+  // directory, a path or a name one character longer than it reads (path_max, name_max). Each time it
+  // ends after the one box "caption|text" with the icon. A name of name_max characters still opens.
+  void expect_database_refused(const char* program, const char* window_class, size_t path_max, size_t name_max,
+                               const std::string& box, UINT icon) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\QJ\\", ""},
+        {"C:\\QJ\\", "NOSUCH"},
+        {"C:\\NOSUCH\\", "ENDPT"},
+        {"C:\\QJ\\" + std::string(path_max + 1 - 7, 'A') + "\\", "ENDPT"},
+        {"C:\\QJ\\", std::string(name_max + 1, 'E')},
+    };
+    for (const auto& [path, name] : cases) {
+      settings(path, name);
+      EXPECT_EQ(start(program, window_class), 0) << path << name;
+      EXPECT_TRUE(wait_ended());
+      const auto shown = win::msgbox_records();
+      ASSERT_EQ(shown.size(), 1u) << path << name;
+      EXPECT_EQ(shown[0].flags & 0xF0, icon);
+      EXPECT_EQ(boxes(), std::vector<std::string>{box}) << path << name;
+    }
+    // The longest name, in directories of eight characters under C:\QJ (a path as long would pass the
+    // limit of DOS itself).
+    std::string name, rel = "c/qj/";
+    size_t rest = name_max - 5;
+    for (; rest >= 9; rest -= 9) name += "NNNNNNNN\\", rel += "nnnnnnnn/";
+    if (rest > 1) name += std::string(rest - 1, 'N') + "\\", rel += std::string(rest - 1, 'n') + "/";
+    name += "ENDPT";
+    ASSERT_EQ(name.size(), name_max);
+    write(rel + "endpt.dbd", win::test::read_file(host("c/qj/endpt.dbd")));
+    settings("C:\\QJ\\", name);
+    EXPECT_NE(start(program, window_class), 0);
+    EXPECT_TRUE(boxes().empty());
+  }
+
   void screenshot(HWND w, const std::string& dir, const std::string& name) {
     std::filesystem::create_directories(dir);
     win::screen_refresh();

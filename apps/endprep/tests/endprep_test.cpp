@@ -279,34 +279,8 @@ TEST_F(EndprepTest, TheNextCollectionRunVisitsTheServersAdded) {
 }
 
 TEST_F(EndprepTest, ADatabaseThatDoesNotOpenEndsTheProgram) {
-  struct Case {
-    std::string path;
-    std::string name;
-  };
-  const Case cases[] = {
-      {"C:\\QJ\\", ""},
-      {"C:\\QJ\\", "NOSUCH"},
-      {"C:\\NOSUCH\\", "ENDPT"},
-      {"C:\\QJ\\" + std::string(193, 'A') + "\\", "ENDPT"},  // 200 characters: more than the program reads
-      {"C:\\QJ\\", std::string(40, 'E')},
-  };
-  for (const Case& c : cases) {
-    settings(c.path, c.name);
-    EXPECT_EQ(start(), 0) << c.path << c.name;
-    EXPECT_TRUE(wait_ended());
-    const auto shown = win::msgbox_records();
-    ASSERT_EQ(shown.size(), 1u) << c.path << c.name;
-    EXPECT_EQ(shown[0].flags & 0xF0, static_cast<UINT>(MB_ICONEXCLAMATION));
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"Setup Error|Cannot Open Endpoint Database, Check 'endkeep.ini'"}))
-        << c.path << c.name;
-  }
-  // A name of the 39 characters it reads still opens (the path's 199 would pass DOS's own limit).
-  const std::string name = "NNNNNNNN\\NNNNNNNN\\NNNNNNNN\\NNNNNN\\ENDPT";
-  ASSERT_EQ(name.size(), 39u);
-  write("c/qj/nnnnnnnn/nnnnnnnn/nnnnnnnn/nnnnnn/endpt.dbd", win::test::read_file(host("c/qj/endpt.dbd")));
-  settings("C:\\QJ\\", name);
-  EXPECT_NE(start(), 0);
-  EXPECT_TRUE(boxes().empty());
+  expect_database_refused("ENDPREP", "ENDPREP", 199, 39,
+                          "Setup Error|Cannot Open Endpoint Database, Check 'endkeep.ini'", MB_ICONEXCLAMATION);
 }
 
 TEST_F(EndprepTest, WhatTheDatabaseRefusesIsReportedAndNothingTypedIsLost) {
