@@ -229,8 +229,9 @@ class EndpointSession : public ::testing::Test {
   }
 
   // A program started on settings that name no database it opens: no name, no such database, no such
-  // directory, a path or a name one character longer than it reads (path_max, name_max). Each time it
-  // ends after the one box "caption|text" with the icon. A name of name_max characters still opens.
+  // directory, a path or a name one character longer than it reads (path_max, name_max), a database
+  // another program holds exclusively. Each time it ends after the one box "caption|text" with the
+  // icon. A name of name_max characters still opens.
   void expect_database_refused(const char* program, const char* window_class, size_t path_max, size_t name_max,
                                const std::string& box, UINT icon) {
     const std::pair<std::string, std::string> cases[] = {
@@ -249,6 +250,17 @@ class EndpointSession : public ::testing::Test {
       EXPECT_EQ(shown[0].flags & 0xF0, icon);
       EXPECT_EQ(boxes(), std::vector<std::string>{box}) << path << name;
     }
+    // Held exclusively by another program (a collection run cleaning up), it does not open either.
+    settings("C:\\QJ\\", "ENDPT");
+    close_task();
+    std::array<uint8_t, VISTA_TASK_BLOCK_SIZE> holder{};
+    ASSERT_EQ(ENDPOINT_VISTA(OPENTASK)(holder.data()), 0);
+    ASSERT_EQ(ENDPOINT_VISTA(FIRSTOPEN)("C:\\QJ\\ENDPT", "x", holder.data()), 0);
+    EXPECT_EQ(start(program, window_class), 0);
+    EXPECT_TRUE(wait_ended());
+    EXPECT_EQ(boxes(), std::vector<std::string>{box});
+    ENDPOINT_VISTA(CLOSEALL)(holder.data());
+    ENDPOINT_VISTA(CLOSETASK)(holder.data());
     // The longest name, in directories of eight characters under C:\QJ (a path as long would pass the
     // limit of DOS itself).
     std::string name, rel = "c/qj/";
