@@ -134,7 +134,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
       if (wp == IDC_SELECT) select_endpoint(hwnd);
-      else if (wp == IDM_EXIT) DestroyWindow(hwnd);
+      else if (wp == IDM_BROWSER_EXIT) DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
       g.walk.end();

@@ -2,6 +2,7 @@
 // through VISTA: its main list, the statistics dialog with and without a location, the three
 // configuration-file listings, an empty database, and the databases it cannot open.
 #include "endpoint_session.h"
+#include "endprep_ids.h"
 #include "endview_ids.h"
 
 #include "dialogs.h"
@@ -66,7 +67,7 @@ TEST_F(EndviewTest, TheMainWindowListsEveryEndpointSorted) {
   char item[32] = {};
   GetMenuString(GetMenu(w), 0, item, sizeof item, MF_BYPOSITION);
   EXPECT_STREQ(item, "&Exit");
-  EXPECT_EQ(GetMenuItemID(GetMenu(w), 0), static_cast<UINT>(IDM_EXIT));
+  EXPECT_EQ(GetMenuItemID(GetMenu(w), 0), static_cast<UINT>(IDM_BROWSER_EXIT));
   click_line(list(), 0);
   shot(w, "endview-main.png");
   // Exit on the menu bar ends it and frees the database for the next collection run.
@@ -192,6 +193,44 @@ TEST_F(EndviewTest, AnEmptyDatabaseGivesAnEmptyListAndTheNotFoundBox) {
   EXPECT_EQ(boxes(), (std::vector<std::string>{"End Node Not Found|"}));
   PostMessage(m_window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(wait_ended());
+}
+
+TEST_F(EndviewTest, ServerAndLocationFromTheSetupProgramCollectedAndBrowsed) {
+  write("c/collect/fs9/pcmib.dta", audit_line(kMacA, "abyron"));
+  write("c/collect/fs9/dos_cfg1.dta", listing(kMacA, {"@ECHO OFF"}));
+  ASSERT_NE(EndpointSession::start("ENDPREP", "ENDPREP"), 0);
+  enum { SETUP = 0, LOCATIONS = 0, SERVERS = 1, EXIT = 3 };
+  HWND dlg = open_dialog(m_window, SETUP, SERVERS);
+  ASSERT_NE(dlg, 0);
+  type(dlg, IDC_SERVER_NAME, "FS9");
+  type(dlg, IDC_SERVER_PATH, "C:\\COLLECT\\FS9\\");
+  press(dlg, IDC_SETUP_ADD);
+  press(dlg, IDC_SERVER_OK);
+  dlg = open_dialog(m_window, SETUP, LOCATIONS);
+  ASSERT_NE(dlg, 0);
+  type(dlg, IDC_LOC_MAC, kMacA);
+  type(dlg, IDC_LOC_FIRST, "Ada");
+  type(dlg, IDC_LOC_LAST, "Byron");
+  type(dlg, IDC_LOC_CITY, "Boston");
+  press(dlg, IDC_SETUP_ADD);
+  press(dlg, IDC_SETUP_OK);
+  choose(m_window, SETUP, EXIT);
+  ASSERT_TRUE(wait_ended());
+  EXPECT_TRUE(boxes().empty());
+  ASSERT_EQ(run_endscan(), "Endpoint Discovery Process Completed");
+
+  ASSERT_NE(start(), 0);
+  ASSERT_EQ(lines(list()), (std::vector<std::string>{std::string(kMacA) + "   abyron"}));
+  HWND stats = statistics(0);
+  ASSERT_NE(stats, 0);
+  EXPECT_EQ(text(stats, END_LOC_NAME), "Ada Byron");
+  EXPECT_EQ(text(stats, END_LOC_CITY), "Boston");
+  EXPECT_EQ(text(stats, END_SERVER), "FS9");
+  HWND dos = open_by(stats, END_DOS_CONFIG);
+  ASSERT_NE(dos, 0);
+  EXPECT_EQ(lines(GetDlgItem(dos, DOS_AUTOEXEC_LIST)), (std::vector<std::string>{"@ECHO OFF"}));
+  press(dos, CONFIG_RETURN);
+  press(stats, END_EXIT);
 }
 
 TEST_F(EndviewTest, ADatabaseThatDoesNotOpenEndsTheProgram) {
