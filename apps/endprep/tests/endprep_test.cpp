@@ -189,7 +189,7 @@ TEST_F(EndprepTest, LocationsAreAddedListedAndRemoved) {
     want.push_back(full.substr(0, LOCATION_WIDTHS[f] - 1));
   }
   typed[LOC_MAC] = want[LOC_MAC] = kMacA;
-  typed[LOC_LAST] = want[LOC_LAST] = "Byron";
+  typed[LOC_LAST] = want[LOC_LAST] = "Doe";
   ASSERT_NE(start(), 0);
   HWND dlg = locations();
   ASSERT_NE(dlg, 0);
@@ -203,7 +203,7 @@ TEST_F(EndprepTest, LocationsAreAddedListedAndRemoved) {
   shot(dlg, "endprep-locations.png");
   press(dlg, IDC_SETUP_ADD);
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(lines(list), (std::vector<std::string>{std::string(kMacA) + " Byron"}));
+  EXPECT_EQ(lines(list), (std::vector<std::string>{std::string(kMacA) + " Doe"}));
   for (int id : kLocationBoxes) EXPECT_EQ(text(dlg, id), "") << id;
   auto stored = records(LOCATION, LOCATION_SIZE);
   ASSERT_EQ(stored.size(), 1u);
@@ -238,7 +238,7 @@ TEST_F(EndprepTest, LocationsAreAddedListedAndRemoved) {
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(text(dlg, IDC_LOC_MAC), "");
   EXPECT_EQ(text(dlg, IDC_LOC_CITY), "kept") << "Remove empties the MAC box only";
-  EXPECT_EQ(lines(list), (std::vector<std::string>{std::string(kMacA) + " Byron", std::string(kMacB) + " Shelley"}));
+  EXPECT_EQ(lines(list), (std::vector<std::string>{std::string(kMacA) + " Doe", std::string(kMacB) + " Shelley"}));
   EXPECT_EQ(walk(LOCATION, LOCATION_WIDTHS, LOC_MAC), (std::vector<std::string>{kMacB}));
   press(dlg, IDC_SETUP_OK);
   EXPECT_FALSE(IsWindow(dlg));
@@ -251,8 +251,8 @@ TEST_F(EndprepTest, LocationsAreAddedListedAndRemoved) {
 
 TEST_F(EndprepTest, TheNextCollectionRunVisitsTheServersAdded) {
   const std::string audit = std::string(kMacA) +
-                            " abyron NetWare_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
-                            " Mon Mar 4 10:22:05 1996 80x25 VGA Color AMI_BIOS_1.02\r\n";
+                            " pdoe NetOS_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
+                            " Mon Mar 4 10:22:05 1996 80x25 VGA Color BIOS_1.02\r\n";
   write("c/collect/fs1/pcmib.dta", audit);
   ASSERT_NE(start(), 0);
   HWND dlg = servers();

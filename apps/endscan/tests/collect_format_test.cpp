@@ -58,21 +58,21 @@ TEST(ListingLine, AnEmptyLineGivesNoRecord) {
 }
 
 std::string audit_line(const std::string& mac, const std::string& user) {
-  return mac + " " + user + " NetWare_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
-         "  Mon  Mar 4 10:22:05 1996 80x25 VGA Color AMI_BIOS_1.02\n";
+  return mac + " " + user + " NetOS_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
+         "  Mon  Mar 4 10:22:05 1996 80x25 VGA Color BIOS_1.02\n";
 }
 
 TEST(AuditLine, TwentySixTokensFillTheirFields) {
   AuditRecord r;
   r.fill(0xAA);
-  ASSERT_TRUE(make_audit_record(audit_line(kMac, "abyron"), "FS1", r));
+  ASSERT_TRUE(make_audit_record(audit_line(kMac, "pdoe"), "FS1", r));
   const std::pair<AuditField, const char*> want[] = {
-      {AUDIT_MAC, kMac},          {USER_NAME, "abyron"},   {NET_OS, "NetWare_3.11"},  {TRANSPORT, "IPX_3.10"},
+      {AUDIT_MAC, kMac},          {USER_NAME, "pdoe"},   {NET_OS, "NetOS_3.11"},  {TRANSPORT, "IPX_3.10"},
       {CPU_TYPE, "80486"},        {CPU_SPEED, "33"},       {AUDIT_ITEM7, "A7"},       {CONV_MEMORY, "640K"},
       {EXT_MEMORY, "3072K"},      {OS_VERSION, "6.20"},    {VIDEO_MEMORY, "256K"},    {SERIAL_PORTS, "2"},
       {PRINTER_PORTS, "1"},       {AUDIT_ITEM14, "A14"},   {AUDIT_ITEM15, "A15"},     {AUDIT_ITEM16, "A16"},
       {AUDIT_ITEM17, "A17"},      {AUDIT_TIME, "Mon Mar 4 10:22:05 1996"},            {TEXT_MODE, "80x25"},
-      {VIDEO_CARD, "VGA"},        {MONITOR, "Color"},      {BIOS, "AMI_BIOS_1.02"},   {SERVER_NAME, "FS1"},
+      {VIDEO_CARD, "VGA"},        {MONITOR, "Color"},      {BIOS, "BIOS_1.02"},   {SERVER_NAME, "FS1"},
   };
   for (auto [field, text] : want) EXPECT_EQ(field_text(r.data(), AUDIT_WIDTHS, field), text) << field;
 }
@@ -92,7 +92,7 @@ TEST(AuditLine, TokensLongerThanTheirFieldsAreCut) {
 }
 
 TEST(AuditLine, ALineOfAnyOtherTokenCountIsRefused) {
-  const std::string good = audit_line(kMac, "abyron");
+  const std::string good = audit_line(kMac, "pdoe");
   const std::string cases[] = {
       "", "\n", "   \t \n",
       good.substr(0, good.rfind(' ')) + "\n",          // 25 tokens

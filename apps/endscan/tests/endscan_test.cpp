@@ -39,8 +39,8 @@ const std::vector<std::string> kStartBoxes = {"Endpoint Discovery Process Starte
                                               "Cleaning Up Complete ...", "All Databases Open"};
 
 std::string audit_line(const std::string& mac, const std::string& user) {
-  return mac + " " + user + " NetWare_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
-         " Mon Mar 4 10:22:05 1996 80x25 VGA Color AMI_BIOS_1.02\r\n";
+  return mac + " " + user + " NetOS_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
+         " Mon Mar 4 10:22:05 1996 80x25 VGA Color BIOS_1.02\r\n";
 }
 std::string listing_line(const std::string& mac, const std::string& text) { return mac + " : " + text + "\r\n"; }
 
@@ -217,7 +217,7 @@ TEST_F(EndscanTest, CollectsEveryServersFilesAndDeletesThem) {
   write("c/collect/fs1/win_cfg2.dta", listing_line(kMacA, "[boot]"));
   write("c/collect/fs1/net_cfg1.dta", listing_line(kMacA, "SHOW DOTS=ON"));
   write("c/collect/fs1/net_cfg2.dta", listing_line(kMacA, "Link Driver NE2000"));
-  write("c/collect/fs1/pcmib.dta", audit_line(kMacA, "abyron") + audit_line(kMacB, "guest"));
+  write("c/collect/fs1/pcmib.dta", audit_line(kMacA, "pdoe") + audit_line(kMacB, "guest"));
   // FS2: only an audit file, with a MAC that FS1 stored already, a damaged and a truncated record.
   const std::string truncated = audit_line(kMacC, "cut");
   write("c/collect/fs2/pcmib.dta", audit_line(kMacB, "second") + "00-00-0C-00-00-01 damaged record\r\n" +
@@ -236,9 +236,9 @@ TEST_F(EndscanTest, CollectsEveryServersFilesAndDeletesThem) {
 
   // Audit records: one per endpoint, the first of a MAC stays, damaged lines are skipped.
   EXPECT_EQ(walk(AUDIT, AUDIT_WIDTHS, AUDIT_MAC, AUDIT_SIZE), (std::vector<std::string>{kMacA, kMacB, kMacC}));
-  EXPECT_EQ(audit_field(kMacA, USER_NAME), "abyron");
+  EXPECT_EQ(audit_field(kMacA, USER_NAME), "pdoe");
   EXPECT_EQ(audit_field(kMacA, AUDIT_TIME), "Mon Mar 4 10:22:05 1996");
-  EXPECT_EQ(audit_field(kMacA, BIOS), "AMI_BIOS_1.02");
+  EXPECT_EQ(audit_field(kMacA, BIOS), "BIOS_1.02");
   EXPECT_EQ(audit_field(kMacA, SERVER_NAME), "FS1");
   EXPECT_EQ(audit_field(kMacB, USER_NAME), "guest");
   EXPECT_EQ(audit_field(kMacB, SERVER_NAME), "FS1");
@@ -291,7 +291,7 @@ TEST_F(EndscanTest, CollectsEveryServersFilesAndDeletesThem) {
     SendMessage(dlg, WM_COMMAND, CONFIG_RETURN, 0);
   });
   EXPECT_EQ(HL(GETENDPOINT)(0, kMacA), 1);
-  EXPECT_EQ(user, "abyron");
+  EXPECT_EQ(user, "pdoe");
   EXPECT_EQ(server_name, "FS1");
   EXPECT_EQ(autoexec, (std::vector<std::string>{"@ECHO OFF", "PATH C:\\DOS"}));
 }

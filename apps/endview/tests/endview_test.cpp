@@ -16,8 +16,8 @@ constexpr const char* kMacA = "00-00-0C-11-22-33";
 constexpr const char* kMacB = "00-00-0C-44-55-66";
 
 std::string audit_line(const std::string& mac, const std::string& user) {
-  return mac + " " + user + " NetWare_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
-         " Mon Mar 4 10:22:05 1996 80x25 VGA Color AMI_BIOS_1.02\r\n";
+  return mac + " " + user + " NetOS_3.11 IPX_3.10 80486 33 A7 640K 3072K 6.20 256K 2 1 A14 A15 A16 A17"
+         " Mon Mar 4 10:22:05 1996 80x25 VGA Color BIOS_1.02\r\n";
 }
 std::string listing(const std::string& mac, const std::vector<std::string>& lines) {
   std::string s;
@@ -52,7 +52,7 @@ class EndviewTest : public endpoint_test::EndpointSession {
 };
 
 TEST_F(EndviewTest, TheMainWindowListsEveryEndpointSorted) {
-  collect({{"pcmib.dta", audit_line(kMacB, "guest") + audit_line(kMacA, "abyron")}});
+  collect({{"pcmib.dta", audit_line(kMacB, "guest") + audit_line(kMacA, "pdoe")}});
   HWND w = start();
   ASSERT_NE(w, 0);
   EXPECT_EQ(caption(w), "Morvane Endnode Browser");
@@ -62,7 +62,7 @@ TEST_F(EndviewTest, TheMainWindowListsEveryEndpointSorted) {
   EXPECT_EQ(r.top, 200);
   EXPECT_EQ(r.right - r.left, 302);
   EXPECT_EQ(r.bottom - r.top, 245);
-  EXPECT_EQ(lines(list()), (std::vector<std::string>{std::string(kMacA) + "   abyron", std::string(kMacB) + "   guest"}));
+  EXPECT_EQ(lines(list()), (std::vector<std::string>{std::string(kMacA) + "   pdoe", std::string(kMacB) + "   guest"}));
   EXPECT_EQ(caption(GetDlgItem(w, IDC_SELECT)), "Select Endnode");
   char item[32] = {};
   GetMenuString(GetMenu(w), 0, item, sizeof item, MF_BYPOSITION);
@@ -85,9 +85,9 @@ TEST_F(EndviewTest, TheMainWindowListsEveryEndpointSorted) {
 }
 
 TEST_F(EndviewTest, TheStatisticsOfAnEndpointWithItsLocation) {
-  collect({{"pcmib.dta", audit_line(kMacA, "abyron") + audit_line(kMacB, "guest")}});
+  collect({{"pcmib.dta", audit_line(kMacA, "pdoe") + audit_line(kMacB, "guest")}});
   ASSERT_EQ(add(LOCATION, record(LOCATION_WIDTHS, {kMacA, "USA", "MA", "Suffolk", "Boston", "1 Main St", "Sales",
-                                                   "12", "B7", "3", "MS-9", "Ada", "Byron", "555-0100"})),
+                                                   "12", "B7", "3", "MS-9", "Pat", "Doe", "555-0100"})),
             0);
   close_task();
   ASSERT_NE(start(), 0);
@@ -99,16 +99,16 @@ TEST_F(EndviewTest, TheStatisticsOfAnEndpointWithItsLocation) {
     const char* text;
   };
   const Shown shown[] = {
-      {END_LOC_NAME, "Ada Byron"},  {END_LOC_ADDRESS, "1 Main St"}, {END_LOC_CITY, "Boston"},
+      {END_LOC_NAME, "Pat Doe"},  {END_LOC_ADDRESS, "1 Main St"}, {END_LOC_CITY, "Boston"},
       {END_LOC_STATE, "MA"},        {END_LOC_BUILDING, "B7"},       {END_LOC_FLOOR, "3"},
       {END_LOC_DEPARTMENT, "Sales"}, {END_LOC_SYSTEMS, "12"},       {END_LOC_MAILSTOP, "MS-9"},
       {END_LOC_PHONE, "555-0100"},  {END_AUDIT_TIME, "Mon Mar 4 10:22:05 1996"}, {END_CPU_TYPE, "80486"},
       {END_CPU_SPEED, "33 Mhz"},    {END_CONV_MEMORY, "640K"},     {END_EXT_MEMORY, "3072K"},
-      {END_OS, "6.20"},             {END_BIOS, "AMI_BIOS_1.02"},   {END_SERIAL_PORTS, "2"},
+      {END_OS, "6.20"},             {END_BIOS, "BIOS_1.02"},   {END_SERIAL_PORTS, "2"},
       {END_PRINTER_PORTS, "1"},     {END_DISKETTES, "1"},          {END_FIXED_DRIVES, "1"},
       {END_VIDEO_CARD, "VGA"},      {END_MONITOR, "Color"},        {END_TEXT_MODE, "80x25"},
-      {END_VIDEO_MEMORY, "256K"},   {END_NET_OS, "NetWare_3.11"},  {END_MAC, kMacA},
-      {END_TRANSPORT, "IPX_3.10"},  {END_SERVER, "FS1"},           {END_USER, "abyron"},
+      {END_VIDEO_MEMORY, "256K"},   {END_NET_OS, "NetOS_3.11"},  {END_MAC, kMacA},
+      {END_TRANSPORT, "IPX_3.10"},  {END_SERVER, "FS1"},           {END_USER, "pdoe"},
   };
   for (const Shown& s : shown) EXPECT_EQ(text(dlg, s.id), s.text) << s.id;
   EXPECT_TRUE(boxes().empty());
@@ -133,7 +133,7 @@ TEST_F(EndviewTest, TheStatisticsOfAnEndpointWithItsLocation) {
 }
 
 TEST_F(EndviewTest, TheThreeListingsOfAnEndpoint) {
-  collect({{"pcmib.dta", audit_line(kMacA, "abyron") + audit_line(kMacB, "guest")},
+  collect({{"pcmib.dta", audit_line(kMacA, "pdoe") + audit_line(kMacB, "guest")},
            {"dos_cfg1.dta", listing(kMacA, {"@ECHO OFF", "PATH C:\\DOS"}) + listing(kMacB, {"REM B"})},
            {"dos_cfg2.dta", listing(kMacA, {"FILES=30"})},
            {"win_cfg1.dta", listing(kMacA, {"[windows]", "load=", "load="})},
@@ -196,7 +196,7 @@ TEST_F(EndviewTest, AnEmptyDatabaseGivesAnEmptyListAndTheNotFoundBox) {
 }
 
 TEST_F(EndviewTest, ServerAndLocationFromTheSetupProgramCollectedAndBrowsed) {
-  write("c/collect/fs9/pcmib.dta", audit_line(kMacA, "abyron"));
+  write("c/collect/fs9/pcmib.dta", audit_line(kMacA, "pdoe"));
   write("c/collect/fs9/dos_cfg1.dta", listing(kMacA, {"@ECHO OFF"}));
   ASSERT_NE(EndpointSession::start("ENDPREP", "ENDPREP"), 0);
   enum { SETUP = 0, LOCATIONS = 0, SERVERS = 1, EXIT = 3 };
@@ -209,8 +209,8 @@ TEST_F(EndviewTest, ServerAndLocationFromTheSetupProgramCollectedAndBrowsed) {
   dlg = open_dialog(m_window, SETUP, LOCATIONS);
   ASSERT_NE(dlg, 0);
   type(dlg, IDC_LOC_MAC, kMacA);
-  type(dlg, IDC_LOC_FIRST, "Ada");
-  type(dlg, IDC_LOC_LAST, "Byron");
+  type(dlg, IDC_LOC_FIRST, "Pat");
+  type(dlg, IDC_LOC_LAST, "Doe");
   type(dlg, IDC_LOC_CITY, "Boston");
   press(dlg, IDC_SETUP_ADD);
   press(dlg, IDC_SETUP_OK);
@@ -220,10 +220,10 @@ TEST_F(EndviewTest, ServerAndLocationFromTheSetupProgramCollectedAndBrowsed) {
   ASSERT_EQ(run_endscan(), "Endpoint Discovery Process Completed");
 
   ASSERT_NE(start(), 0);
-  ASSERT_EQ(lines(list()), (std::vector<std::string>{std::string(kMacA) + "   abyron"}));
+  ASSERT_EQ(lines(list()), (std::vector<std::string>{std::string(kMacA) + "   pdoe"}));
   HWND stats = statistics(0);
   ASSERT_NE(stats, 0);
-  EXPECT_EQ(text(stats, END_LOC_NAME), "Ada Byron");
+  EXPECT_EQ(text(stats, END_LOC_NAME), "Pat Doe");
   EXPECT_EQ(text(stats, END_LOC_CITY), "Boston");
   EXPECT_EQ(text(stats, END_SERVER), "FS9");
   HWND dos = open_by(stats, END_DOS_CONFIG);

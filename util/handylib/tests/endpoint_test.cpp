@@ -46,17 +46,17 @@ class Record {
 Record audit(const std::string& mac, const std::string& user) {
   Record r(818);
   r.text(40, "Mon Mar 4 10:22:05 1996").text(30, "80486").text(32, "33").text(30, "x").text(20, "640K")
-      .text(20, "3072K").text(20, "6.20").text(50, "AMI BIOS 1.02").text(140, "").text(20, "80x25")
+      .text(20, "3072K").text(20, "6.20").text(50, "BIOS 1.02").text(140, "").text(20, "80x25")
       .text(20, "VGA").text(40, "Color").text(10, "256K").text(5, "2").text(5, "1").text(5, "").text(5, "")
-      .text(140, "").text(40, "NetWare 3.11").text(40, "FS1").text(40, "IPX 3.10").text(30, user).text(36, mac);
+      .text(140, "").text(40, "NetOS 3.11").text(40, "FS1").text(40, "IPX 3.10").text(30, user).text(36, mac);
   return r;
 }
 
 Record location(const std::string& mac) {
   Record r(337);
   r.text(36, mac).text(36, "USA").text(20, "MA").text(20, "Middlesex").text(20, "Boston").text(35, "1 Main St")
-      .text(35, "Engineering").text(35, "12").text(35, "B4").text(10, "3").text(15, "M-301").text(10, "Ada")
-      .text(10, "Byron").text(20, "555-0101");
+      .text(35, "Engineering").text(35, "12").text(35, "B4").text(10, "3").text(15, "M-301").text(10, "Pat")
+      .text(10, "Doe").text(20, "555-0101");
   return r;
 }
 
@@ -95,7 +95,7 @@ class EndpointTest : public DisplayTest {
     auto fill = [&](int type, Record r) {
       EXPECT_EQ(writer.fillnew(type, r.data(), task.data(), VISTA_CURRENT_DATABASE), 0);
     };
-    fill(10006, audit(kMac, "abyron"));
+    fill(10006, audit(kMac, "pdoe"));
     fill(10006, audit(kNoLocationMac, "guest"));
     fill(10007, location(kMac));
     fill(10008, server("FS1"));
@@ -174,15 +174,15 @@ TEST_F(EndpointTest, StatisticsDialogShowsTheAuditAndLocationRecords) {
   EXPECT_EQ(HL(GETENDPOINT)(owner(), kMac), 1);
   EXPECT_EQ(caption, "Endpoint Statistics");
   const std::map<int, std::string> want = {
-      {END_LOC_NAME, "Ada Byron"},       {END_LOC_ADDRESS, "1 Main St"},    {END_LOC_CITY, "Boston"},
+      {END_LOC_NAME, "Pat Doe"},       {END_LOC_ADDRESS, "1 Main St"},    {END_LOC_CITY, "Boston"},
       {END_LOC_STATE, "MA"},             {END_LOC_BUILDING, "B4"},          {END_LOC_FLOOR, "3"},
       {END_LOC_DEPARTMENT, "Engineering"}, {END_LOC_SYSTEMS, "12"},        {END_LOC_MAILSTOP, "M-301"},
       {END_LOC_PHONE, "555-0101"},       {END_AUDIT_TIME, "Mon Mar 4 10:22:05 1996"}, {END_CPU_TYPE, "80486"},
       {END_CPU_SPEED, "33 Mhz"},         {END_CONV_MEMORY, "640K"},         {END_EXT_MEMORY, "3072K"},
-      {END_OS, "MS-DOS 6.20"},           {END_BIOS, "AMI BIOS 1.02"},       {END_PRINTER_PORTS, "1"},
+      {END_OS, "MS-DOS 6.20"},           {END_BIOS, "BIOS 1.02"},       {END_PRINTER_PORTS, "1"},
       {END_VIDEO_CARD, "VGA"},           {END_MONITOR, "Color"},            {END_TEXT_MODE, "80x25"},
-      {END_VIDEO_MEMORY, "256K"},        {END_NET_OS, "NetWare 3.11"},      {END_MAC, kMac},
-      {END_TRANSPORT, "IPX 3.10"},       {END_SERVER, "FS1"},               {END_USER, "abyron"},
+      {END_VIDEO_MEMORY, "256K"},        {END_NET_OS, "NetOS 3.11"},      {END_MAC, kMac},
+      {END_TRANSPORT, "IPX 3.10"},       {END_SERVER, "FS1"},               {END_USER, "pdoe"},
   };
   EXPECT_EQ(shown, want);
   EXPECT_TRUE(boxes().empty());
