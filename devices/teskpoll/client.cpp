@@ -11,30 +11,19 @@
 #include "faultbox.h"
 #include "handylib.h"
 #include "queryfns.h"
+#include "shared.h"
 #include "teskpoll.h"
 #include "widgets.h"
 
-HINSTANCE g_tesk_instance = 0;
-
 namespace {
 
-// Window words.
-constexpr int W_TITLE = 0;
-constexpr int W_QUERY = 2;   // the request object, kept as a pointer
-constexpr int W_ROWS = 6;    // movable block: each row's poll-table instance, eight 32-bit sub-identifiers
-constexpr int W_SELECTED = 8;
-constexpr int W_BUSY = 10;   // set while a configuration window is open
-constexpr int W_STATE = 12;  // the window's record, kept as a pointer
+using namespace teskpoll;
 
-constexpr int INSTANCE_N = 8;  // destination octets, then owner octets
 constexpr int BLOCK_ROWS = 64;
 constexpr DWORD ROWS_BYTES = BLOCK_ROWS * INSTANCE_N * sizeof(DWORD);
 
 constexpr int16_t REQ_WALK = 1, REQ_CLOCK = 3;
-constexpr WORD COMPONENT_MONITOR = 7, COMPONENT_AGENT = 2;
 constexpr UINT MSG_NEXT_STEP = WM_USER + 300;  // posted: the walk's next step once its reply is over
-
-constexpr int COMMUNITY_CHARS = 32;
 
 const char* const CAPTION = "TESK Client";
 const char* const CLASS_CAPTION = "TESKClient";
@@ -49,8 +38,7 @@ struct State {
   bool first_row = true;
   bool walk_over = false;
   BYTE set_target[4] = {};  // the destination of the entry a set was sent for
-  char device_date[8] = {}, device_time[8] = {};
-  DWORD uptime = 0;  // seconds
+  AgentClock clock;
   BYTE destination[4] = {}, owner[4] = {};
   DWORD type = 0, status = 0, protocol = 0, contact = 0, alarm = 0;
   char text[96] = {};  // the row's list text, made when its protocol arrives
@@ -62,21 +50,6 @@ std::set<HWND>& windows() {
 }
 
 State* state_of(HWND h) { return reinterpret_cast<State*>(GetWindowPtr(h, W_STATE)); }
-QUERYFNS_HANDLE query_of(HWND h) { return reinterpret_cast<QUERYFNS_HANDLE>(GetWindowPtr(h, W_QUERY)); }
-
-DWORD as_dword(const BYTE (&octets)[4]) {
-  DWORD v;
-  std::memcpy(&v, octets, sizeof v);
-  return v;
-}
-
-void show_error_text(int16_t code, const char* caption) {
-  char text[256] = {};
-  VCNTRANSLATEERROR(code, text, 255);
-  FAULTSRV(text, caption);
-}
-
-// ---- Texts ---------------------------------------------------------------------------------------
 
 const char* type_text(DWORD v) {
   static const char* const texts[] = {"Other", "Invalid", "Activate", "Suspend"};
@@ -88,66 +61,25 @@ const char* status_text(DWORD v) {
 }
 const char* protocol_text(DWORD v) { return v == 1 ? "Ping" : v == 2 ? "SNMP" : ""; }
 
-// The agent's clock in seconds since 1970, 0 when its date and time do not make one.
-DWORD agent_seconds(const State& s) {
-  DATETIME dt{};
-  DEVICEDATETIME2STRUCT(s.device_date, s.device_time, &dt);
-  DATETIME two_digit = dt;
-  two_digit.year %= 100;
-  if (!VALIDATEDATETIMESTRUCT(&two_digit)) return 0;
-  return DATETIMETOSECS(nullptr, dt);
-}
-
-// A time column: "None" for a stamp of 0, else the agent's time of the stamp.
-void stamp_text(const State& s, DWORD stamp, char (&out)[24]) {
-  if (stamp == 0) {
-    std::strcpy(out, "None");
-    return;
-  }
-  DATETIME dt{};
-  SECSTODATETIME(agent_seconds(s) - s.uptime + stamp, &dt);
-  char date[16] = {}, time[16] = {};
-  DATETIME2_ASCIIDATE(&dt, date);
-  DATETIME2_ASCIITIME(&dt, time);
-  std::snprintf(out, sizeof out, "%s %s", date, time);
-}
-
 void make_row_text(State& s) {
   char contact[24], alarm[24];
-  stamp_text(s, s.contact, contact);
-  stamp_text(s, s.alarm, alarm);
+  stamp_text(s.clock, s.contact, contact);
+  stamp_text(s.clock, s.alarm, alarm);
   std::snprintf(s.text, sizeof s.text, "%u.%u.%u.%u\t%s\t%s\t%s\t%s\t%s", s.destination[0], s.destination[1], s.destination[2],
                 s.destination[3], type_text(s.type), contact, alarm, status_text(s.status), protocol_text(s.protocol));
 }
 
 // ---- Requests ------------------------------------------------------------------------------------
 
-struct Attr {
-  WORD id;
-  const char* object;
-};
-
 const Attr WALK_ATTRS[] = {{1, "snmpPollDestination"}, {2, "snmpPollOwner"},       {3, "snmpPollType"},
                            {4, "snmpPollLastContact"}, {5, "snmpPollLastAlarm"},   {6, "snmpPollStatus"},
                            {10, "snmpPollProtocol"},   {12, "snmpPollTrapAddress"}, {13, "snmpPollCommunity"},
                            {14, "snmpPollTrapCommunity"}};
-const Attr CLOCK_ATTRS[] = {{15, "common.commonRev1.deviceTime"}, {16, "common.commonRev1.deviceDate"},
-                            {17, "mib-2.system.sysUpTime"}};
-
-struct Request {
-  int16_t id;
-  const char* cache;
-  WORD component;
-  const Attr* attrs;
-  size_t n;
-  WORD instance_n;
-  UINT done, value, tick, error;
-};
-
-const Request WALK{REQ_WALK,          "TESKSTART",        COMPONENT_MONITOR,  WALK_ATTRS,          std::size(WALK_ATTRS),
-                   INSTANCE_N,        TESK_MSG_WALK_DONE, TESK_MSG_WALK_VALUE, TESK_MSG_WALK_TICK, TESK_MSG_WALK_ERROR};
-const Request CLOCK{REQ_CLOCK, "TESKDATETIME", COMPONENT_AGENT,     CLOCK_ATTRS,        std::size(CLOCK_ATTRS), 0,
-                    TESK_MSG_CLOCK_DONE, TESK_MSG_CLOCK_VALUE, TESK_MSG_CLOCK_TICK, TESK_MSG_CLOCK_ERROR};
+const Request WALK{REQ_WALK,   "TESKSTART",         COMPONENT_MONITOR,   WALK_ATTRS,         std::size(WALK_ATTRS),
+                   INSTANCE_N, true,                TESK_MSG_WALK_DONE,  TESK_MSG_WALK_VALUE, TESK_MSG_WALK_TICK,
+                   TESK_MSG_WALK_ERROR};
+const Request CLOCK{REQ_CLOCK,          "TESKDATETIME",      COMPONENT_AGENT,      CLOCK_ATTRS,         std::size(CLOCK_ATTRS), 0,
+                    false,              TESK_MSG_CLOCK_DONE, TESK_MSG_CLOCK_VALUE, TESK_MSG_CLOCK_TICK, TESK_MSG_CLOCK_ERROR};
 
 // Sets the component's community on the request object; false when the reference has none.
 bool take_community(HWND h, WORD component, char (&community)[COMMUNITY_CHARS + 1]) {
@@ -156,37 +88,12 @@ bool take_community(HWND h, WORD component, char (&community)[COMMUNITY_CHARS + 
   return true;
 }
 
-// Restarts a request that exists, else makes it (attributes added unless it came from the cache);
-// a walk starts at the beginning of the table.
-void start_request(HWND h, const Request& r) {
-  QUERYFNS_HANDLE q = query_of(h);
-  char community[COMMUNITY_CHARS + 1] = {};
-  if (!q || !take_community(h, r.component, community)) return;
-  LONG zeros[INSTANCE_N] = {};
-  const int16_t get_next = r.instance_n ? 1 : 0;
-  if (r.instance_n) SETREQUESTINSTANCE(q, r.id, r.instance_n, zeros, 0);
-  if (!STARTREQUEST(q, r.id, nullptr, get_next)) {
-    int16_t loaded = 0;
-    if (!NEWREQUEST(q, h, r.id, &loaded, const_cast<char*>(r.cache), 0, static_cast<WORD>(r.done), static_cast<WORD>(r.value),
-                    static_cast<WORD>(r.tick), static_cast<WORD>(r.error)))
-      return;
-    if (!loaded) {
-      for (size_t i = 0; i < r.n; ++i)
-        ADDATTRIBUTE(q, r.id, r.attrs[i].id, const_cast<char*>(r.attrs[i].object), 0, 0, r.instance_n,
-                     r.instance_n ? zeros : nullptr, 0, 0);
-    } else if (r.instance_n) {
-      SETREQUESTINSTANCE(q, r.id, r.instance_n, zeros, 0);
-    }
-    STARTREQUEST(q, r.id, loaded ? nullptr : const_cast<char*>(r.cache), get_next);
-  }
-  SETREQCOMMUNITYNAME(q, r.id, community);
-}
 
 // The agent's clock, then the poll table from its start.
 void refresh(HWND h) {
   if (State* s = state_of(h)) s->walk_over = false;
-  start_request(h, CLOCK);
-  start_request(h, WALK);
+  start_request(h, query_of(h), CLOCK);
+  start_request(h, query_of(h), WALK);
 }
 
 void empty_list(HWND h) {
@@ -222,51 +129,7 @@ void store_row_instance(HWND h, int row, const LONG (&instance)[INSTANCE_N]) {
   GlobalUnlock(b);
 }
 
-// The platform INI's ip_address; false when the INI or the key is missing.
-bool read_station(State& s) {
-  char ini[256] = {};
-  GetProfileString("Openview", "ovinistring", "", ini, sizeof ini);
-  char text[16] = {};
-  if (ini[0]) GetPrivateProfileString("Openview", "ip_address", "", text, sizeof text, ini);
-  if (!text[0]) {
-    std::strcpy(s.station, "0.0.0.0");
-    return false;
-  }
-  std::strcpy(s.station, text);
-  return true;
-}
-
-// The station address as octets in order; false for an unreadable one or 0.0.0.0.
-bool station_octets(const State& s, BYTE (&out)[4]) {
-  DWORD host = 0;
-  if (!ATOIP(s.station, &host) || host == 0) return false;
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(host >> (24 - 8 * i));
-  return true;
-}
-
 // ---- Replies -------------------------------------------------------------------------------------
-
-DWORD number_of(const void* v) {
-  DWORD n;
-  std::memcpy(&n, v, sizeof n);
-  return n;
-}
-
-bool octets_of(const void* v, BYTE (&out)[4]) {
-  WORD len;
-  std::memcpy(&len, v, sizeof len);
-  if (len < 4) return false;
-  std::memcpy(out, static_cast<const BYTE*>(v) + 2, 4);
-  return true;
-}
-
-void copy_text(char (&field)[8], const void* v) {
-  WORD len;
-  std::memcpy(&len, v, sizeof len);
-  const size_t n = len < sizeof field - 1 ? len : sizeof field - 1;
-  std::memcpy(field, static_cast<const BYTE*>(v) + 2, n);
-  field[n] = 0;
-}
 
 void walk_value(State& s, WORD attr, const void* v) {
   switch (attr) {
@@ -280,15 +143,6 @@ void walk_value(State& s, WORD attr, const void* v) {
       s.protocol = number_of(v);
       make_row_text(s);
       break;
-    default: break;
-  }
-}
-
-void clock_value(State& s, WORD attr, const void* v) {
-  switch (attr) {
-    case 15: copy_text(s.device_time, v); break;
-    case 16: copy_text(s.device_date, v); break;
-    case 17: s.uptime = number_of(v) / 100; break;
     default: break;
   }
 }
@@ -332,10 +186,10 @@ void walk_step_done(HWND h) {
   if (s->first_row) {
     s->first_row = false;
     TESKPINGDELETETESKAGENT(as_dword(s->agent));
-    if (!read_station(*s)) box("Cannot find OVWIN.INI!");
+    if (!read_station(s->station)) box("Cannot find OVWIN.INI!");
   }
   BYTE station[4];
-  if (station_octets(*s, station) && std::memcmp(station, s->owner, 4) == 0) {
+  if (station_octets(s->station, station) && std::memcmp(station, s->owner, 4) == 0) {
     report_row(*s);
     LONG instance[INSTANCE_N] = {};
     WORD n = 0;
@@ -507,7 +361,7 @@ LRESULT TESKCLIENTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (State* s = state_of(h); s && v) walk_value(*s, static_cast<WORD>(wp), v);
       return 0;
     case TESK_MSG_CLOCK_VALUE:
-      if (State* s = state_of(h); s && v) clock_value(*s, static_cast<WORD>(wp), v);
+      if (State* s = state_of(h); s && v) clock_value(s->clock, static_cast<WORD>(wp), v);
       return 0;
     case TESK_MSG_WALK_DONE: walk_step_done(h); return 0;
     case TESK_MSG_WALK_ERROR: walk_error(h); return 0;
@@ -572,7 +426,7 @@ HWND TESKCREATEWINDOW(HINSTANCE, HWND parent, WORD ovid) {
   EnableWindow(GetDlgItem(h, TESK_ID_HELP), TRUE);
   SetWindowWord(h, W_SELECTED, 0);
   SetWindowWord(h, W_BUSY, 0);
-  if (!read_station(*s)) {
+  if (!read_station(s->station)) {
     WOOPSBOX(g_tesk_instance, TESK_TEXT_NO_WINDOW, h);
     return failed(h);
   }

@@ -3,7 +3,7 @@
 #include "control_class.h"
 #include "teskpoll.h"
 
-extern HINSTANCE g_tesk_instance;
+#include "shared.h"
 
 namespace teskpoll {
 void destroy_client_windows();
