@@ -37,6 +37,7 @@ struct State {
   HFONT font = 0;
   bool first_row = true;
   bool walk_over = false;
+  bool modify_was_enabled = false;  // when the configuration window opened
   BYTE set_target[4] = {};  // the destination of the entry a set was sent for
   AgentClock clock;
   BYTE destination[4] = {}, owner[4] = {};
@@ -170,7 +171,13 @@ void report_row(const State& s) {
 }
 
 void enable_entry_buttons(HWND h, BOOL on) {
-  for (int id : {TESK_ID_DELETE, TESK_ID_SUSPEND}) EnableWindow(GetDlgItem(h, id), on);
+  for (int id : {TESK_ID_ADD, TESK_ID_DELETE, TESK_ID_SUSPEND, TESK_ID_MODIFY}) EnableWindow(GetDlgItem(h, id), on);
+}
+
+// No entry buttons but "Add".
+void only_add(HWND h) {
+  enable_entry_buttons(h, FALSE);
+  EnableWindow(GetDlgItem(h, TESK_ID_ADD), TRUE);
 }
 
 void walk_step_done(HWND h) {
@@ -183,6 +190,7 @@ void walk_step_done(HWND h) {
     box("Additional entries not allowed at this time.");
     return;
   }
+  EnableWindow(GetDlgItem(h, TESK_ID_ADD), TRUE);
   if (s->first_row) {
     s->first_row = false;
     TESKPINGDELETETESKAGENT(as_dword(s->agent));
@@ -220,7 +228,10 @@ void walk_error(HWND h) {
   }
 }
 
-void community_complete(HWND h) { refresh(h); }
+void community_complete(HWND h) {
+  EnableWindow(GetDlgItem(h, TESK_ID_ADD), TRUE);
+  refresh(h);
+}
 
 // ---- Commands ------------------------------------------------------------------------------------
 
@@ -236,6 +247,68 @@ void set_type(HWND h, DWORD type, UINT ok) {
       instance, static_cast<WORD>(ok), TESK_MSG_SET_FAILED, nullptr);
 }
 
+// The configuration window for the entry (or a new one when `entry` is null); the client's buttons
+// wait for it.
+void open_configuration(HWND h, const BYTE* entry) {
+  State* s = state_of(h);
+  if (!s) return;
+  s->modify_was_enabled = IsWindowEnabled(GetDlgItem(h, TESK_ID_MODIFY));
+  for (int id : {TESK_ID_CANCEL, TESK_ID_HELP}) EnableWindow(GetDlgItem(h, id), FALSE);
+  enable_entry_buttons(h, FALSE);
+  HWND strip = static_cast<HWND>(GetWindowWord(h, W_TITLE));
+  if (!TESKCONFCREATEWINDOW(h, entry, TITLEOVIDGET(strip)))
+    for (int id : {TESK_ID_CANCEL, TESK_ID_HELP}) EnableWindow(GetDlgItem(h, id), TRUE);
+}
+
+void add(HWND h) {
+  if (SendDlgItemMessage(h, TESK_ID_LIST, LB_GETCOUNT, 0, 0) > TESK_MAX_ROWS - 1) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Only %d entries supported by this device!\n", TESK_MAX_ROWS);
+    FAULTSRV(text, CLASS_CAPTION);
+    return;
+  }
+  g_modify = false;
+  open_configuration(h, nullptr);
+}
+
+void modify(HWND h) {
+  State* s = state_of(h);
+  const LRESULT row = SendDlgItemMessage(h, TESK_ID_LIST, LB_GETCURSEL, 0, 0);
+  if (!s || row < 0) return;
+  char text[128] = {};
+  SendDlgItemMessage(h, TESK_ID_LIST, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+  if (char* tab = std::strchr(text, '\t')) *tab = 0;
+  DWORD host = 0;
+  BYTE station[4];
+  if (!station_octets(s->station, station)) {
+    box("Cannot find OVWIN.INI!");
+    return;
+  }
+  if (!ATOIP(text, &host)) return;
+  BYTE entry[INSTANCE_N];
+  for (int i = 0; i < 4; ++i) {
+    entry[i] = static_cast<BYTE>(host >> (24 - 8 * i));
+    entry[4 + i] = station[i];
+  }
+  g_modify = true;
+  open_configuration(h, entry);
+}
+
+// The configuration window has closed: with changes the table is read again.
+void configured(HWND h, bool changed) {
+  State* s = state_of(h);
+  for (int id : {TESK_ID_CANCEL, TESK_ID_HELP}) EnableWindow(GetDlgItem(h, id), TRUE);
+  if (changed) {
+    clear_rows(h);
+    SendDlgItemMessage(h, TESK_ID_LIST, LB_RESETCONTENT, 0, 0);
+    refresh(h);
+  } else if (s && !s->modify_was_enabled) {
+    only_add(h);
+  } else {
+    enable_entry_buttons(h, TRUE);
+  }
+}
+
 void command(HWND h, WORD id, LPARAM lp) {
   if (id == TESK_ID_LIST && HIWORD(lp) == LBN_SELCHANGE) {
     const LRESULT row = SendDlgItemMessage(h, TESK_ID_LIST, LB_GETCURSEL, 0, 0);
@@ -248,6 +321,8 @@ void command(HWND h, WORD id, LPARAM lp) {
     case TESK_ID_DELETE: set_type(h, 2, TESK_MSG_DELETED); break;
     case TESK_ID_SUSPEND: set_type(h, 4, TESK_MSG_SUSPENDED); break;
     case TESK_ID_HELP: HELP(h, -1, "tesk"); break;
+    case TESK_ID_ADD: add(h); break;
+    case TESK_ID_MODIFY: modify(h); break;
     default: break;
   }
 }
@@ -255,7 +330,7 @@ void command(HWND h, WORD id, LPARAM lp) {
 void set_done(HWND h) {
   State* s = state_of(h);
   if (!s) return;
-  enable_entry_buttons(h, FALSE);
+  only_add(h);
   if (TESKPINGDELETEPOLLEDDEVICE(as_dword(s->set_target)) != TESK_OK) box("Warning, database may be unstable.");
   clear_rows(h);
   SendDlgItemMessage(h, TESK_ID_LIST, LB_RESETCONTENT, 0, 0);
@@ -371,8 +446,8 @@ LRESULT TESKCLIENTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TESK_MSG_SUSPENDED:
     case TESK_MSG_DELETED: set_done(h); return 0;
     case TESK_MSG_SET_FAILED: WOOPSBOX(g_tesk_instance, TESK_TEXT_SET_FAILED, h); return 0;
-    case TESK_MSG_CONF_CHANGED:
-    case TESK_MSG_CONF_CLOSED:
+    case TESK_MSG_CONF_CHANGED: configured(h, true); return 0;
+    case TESK_MSG_CONF_CLOSED: configured(h, false); return 0;
     case TESK_MSG_WALK_TICK:
     case TESK_MSG_CLOCK_DONE:
     case TESK_MSG_CLOCK_TICK:

@@ -92,6 +92,44 @@ enum : UINT {
   TESK_MSG_CLOCK_VALUE = 3534,
 };
 
+// ---- The configuration window ---------------------------------------------------------------------
+inline constexpr const char* TESK_CONF_CLASS = "TESKConf";
+
+enum : int {
+  TESK_CONF_CANCEL = 1,
+  TESK_CONF_OK = 2,
+  TESK_CONF_HELP = 3,
+  TESK_CONF_BROWSE = 4,
+  TESK_CONF_DEST = 8,
+  TESK_CONF_STATUS = 9,  // toggle: "Activate" or "Suspend"
+  TESK_CONF_INTERVAL = 15,
+  TESK_CONF_RETRIES = 16,
+  TESK_CONF_COMMUNITY = 17,
+  TESK_CONF_REQUESTS = 19,
+  TESK_CONF_CONTACT = 21,
+  TESK_CONF_ALARM = 23,
+  TESK_CONF_ALARMWAIT = 25,
+  TESK_CONF_ACTION = 27,  // "No Trap" or "Send Trap"
+  TESK_CONF_TRAPCOMMUNITY = 29,
+  TESK_CONF_TRAPDEST = 31,
+  TESK_CONF_PROTOCOL = 33,
+  TESK_CONF_ACTIONTEXT = 35,
+};
+
+// The entry and the agent's clock it reads, and the answers of its sets.
+enum : UINT {
+  TESK_MSG_ENTRY_DONE = 3514,
+  TESK_MSG_ENTRY_TICK = 3515,
+  TESK_MSG_ENTRY_ERROR = 3516,
+  TESK_MSG_ENTRY_VALUE = 3517,
+  TESK_MSG_CONF_SET = 3518,
+  TESK_MSG_CONF_FIRST_SET = 3519,
+  TESK_MSG_CONFCLOCK_DONE = 3535,
+  TESK_MSG_CONFCLOCK_TICK = 3536,
+  TESK_MSG_CONFCLOCK_ERROR = 3537,
+  TESK_MSG_CONFCLOCK_VALUE = 3538,
+};
+
 // Error texts of the module's string table.
 enum : WORD {
   TESK_TEXT_NO_WINDOW = 1002,
@@ -104,6 +142,10 @@ extern "C" {
 // The client window for the map object `ovid`, hidden (the caller shows it), or 0 after a box.
 WIN_EXPORT HWND TESKCREATEWINDOW(HINSTANCE unused, HWND parent, WORD ovid);
 WIN_EXPORT LRESULT TESKCLIENTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// The configuration window of the client `client` for the entry's eight instance octets (destination,
+// then station), or for a new entry when `entry` is NULL; shown, or 0 after a box.
+WIN_EXPORT HWND TESKCONFCREATEWINDOW(HWND client, const BYTE* entry, WORD ovid);
+WIN_EXPORT LRESULT TESKCONFCLIENTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 WIN_EXPORT int16_t TESKREGISTERPOLLINGAPPLICATION(HWND hwnd);
 WIN_EXPORT int16_t TESKUNREGISTERPOLLINGAPPLICATION(HWND hwnd);

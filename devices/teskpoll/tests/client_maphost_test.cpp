@@ -71,21 +71,24 @@ std::string recording(const std::vector<Entry>& entries) {
   rec.add("1.3.6.1.4.1.52.99.5.4.0", "4|131041");
   for (const Entry& e : entries) {
     const std::string i = instance_of(e);
-    rec.add(POLL + "1" + i, "2|2");
-    rec.add(POLL + "2" + i, "2|30");
-    rec.add(POLL + "3" + i, "4|public");
+    // The writable columns keep what is set (writecache); a refusing entry refuses every set of its type.
+    auto writable = [&](const std::string& column, const std::string& tag, const std::string& value) {
+      rec.add(POLL + column + i, tag + ":writecache|value=" + value);
+    };
+    writable("1", "2", "2");
+    writable("2", "2", "30");
+    writable("3", "4", "public");
     rec.add(POLL + "4" + i, "64|" + dotted(e.destination));
-    rec.add(POLL + "5" + i, "2|60");
+    writable("5", "2", "60");
     rec.add(POLL + "6" + i, "67|" + std::to_string(e.alarm));
     rec.add(POLL + "7" + i, "67|" + std::to_string(e.contact));
     rec.add(POLL + "8" + i, "4x|" + peer_agent::hex_octets(e.owner));  // the owner's four octets
-    rec.add(POLL + "9" + i, "2|" + std::to_string(e.protocol));
-    rec.add(POLL + "10" + i, "2|3");
+    writable("9", "2", std::to_string(e.protocol));
+    writable("10", "2", "3");
     rec.add(POLL + "11" + i, "2|" + std::to_string(e.status));
-    rec.add(POLL + "12" + i, "64|10.79.0.2");
-    rec.add(POLL + "13" + i, "4|public");
-    rec.add(POLL + "14" + i, "2:writecache|value=" + std::to_string(e.type) +
-                                 (e.refuse_sets ? ",vlist=gt:-1:wrongvalue:lt:0:wrongvalue" : ""));
+    writable("12", "64", "10.79.0.2");
+    writable("13", "4", "public");
+    writable("14", "2", std::to_string(e.type) + (e.refuse_sets ? ",vlist=gt:-1:wrongvalue:lt:0:wrongvalue" : ""));
   }
   return rec.text();
 }
@@ -255,12 +258,10 @@ TEST_F(TeskClient, ListsTheRowsOfThisStationAndTellsTheApplicationOfEach) {
   };
   EXPECT_EQ(g_told, told);
   EXPECT_TRUE(boxes().empty()) << boxes().back();
-  // The last row is selected and can be deleted or suspended; adding and modifying are not offered.
+  // The last row is selected; every button is offered.
   EXPECT_EQ(SendDlgItemMessage(w, TESK_ID_LIST, LB_GETCURSEL, 0, 0), 4);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, TESK_ID_DELETE)));
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, TESK_ID_SUSPEND)));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, TESK_ID_ADD)));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, TESK_ID_MODIFY)));
+  for (int id : {TESK_ID_ADD, TESK_ID_DELETE, TESK_ID_SUSPEND, TESK_ID_MODIFY, TESK_ID_HELP, TESK_ID_CANCEL})
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, id))) << id;
   const std::string dir = std::string(TESK_SCREENSHOT_DIR);
   std::filesystem::create_directories(dir);
   win::screen_refresh();
@@ -354,6 +355,149 @@ TEST_F(TeskClient, ASetTheAgentRefusesShowsTheBoxAndChangesNothing) {
   EXPECT_EQ(agent_get("." + POLL + "14.10.79.0.11." + dotted(STATION)), "INTEGER: 3");
   EXPECT_TRUE(g_told.empty()) << "nothing changed for the application: " << g_told.front();
   EXPECT_EQ(rows(w).size(), 5u);
+}
+
+// ---- The configuration window ----
+
+class TeskConf : public TeskClient {
+ protected:
+  // The client on MIXED and a spare entry (10.79.0.20, invalid) that an added entry writes into.
+  HWND opened() {
+    std::vector<Entry> entries = MIXED;
+    entries.push_back({{10, 79, 0, 20}, STATION, 2, 1, 1});
+    if (!serve(entries)) return 0;
+    start_application();
+    HWND w = open();
+    return w && listed(w, 6, 12) ? w : 0;
+  }
+  HWND conf() const { return FindWindow(TESK_CONF_CLASS, nullptr); }
+  static std::string text(HWND w, int id) {
+    char t[64] = {};
+    GetDlgItemText(w, id, t, sizeof t);
+    return t;
+  }
+  std::string agent_entry(const char* column, const std::string& destination) const {
+    return agent_get("." + POLL + column + "." + destination + "." + dotted(STATION));
+  }
+};
+
+TEST_F(TeskConf, AddWritesTheNewEntryOnceTheApplicationHoldsItsDestination) {
+  HWND w = opened();
+  ASSERT_NE(w, 0);
+  SendMessage(w, WM_COMMAND, TESK_ID_ADD, 0);
+  HWND c = conf();
+  ASSERT_NE(c, 0) << (boxes().empty() ? "" : boxes().back());
+  char caption[32] = {};
+  GetWindowText(c, caption, sizeof caption);
+  EXPECT_STREQ(caption, "TESK Configuration");
+  // Fresh fields; the client waits (its commands are ignored meanwhile).
+  EXPECT_EQ(text(c, TESK_CONF_DEST), "0.0.0.0");
+  EXPECT_EQ(text(c, TESK_CONF_STATUS), "Active");
+  EXPECT_EQ(text(c, TESK_CONF_COMMUNITY), "public");
+  EXPECT_EQ(text(c, TESK_CONF_ACTION), "Send Trap");
+  for (int id : {TESK_ID_CANCEL, TESK_ID_HELP, TESK_ID_ADD, TESK_ID_DELETE}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, id))) << id;
+  g_told.clear();
+  SendMessage(w, WM_COMMAND, TESK_ID_DELETE, 0);
+  EXPECT_TRUE(g_told.empty());
+  SetDlgItemText(c, TESK_CONF_DEST, "10.79.0.20");
+  SendMessage(c, WM_COMMAND, TESK_CONF_STATUS, 0);
+  EXPECT_EQ(text(c, TESK_CONF_STATUS), "Suspend");
+  SetDlgItemText(c, TESK_CONF_INTERVAL, "45");
+  SetDlgItemText(c, TESK_CONF_RETRIES, "2");
+  SetDlgItemText(c, TESK_CONF_ALARMWAIT, "10");
+  SetDlgItemText(c, TESK_CONF_COMMUNITY, "abcdefghijklmnopqrst");
+  SetDlgItemText(c, TESK_CONF_TRAPCOMMUNITY, "traps");
+  SetDlgItemText(c, TESK_CONF_TRAPDEST, "10.79.0.3");
+  if (HWND shot = c) {
+    const std::string dir = std::string(TESK_SCREENSHOT_DIR);
+    std::filesystem::create_directories(dir);
+    win::screen_refresh();
+    EXPECT_TRUE(win::screenshot_png(dir + "/teskpoll-configuration.png", shot));
+  }
+  SendMessage(c, WM_COMMAND, TESK_CONF_OK, 0);
+  EXPECT_FALSE(IsWindow(c));
+  ASSERT_GE(g_told.size(), 2u);
+  EXPECT_EQ(g_told[0], "add 10.79.0.1 10.79.0.20");
+  EXPECT_EQ(g_told[1], "delete 10.79.0.20");
+  // The client reads the table back: the entry is suspended.
+  ASSERT_TRUE(run_real([&] {
+    const auto r = rows(w);
+    return r.size() == 6 && r[5].rfind("10.79.0.20\tSuspend\t", 0) == 0;
+  }, 6000)) << (rows(w).size() == 6 ? rows(w)[5] : std::to_string(rows(w).size()));
+  struct Column {
+    const char* column;
+    const char* value;
+  };
+  for (const Column& k : {Column{"14", "INTEGER: 4"}, Column{"5", "INTEGER: 45"}, Column{"10", "INTEGER: 2"},
+                          Column{"2", "INTEGER: 10"}, Column{"1", "INTEGER: 2"}, Column{"9", "INTEGER: 1"},
+                          Column{"3", "STRING: \"abcdefghijklmnop\""}, Column{"13", "STRING: \"traps\""},
+                          Column{"12", "IpAddress: 10.79.0.3"}})
+    EXPECT_EQ(agent_entry(k.column, "10.79.0.20"), k.value) << k.column;
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, TESK_ID_CANCEL)));
+  EXPECT_TRUE(boxes().empty()) << boxes().back();
+}
+
+TEST_F(TeskConf, OkRefusesABadDestinationAndTheWindowStays) {
+  HWND w = opened();
+  ASSERT_NE(w, 0);
+  SendMessage(w, WM_COMMAND, TESK_ID_ADD, 0);
+  HWND c = conf();
+  ASSERT_NE(c, 0);
+  SetDlgItemText(c, TESK_CONF_INTERVAL, "45");
+  SetDlgItemText(c, TESK_CONF_RETRIES, "2");
+  SetDlgItemText(c, TESK_CONF_ALARMWAIT, "10");
+  struct Case {
+    const char* destination;
+    LONG answer;  // the application's answer to the add
+    const char* box;
+  };
+  for (const Case& k : {Case{"10.79.0", 1, "The Destination IP Address is invalid!"},
+                        Case{"10.79.0.1", 1, "Destination Address should not be Device IP Address!"},
+                        Case{"10.79.0.20", TESK_ADD_NOT_HELD, "The Destination IP Address is not in the map!"},
+                        Case{"10.79.0.20", 0, "Error configuring TESK polling responsibilities!"}}) {
+    SCOPED_TRACE(k.destination);
+    g_add_answers["10.79.0.20"] = k.answer;
+    SetDlgItemText(c, TESK_CONF_DEST, k.destination);
+    const size_t before = boxes().size();
+    SendMessage(c, WM_COMMAND, TESK_CONF_OK, 0);
+    ASSERT_TRUE(run_real([&] { return boxes().size() > before; }, 1000));
+    EXPECT_EQ(boxes().back(), k.box);
+    EXPECT_TRUE(IsWindow(c));
+    // The client was told the window closed without change.
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, TESK_ID_CANCEL)));
+  }
+  EXPECT_EQ(agent_entry("14", "10.79.0.20"), "INTEGER: 2") << "nothing written";
+  SendMessage(c, WM_COMMAND, TESK_CONF_CANCEL, 0);
+  EXPECT_FALSE(IsWindow(c));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, TESK_ID_ADD)));
+}
+
+TEST_F(TeskConf, ModifyShowsTheEntryAndWritesItWithoutAskingTheApplication) {
+  HWND w = opened();
+  ASSERT_NE(w, 0);
+  select(w, 1);
+  SendMessage(w, WM_COMMAND, TESK_ID_MODIFY, 0);
+  HWND c = conf();
+  ASSERT_NE(c, 0);
+  ASSERT_TRUE(run_real([&] { return IsWindowEnabled(GetDlgItem(c, TESK_CONF_OK)) && text(c, TESK_CONF_PROTOCOL) == "SNMP"; }, 6000));
+  struct Shown {
+    int id;
+    const char* text;
+  };
+  for (const Shown& k : {Shown{TESK_CONF_DEST, "10.79.0.12"}, Shown{TESK_CONF_STATUS, "Activate"}, Shown{TESK_CONF_INTERVAL, "60"},
+                         Shown{TESK_CONF_RETRIES, "3"}, Shown{TESK_CONF_COMMUNITY, "public"}, Shown{TESK_CONF_ALARMWAIT, "30"},
+                         Shown{TESK_CONF_ACTION, "Send Trap"}, Shown{TESK_CONF_TRAPDEST, "10.79.0.2"},
+                         Shown{TESK_CONF_CONTACT, "12/31/26 12:04:01"}, Shown{TESK_CONF_ALARM, "None"}})
+    EXPECT_EQ(text(c, k.id), k.text) << k.id;
+  SetDlgItemText(c, TESK_CONF_INTERVAL, "90");
+  g_told.clear();
+  SendMessage(c, WM_COMMAND, TESK_CONF_OK, 0);
+  EXPECT_FALSE(IsWindow(c));
+  ASSERT_TRUE(run_real([&] { return rows(w).size() == 6; }, 6000));
+  ASSERT_TRUE(run_real([&] { return agent_entry("5", "10.79.0.12") == "INTEGER: 90"; }, 3000));
+  ASSERT_FALSE(g_told.empty());
+  EXPECT_EQ(g_told.front(), "forget 10.79.0.1") << "the application is told only as the table is read back";
+  EXPECT_EQ(agent_entry("14", "10.79.0.12"), "INTEGER: 3");
 }
 
 TEST_F(TeskClient, WithoutTheStationAddressNoWindowIsMade) {
