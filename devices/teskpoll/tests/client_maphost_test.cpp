@@ -132,7 +132,8 @@ LRESULT CALLBACK application_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
 class TeskClient : public MapHostPeerBench {
  protected:
   TeskClient()
-      : MapHostPeerBench(shipped_ini(), {{1, 9114, "monitor", {10, 79, 0, 1}, {0, 0, 0xa2, 0x0b, 0xc4, 0x09}, COMMUNITY.c_str()}}) {}
+      : MapHostPeerBench(shipped_ini(), {{1, 9114, "monitor", {10, 79, 0, 1}, {0, 0, 0xa2, 0x0b, 0xc4, 0x09}, COMMUNITY.c_str()},
+                                         {2, 9114, "silent", {10, 79, 0, 9}, {0, 0, 0xa2, 0x0b, 0xc4, 0x0a}, COMMUNITY.c_str()}}) {}
   std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
   bool start_peer() override { return sim.adopt(device); }
 
@@ -284,6 +285,11 @@ TEST_F(TeskClient, ThirtyEntriesShowTwentyFourRowsAndOneBox) {
   EXPECT_EQ(rows(w).back(), "10.79.1.33\tActivate\tNone\tNone\tActive\tPing");
   EXPECT_EQ(std::count_if(g_told.begin(), g_told.end(), [](const std::string& t) { return t.rfind("add ", 0) == 0; }), TESK_MAX_ROWS);
   EXPECT_EQ(boxes().size(), 1u) << boxes().back();
+  // No room for another entry: Add says so instead of opening the configuration window.
+  SendMessage(w, WM_COMMAND, TESK_ID_ADD, 0);
+  ASSERT_TRUE(run_real([&] { return boxes().size() == 2; }, 1000));
+  EXPECT_EQ(boxes().back(), "Only 24 entries supported by this device!\n");
+  EXPECT_EQ(FindWindow(TESK_CONF_CLASS, nullptr), 0);
 }
 
 // Answers of the application that are not success become the window's boxes.
@@ -498,6 +504,20 @@ TEST_F(TeskConf, ModifyShowsTheEntryAndWritesItWithoutAskingTheApplication) {
   ASSERT_FALSE(g_told.empty());
   EXPECT_EQ(g_told.front(), "forget 10.79.0.1") << "the application is told only as the table is read back";
   EXPECT_EQ(agent_entry("14", "10.79.0.12"), "INTEGER: 3");
+}
+
+TEST_F(TeskClient, AMonitorThatDoesNotAnswerLeavesTheWindowEmpty) {
+  ASSERT_TRUE(serve(MIXED));
+  start_application();
+  double_click_row(1);
+  HWND w = client();
+  ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
+  // The reference completes with the object's community for every component; the requests then time out.
+  ASSERT_TRUE(run_real([&] { return IsWindowEnabled(GetDlgItem(w, TESK_ID_ADD)) != 0; }, 6000));
+  EXPECT_TRUE(rows(w).empty());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, TESK_ID_DELETE)));
+  EXPECT_TRUE(g_told.empty()) << g_told.front();
+  EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 
 TEST_F(TeskClient, WithoutTheStationAddressNoWindowIsMade) {
