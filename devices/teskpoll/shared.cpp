@@ -78,7 +78,7 @@ void stamp_text(const AgentClock& c, DWORD stamp, char (&out)[24]) {
   }
   DATETIME dt{};
   SECSTODATETIME(agent_seconds(c) - c.uptime + stamp, &dt);
-  char date[16] = {}, time[16] = {};
+  char date[10] = {}, time[10] = {};  // "mm/dd/yy", "hh:mm:ss"
   DATETIME2_ASCIIDATE(&dt, date);
   DATETIME2_ASCIITIME(&dt, time);
   std::snprintf(out, sizeof out, "%s %s", date, time);
