@@ -520,6 +520,30 @@ TEST_F(TeskClient, AMonitorThatDoesNotAnswerLeavesTheWindowEmpty) {
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 
+// The station address is read again at each walk's start and at OK.
+TEST_F(TeskConf, AStationAddressThatIsGoneIsReported) {
+  HWND w = opened();
+  ASSERT_NE(w, 0);
+  WritePrivateProfileString("OpenView", "ip_address", nullptr, "C:\\OV\\OVWIN.INI");
+  SendMessage(w, WM_COMMAND, TESK_ID_ADD, 0);
+  HWND c = conf();
+  ASSERT_NE(c, 0);
+  SetDlgItemText(c, TESK_CONF_DEST, "10.79.0.20");
+  SendMessage(c, WM_COMMAND, TESK_CONF_OK, 0);
+  ASSERT_TRUE(run_real([&] { return !boxes().empty(); }, 1000));
+  EXPECT_EQ(boxes().back(), "Cannot find OVWIN.INI!");
+  EXPECT_TRUE(IsWindow(c));
+  SendMessage(c, WM_COMMAND, TESK_CONF_CANCEL, 0);
+  // A suspension reads the table again: no row is this station's any more.
+  select(w, 0);
+  g_told.clear();
+  SendMessage(w, WM_COMMAND, TESK_ID_SUSPEND, 0);
+  ASSERT_TRUE(run_real([&] { return count_boxes("Cannot find OVWIN.INI!") == 2; }, 6000));
+  ASSERT_TRUE(run_real([&] { return g_told.size() >= 2; }, 6000));
+  EXPECT_EQ(g_told, (std::vector<std::string>{"delete 10.79.0.11", "forget 10.79.0.1"}));
+  EXPECT_TRUE(rows(w).empty());
+}
+
 TEST_F(TeskClient, WithoutTheStationAddressNoWindowIsMade) {
   ASSERT_TRUE(serve(MIXED));
   WritePrivateProfileString("OpenView", "ip_address", nullptr, "C:\\OV\\OVWIN.INI");
