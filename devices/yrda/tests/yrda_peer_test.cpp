@@ -1,0 +1,189 @@
+// The status window against a recorded concentrator in snmpsim: the board controls the slot walk
+// places and the SMT ports their cells show, the clock and board fields, the display modes, a second
+// walk, the port, board, concentrator and bridge SETs read back from the agent, refused ring ports, a
+// SET the agent refuses and a device that does not answer.
+#include <filesystem>
+
+#include <win16/input.h>
+
+#include "layout.h"
+#include "yrda_bench.h"
+
+namespace {
+
+using namespace yrda_test;
+
+// Slot 3 a concentrator board, 4 and 5 expansion boards, 6 a second concentrator board (no control:
+// the first one is kept), 1 a board of another type and 7 a type with a high word (no controls).
+Concentrator chassis() {
+  Concentrator c;
+  c.slots = {{1, 99, "other", 1},    {3, 34, "FDDI-CONC", 260}, {4, 42, "EXP-8", 3},
+             {5, 43, "EXP-4", 4},    {6, 35, "FDDI-RING", 5},  {7, 0x10022, "odd", 6}};
+  // The board name and version fields show slot 2's board.
+  c.slots.push_back({2, 77, "FDDI-BRIDGE", 512});
+  return c;
+}
+constexpr int BOARDS = 3, CELLS = 6 + 8 + 4;
+
+class YrdaPeer : public YrdaBench {};
+
+TEST_F(YrdaPeer, TheBoardsAndTheirPortsShowAsTheAgentServesThem) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0) << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+  char caption[64] = {};
+  GetWindowText(w, caption, sizeof caption);
+  EXPECT_STREQ(caption, "YRDA Status");
+  // Only slots 3, 4 and 5 have controls, with their types' cells.
+  struct Board {
+    int slot, cells;
+    int first_port;  // the SMT port of cell 1
+  };
+  for (const Board& b : {Board{3, 6, 1}, Board{4, 8, 11}, Board{5, 4, 7}}) {
+    HWND ctl = GetDlgItem(w, b.slot - 1);
+    ASSERT_NE(ctl, HWND(0)) << b.slot;
+    EXPECT_EQ(cells_of(ctl), b.cells) << b.slot;
+    RECT r;
+    GetWindowRect(ctl, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(w, &at);
+    EXPECT_EQ(at.x, yrda::slot_x(b.slot)) << b.slot;
+    EXPECT_EQ(at.y, 66) << b.slot;
+    for (int k = 0; k < b.cells; ++k) {
+      const unsigned port = static_cast<unsigned>(b.first_port + k);
+      const Cell c = cell(w, b.slot, k);
+      EXPECT_EQ(c.status, yrda::status_code(connect_state(port))) << "slot " << b.slot << " cell " << k;
+      EXPECT_EQ(c.ler, ler_estimate(port)) << "slot " << b.slot << " cell " << k;
+    }
+  }
+  for (int slot : {1, 2, 6, 7, 8}) EXPECT_EQ(GetDlgItem(w, slot - 1), HWND(0)) << slot;
+  EXPECT_EQ(agent.get("1.3.6.1.2.1.10.15.4.2.1.20.1.5"), "INTEGER: 5");
+  EXPECT_EQ(cell(w, 3, 4).status, 0) << "connect state 5 has no status";
+  EXPECT_EQ(text(w, YRDA_C_BOARDNAME), "FDDI-BRIDGE");
+  EXPECT_EQ(text(w, YRDA_C_VERSION), "FW Version: 512");
+  EXPECT_EQ(text(w, YRDA_C_DATE), "12/31/26");
+  EXPECT_EQ(text(w, YRDA_C_TIME), "13:10:41");
+  EXPECT_TRUE(net_test::boxes().empty()) << net_test::boxes().front();
+
+  // Link Error: each board gets the mode with its next port value.
+  SendMessage(w, WM_COMMAND, YRDA_C_LINKERROR, static_cast<LPARAM>(GetDlgItem(w, YRDA_C_LINKERROR)));
+  EXPECT_EQ(IsDlgButtonChecked(w, YRDA_C_LINKERROR), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(w, YRDA_C_STATUS), 0u);
+  ASSERT_TRUE(run_until([&] { return board_mode(w, 3) == 6 && board_mode(w, 4) == 6 && board_mode(w, 5) == 6; }, 60000));
+
+  const std::string dir = std::string(YRDA_SCREENSHOT_DIR);
+  std::filesystem::create_directories(dir);
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/yrda-status-linkerror.png", w));
+  SendMessage(w, WM_COMMAND, YRDA_C_STATUS, static_cast<LPARAM>(GetDlgItem(w, YRDA_C_STATUS)));
+  ASSERT_TRUE(run_until([&] { return board_mode(w, 3) == 0 && board_mode(w, 4) == 0 && board_mode(w, 5) == 0; }, 60000));
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/yrda-status.png", w));
+
+  // The next cycles walk the slots again and place nothing twice.
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    ASSERT_TRUE(run_until([&] { return GetWindowWord(w, YRDA_WW_WALKED) == 0; }, 60000)) << "a tick starts a cycle";
+    ASSERT_TRUE(run_until([&] { return GetWindowWord(w, YRDA_WW_WALKED) == 1; }, 60000)) << "and its walk ends";
+  }
+  EXPECT_EQ(board_count(w), BOARDS);
+  EXPECT_EQ(cells_of(GetDlgItem(w, 3)), 8);
+  EXPECT_EQ(cell(w, 4, 1).ler, ler_estimate(12)) << "port 12 stays on slot 4's cell index 1";
+}
+
+class YrdaSets : public YrdaBench {};
+
+TEST_F(YrdaSets, PortBoardAndAllPortCommandsSetTheMappedAttachments) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  auto policy = [&](int port) { return agent.get(INSERT_POLICY + "." + std::to_string(port)); };
+  auto wait_policy = [&](int port, const char* want) { return run_until([&] { return policy(port) == want; }, 60000); };
+
+  // Ring ports are refused, for enabling as well as disabling, and the ring-only board as a whole.
+  const std::string refused = "YRDA Status|Cannot Disable Ring Ports";
+  size_t before = count_boxes(refused);
+  board_menu(w, YRDA_PORT_DISABLE, 3, 1);
+  board_menu(w, YRDA_PORT_ENABLE, 3, 0);
+  EXPECT_EQ(count_boxes(refused), before + 2);
+
+  // Disable Port on cell 3 of the concentrator board: SMT port 3.
+  board_menu(w, YRDA_PORT_DISABLE, 3, 2);
+  ASSERT_TRUE(wait_policy(3, "INTEGER: 2"));
+  EXPECT_EQ(policy(2), "INTEGER: 1");
+  // Disable Port on cell index 1 of slot 4 maps to SMT port 12, of slot 5 to port 8.
+  board_menu(w, YRDA_PORT_DISABLE, 4, 1);
+  board_menu(w, YRDA_PORT_DISABLE, 5, 1);
+  ASSERT_TRUE(wait_policy(12, "INTEGER: 2"));
+  ASSERT_TRUE(wait_policy(8, "INTEGER: 2"));
+  // Enable All Ports of slot 4 puts 11 to 18 back.
+  board_menu(w, YRDA_BRD_ENABLE, 4, -1);
+  ASSERT_TRUE(wait_policy(12, "INTEGER: 1"));
+  // A slot without a board does nothing.
+  board_menu(w, YRDA_PORT_DISABLE, 8, 0);
+  board_menu(w, YRDA_BRD_DISABLE, 8, -1);
+
+  // Disable All Ports: every board from slot 2 on, the concentrator board from cell 3.
+  SendMessage(w, WM_COMMAND, YRDA_CMD_DISABLE_ALL, 0);
+  ASSERT_TRUE(wait_policy(18, "INTEGER: 2"));
+  for (int port = 1; port <= 18; ++port)
+    EXPECT_EQ(policy(port), port <= 2 ? "INTEGER: 1" : "INTEGER: 2") << port;
+  SendMessage(w, WM_COMMAND, YRDA_CMD_ENABLE_ALL, 0);
+  ASSERT_TRUE(wait_policy(18, "INTEGER: 1"));
+  for (int port = 3; port <= 18; ++port) EXPECT_EQ(policy(port), "INTEGER: 1") << port;
+  EXPECT_EQ(count_boxes(refused), before + 2) << "the all-ports commands skip ring ports without a box";
+  EXPECT_EQ(count_boxes("YRDA Status|Set Failed."), 0u);
+}
+
+TEST_F(YrdaSets, TheBridgeIsSwitchedOnBothPorts) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  SendMessage(w, WM_COMMAND, YRDA_CMD_BRIDGE_OFF, 0);
+  ASSERT_TRUE(run_until([&] { return agent.get(PORT_ENABLE + ".2") == "INTEGER: 2"; }, 60000));
+  EXPECT_EQ(agent.get(PORT_ENABLE + ".1"), "INTEGER: 2");
+  SendMessage(w, WM_COMMAND, YRDA_CMD_BRIDGE_ON, 0);
+  ASSERT_TRUE(run_until([&] { return agent.get(PORT_ENABLE + ".2") == "INTEGER: 1"; }, 60000));
+  EXPECT_EQ(agent.get(PORT_ENABLE + ".1"), "INTEGER: 1");
+}
+
+TEST_F(YrdaSets, ASetTheAgentRefusesGivesItsBox) {
+  Concentrator c = chassis();
+  c.refused = {INSERT_POLICY + ".4"};
+  HWND w = opened(c, BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  board_menu(w, YRDA_PORT_DISABLE, 3, 3);
+  ASSERT_TRUE(run_until([&] { return count_boxes("YRDA Status|Set Failed.") == 1; }, 60000));
+  EXPECT_EQ(agent.get(INSERT_POLICY + ".4"), "INTEGER: 1");
+  EXPECT_TRUE(IsWindow(w));
+}
+
+TEST_F(YrdaSets, WindowsNotInTheModuleGiveTheCreationBox) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, YRDA_C_STATIONS)));
+  const std::string box = "YRDA Status|Can't create window.";
+  for (WORD id : {YRDA_CMD_CONFIG, YRDA_CMD_POLICY, YRDA_CMD_PERFORMANCE, YRDA_CMD_BRIDGE_CONFIG, YRDA_CMD_BRIDGE_PERFORMANCE}) {
+    const size_t before = count_boxes(box);
+    SendMessage(w, WM_COMMAND, id, 0);
+    EXPECT_EQ(count_boxes(box), before + 1) << id;
+  }
+  // The spanning-tree window of the board's bridge opens.
+  const size_t before = count_boxes(box);
+  SendMessage(w, WM_COMMAND, YRDA_CMD_SPANNING_TREE, 0);
+  EXPECT_EQ(count_boxes(box), before);
+  HWND tree = FindWindow("SpTree", nullptr);
+  ASSERT_NE(tree, HWND(0));
+  windows.insert(windows.begin(), tree);  // not owned by the status window here: it has no parent
+}
+
+class YrdaSilent : public YrdaBench {};
+
+TEST_F(YrdaSilent, ADeviceThatDoesNotAnswerGivesReceptionFailures) {
+  ASSERT_TRUE(agent.start(chassis()));
+  agent.stop();
+  HWND w = open();
+  ASSERT_NE(w, 0) << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+  ASSERT_TRUE(run_until([&] { return count_boxes("YRDA Status|Reception Failure.") >= 1; }, 180000));
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ(board_count(w), 0);
+  EXPECT_EQ(text(w, YRDA_C_DATE), "");
+}
+
+}  // namespace
