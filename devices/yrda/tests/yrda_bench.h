@@ -1,26 +1,13 @@
-// YRDA against snmpsim serving a recorded concentrator (writecache on the writable objects) in a
-// network namespace the test makes, reached over TAP through APPHOST, the stack, SNMPIF, the request
-// objects and CMTYREFS. Needs root.
+// YRDA against snmpsim serving a recorded concentrator (writecache on the writable objects) on the
+// recorded-agent bench: the status window, its board controls' cells and their menu choices. Needs root.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "appenrol/appenrol.h"
-#include "cmtyrefs.h"
 #include "concentrator_recording.h"
 #include "kord.h"
-#include "net_session.h"
-#include "peer_agent.h"
-#include "peer_watch.h"
-#include "queryfns.h"
+#include "recorded_bench.h"
 #include "yrda.h"
 
 namespace yrda_test {
@@ -29,22 +16,10 @@ using namespace peer_agent;
 
 inline constexpr const char* COMMUNITY = "fddi";
 
-class ConcentratorAgent : public ProgramAgent {
+class ConcentratorAgent : public RecordedAgent {
  public:
-  bool start(const Concentrator& c) {
-    const std::string file = dir() + "/data/" + COMMUNITY + ".snmprec";
-    net_test::write_host_file(file, recording(c, COMMUNITY));
-    ::chmod(file.c_str(), 0644);
-    return start_snmpsim(COMMUNITY);
-  }
-  // The value as net-snmp's snmpget reads it ("INTEGER: 2").
-  std::string get(const std::string& oid) const {
-    std::string out = output_of(exec(std::string("snmpget -v1 -On -c ") + COMMUNITY + " " + LINUX_IP + " ." + oid));
-    const size_t eq = out.find(" = ");
-    out = eq == std::string::npos ? out : out.substr(eq + 3);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-  }
+  ConcentratorAgent() : RecordedAgent(COMMUNITY) {}
+  bool start(const Concentrator& c) { return serve(recording(c, COMMUNITY)); }
 };
 
 // One cell of a board control as the control keeps it.
@@ -53,37 +28,10 @@ struct Cell {
   BYTE ler;
 };
 
-class YrdaBench : public ::testing::Test {
+class YrdaBench : public RecordedBench {
  protected:
-  void SetUp() override {
-    if (const std::string why = snmpsim_skip_reason(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(agent.made());
-    net_test::NicSetup nic;
-    nic.wire = "tap:" + device;
-    s = std::make_unique<net_test::StackSession>(net_test::Build::Card3c503, nic);
-    ASSERT_TRUE(s->started());
-    WritePrivateProfileString("OpenView", "ip_address", SUITE_IP, "C:\\OV\\OVWIN.INI");
-    WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
-    ASSERT_GE(s->load("APPENROL"), 32);
-    ASSERT_EQ(s->proc<decltype(&COMM_REGISTER_APPLICATION)>("APPENROL", "COMM_REGISTER_APPLICATION")(), 1);
-    m_registered = true;
-    ASSERT_GE(s->load("QUERYFNS"), 32);
-    s->proc<decltype(&STARTDB)>("QUERYFNS", "STARTDB")();
-    m_db = true;
-    ASSERT_GE(s->load("YRDA"), 32);
-    ASSERT_TRUE(agent.adopt(device));
-    ASSERT_TRUE(watch.attach());
-  }
-  void TearDown() override {
-    for (HWND w : windows)
-      if (IsWindow(w)) DestroyWindow(w);
-    if (m_db) s->proc<decltype(&STOPDB)>("QUERYFNS", "STOPDB")();
-    if (m_registered) {
-      s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
-      run_for(50);
-    }
-    s.reset();
-  }
+  YrdaBench() : RecordedBench({"YRDA"}) {}
+  ProgramAgent& peer() override { return agent; }
 
   // The status window of the agent's device, shown.
   HWND open() {
@@ -118,73 +66,31 @@ class YrdaBench : public ::testing::Test {
     for (int slot = 1; slot <= YRDA_SLOTS; ++slot) n += GetDlgItem(w, slot - 1) != 0;
     return n;
   }
-  static Cell cell(HWND w, int slot, int index) {
-    HWND b = GetDlgItem(w, slot - 1);
+  // f(record) of a board control's locked record, or `none` when it has none.
+  template <typename T, typename F>
+  static T with_record(HWND b, T none, F f) {
     HGLOBAL g = b ? static_cast<HGLOBAL>(GetWindowWord(b, KORD_WW_RECORD)) : 0;
     auto* r = g ? static_cast<KORD_BOARDREC*>(GlobalLock(g)) : nullptr;
-    if (!r) return {0xFFFF, 0};
-    const Cell c{r->port[index].status, r->port[index].ler};
+    if (!r) return none;
+    const T v = f(*r);
     GlobalUnlock(g);
-    return c;
+    return v;
+  }
+  static Cell cell(HWND w, int slot, int index) {
+    return with_record(GetDlgItem(w, slot - 1), Cell{0xFFFF, 0},
+                       [&](const KORD_BOARDREC& r) { return Cell{r.port[index].status, r.port[index].ler}; });
   }
   // The cell count a board control keeps.
-  static int cells_of(HWND b) {
-    HGLOBAL g = b ? static_cast<HGLOBAL>(GetWindowWord(b, KORD_WW_RECORD)) : 0;
-    auto* r = g ? static_cast<KORD_BOARDREC*>(GlobalLock(g)) : nullptr;
-    if (!r) return -1;
-    const int n = r->ports;
-    GlobalUnlock(g);
-    return n;
-  }
+  static int cells_of(HWND b) { return with_record(b, -1, [](const KORD_BOARDREC& r) { return static_cast<int>(r.ports); }); }
   static WORD board_mode(HWND w, int slot) {
-    HGLOBAL g = static_cast<HGLOBAL>(GetWindowWord(GetDlgItem(w, slot - 1), KORD_WW_RECORD));
-    auto* r = g ? static_cast<KORD_BOARDREC*>(GlobalLock(g)) : nullptr;
-    if (!r) return 0xFFFF;
-    const WORD m = r->mode;
-    GlobalUnlock(g);
-    return m;
+    return with_record(GetDlgItem(w, slot - 1), WORD{0xFFFF}, [](const KORD_BOARDREC& r) { return r.mode; });
   }
   // A board control's menu choice, as the control tells its parent.
   static void board_menu(HWND w, WORD command, int slot, int cell_index) {
     SendMessage(w, KORDBOARD_NOTIFY, command, MAKELPARAM(static_cast<WORD>(cell_index), static_cast<WORD>(slot)));
   }
 
-  void step() {
-    watch.settle();
-    s->poll();
-    win::clock_advance(10);
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  void run_for(DWORD ms) {
-    for (DWORD t = 0; t < ms; t += 10) step();
-  }
-  template <typename Done>
-  bool run_until(Done done, DWORD ms) {
-    for (DWORD t = 0; t < ms && !done(); t += 10) step();
-    return done();
-  }
-  static std::string text(HWND w, int id) {
-    char t[128] = {};
-    GetDlgItemText(w, id, t, sizeof t);
-    return t;
-  }
-  static size_t count_boxes(const std::string& line) {
-    size_t n = 0;
-    for (const std::string& b : net_test::boxes()) n += b == line;
-    return n;
-  }
-
   ConcentratorAgent agent;
-  std::string device = device_name();
-  std::unique_ptr<net_test::StackSession> s;
-  net_test::PeerWatch watch;
-  std::vector<HWND> windows;
-
- private:
-  bool m_registered = false;
-  bool m_db = false;
 };
 
 }  // namespace yrda_test
