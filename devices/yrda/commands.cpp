@@ -190,7 +190,15 @@ void set_text(HWND h, WORD code, const char* object, const char* text, WORD n, c
 }
 
 void rename_board(HWND h, const void* value) {
+  // The name is written to the row it was read from (the get-next step from {slot, 0} reads the
+  // slot's first row), not to {slot, 0}, which the slot table does not have.
   LONG instance[2] = {static_cast<int16_t>(word_of(h, YRDA_WW_NAMING)), 0};
+  WORD n = 0;
+  LONG row[2] = {};
+  if (QUERYFNS_HANDLE q = query_of(h); q && GETATTRIBUTEINSTANCE(q, REQ_BOARD_NAME, 1, &n, row, 2) && n == 2) {
+    instance[0] = row[0];
+    instance[1] = row[1];
+  }
   prompt_name(h, value, "YRDA BOARD", "Enter BoardName:", 31, "chSlotModuleName", 2, instance);
 }
 

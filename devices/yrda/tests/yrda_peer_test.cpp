@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include <win16/input.h>
+#include <win16/user_script.h>
 
+#include "dialogs.h"
 #include "layout.h"
+#include "prompt_ids.h"
 #include "yrda_bench.h"
 
 namespace {
@@ -171,6 +174,69 @@ TEST_F(YrdaSets, WindowsNotInTheModuleGiveTheCreationBox) {
   HWND tree = FindWindow("SpTree", nullptr);
   ASSERT_NE(tree, HWND(0));
   windows.insert(windows.begin(), tree);  // not owned by the status window here: it has no parent
+}
+
+// The prompt's text as it opens, replaced by `typed` and confirmed.
+void answer_prompt(std::string& shown, const std::string& typed) {
+  win::dialog_push_script([&shown, typed](HWND dlg) {
+    char t[64] = {};
+    GetDlgItemText(dlg, PROMPT_ID_EDIT, t, sizeof t);
+    shown = t;
+    SetDlgItemText(dlg, PROMPT_ID_EDIT, typed.c_str());
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+}
+
+TEST_F(YrdaSets, BoardsAndTheConcentratorAreRenamedFromTheirCurrentNames) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  // Each slot's prompt starts from its own name: the name request is asked again for every slot.
+  struct Case {
+    int slot;
+    const char* was;
+    const char* typed;
+  };
+  for (const Case& c : {Case{4, "EXP-8", "EXP east"}, Case{5, "EXP-4", "EXP west"}, Case{4, "EXP east", "EXP north"}}) {
+    std::string shown;
+    answer_prompt(shown, c.typed);
+    board_menu(w, YRDA_BRD_NAME, c.slot, -1);
+    const std::string oid = SLOT_TABLE + ".3." + std::to_string(c.slot) + ".1";
+    ASSERT_TRUE(run_until([&] { return agent.get(oid) == std::string("STRING: \"") + c.typed + "\""; }, 60000))
+        << c.slot << " " << agent.get(oid) << " shown \"" << shown << "\" " << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+    EXPECT_EQ(shown, c.was) << c.slot;
+    EXPECT_EQ(GetWindowWord(w, YRDA_WW_NAMING), c.slot);
+  }
+  std::string shown;
+  answer_prompt(shown, "ring-one");
+  SendMessage(w, WM_COMMAND, YRDA_CMD_NAME, 0);
+  ASSERT_TRUE(run_until([&] { return agent.get("1.3.6.1.2.1.1.5.0") == "STRING: \"ring-one\""; }, 60000));
+  EXPECT_EQ(shown, "fddi-hub");
+  EXPECT_EQ(count_boxes("YRDA Status|Set Failed."), 0u);
+}
+
+TEST_F(YrdaSets, TheClockButtonsSetTheDevicesDateAndTime) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  struct Case {
+    WORD button;
+    const char* fields[3];
+    const char* oid;
+    const char* stored;
+  };
+  for (const Case& c : {Case{YRDA_C_POPDATE, {"01", "15", "27"}, "1.3.6.1.4.1.52.99.5.3.0", "STRING: \"011527\""},
+                        Case{YRDA_C_POPTIME, {"08", "05", "09"}, "1.3.6.1.4.1.52.99.5.4.0", "STRING: \"080509\""}}) {
+    win::dialog_push_script([&](HWND dlg) {
+      for (int i = 0; i < 3; ++i) SetDlgItemText(dlg, EDITDT_FIRST + i, c.fields[i]);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(w, WM_COMMAND, c.button, static_cast<LPARAM>(GetDlgItem(w, c.button)));
+    ASSERT_TRUE(run_until([&] { return agent.get(c.oid) == c.stored; }, 60000)) << agent.get(c.oid);
+  }
+  // Cancel sends nothing.
+  win::dialog_push_script([](HWND dlg) { SendMessage(dlg, WM_COMMAND, IDCANCEL, 0); });
+  SendMessage(w, WM_COMMAND, YRDA_C_POPDATE, static_cast<LPARAM>(GetDlgItem(w, YRDA_C_POPDATE)));
+  run_for(2000);
+  EXPECT_EQ(agent.get("1.3.6.1.4.1.52.99.5.3.0"), "STRING: \"011527\"");
 }
 
 class YrdaSilent : public YrdaBench {};
