@@ -121,6 +121,7 @@ void prompt_name(HWND h, const void* value, const char* caption, const char* pro
 }
 
 void kib_type(HWND h, int slot) {
+  if (!board_of(h, slot)) return;  // no board, no type (0 names a board of its own)
   char text[101] = {};
   const int16_t found = GETLIBSTRING("kibtext.dll", static_cast<WORD>(type_of(h, slot)), text, 100);
   MessageBox(h, found ? text : " unknown ", "KIB Type", MB_OK);

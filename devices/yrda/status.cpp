@@ -29,8 +29,8 @@ bool add_children(HWND h) {
   for (const auto& t : texts)
     if (!CreateWindow(HT_GET(), "", WS_CHILD | t.style, t.x, t.y, t.cx, t.cy, h, static_cast<HMENU>(t.id), inst, nullptr))
       return false;
-  if (!SHADOW_CREATE(inst, h, "Concentrator", YRDA_C_CONCENTRATOR, 240, 30, 94, 19) ||
-      !SHADOW_CREATE(inst, h, "Bridge", YRDA_C_BRIDGE, 240, 50, 94, 19) ||
+  if (!SHADOW_CREATE(inst, h, "Concentrator", YRDA_C_CONCENTRATOR, 240, 30, 104, 19) ||
+      !SHADOW_CREATE(inst, h, "Bridge", YRDA_C_BRIDGE, 240, 50, 104, 19) ||
       !ICONBTN_CREATE(inst, h, "popdate", YRDA_C_POPDATE, 305, 81, 24, 19) ||
       !ICONBTN_CREATE(inst, h, "poptime", YRDA_C_POPTIME, 305, 102, 19, 19))
     return false;
@@ -39,8 +39,8 @@ bool add_children(HWND h) {
     const char* text;
     DWORD style;
     int x, y, cx, cy;
-  } buttons[] = {{YRDA_C_STATUS, "Status", BS_AUTORADIOBUTTON, 240, 135, 90, 15},
-                 {YRDA_C_LINKERROR, "Link Error", BS_AUTORADIOBUTTON, 240, 152, 90, 15},
+  } buttons[] = {{YRDA_C_STATUS, "Status", BS_AUTORADIOBUTTON, 239, 135, 94, 15},
+                 {YRDA_C_LINKERROR, "Link Error", BS_AUTORADIOBUTTON, 239, 152, 94, 15},
                  {YRDA_C_STATIONS, "Station List", BS_PUSHBUTTON, 238, 220, 100, 20},
                  {YRDA_C_HELP, "Help", BS_PUSHBUTTON, 264, 246, 55, 20},
                  {YRDA_C_CANCEL, "Cancel", BS_PUSHBUTTON, 264, 272, 55, 20}};

@@ -90,6 +90,21 @@ TEST_F(YrdaPeer, TheBoardsAndTheirPortsShowAsTheAgentServesThem) {
   EXPECT_EQ(board_count(w), BOARDS);
   EXPECT_EQ(cells_of(GetDlgItem(w, 3)), 8);
   EXPECT_EQ(cell(w, 4, 1).ler, ler_estimate(12)) << "port 12 stays on slot 4's cell index 1";
+
+  // KIB Type names the slot's board type from the board-name library.
+  struct Kib {
+    int slot;
+    const char* box;
+  };
+  for (const Kib& k : {Kib{3, "KIB Type|FDDI Concentrator Board, 4 ports, ST"},
+                       Kib{5, "KIB Type|FDDI Concentrator Board with Bridge, 8 ports, UTP"}}) {
+    const size_t before = count_boxes(k.box);
+    board_menu(w, YRDA_BRD_KIBTYPE, k.slot, -1);
+    EXPECT_EQ(count_boxes(k.box), before + 1) << k.slot;
+  }
+  const size_t boxes = net_test::boxes().size();
+  board_menu(w, YRDA_BRD_KIBTYPE, 8, -1);
+  EXPECT_EQ(net_test::boxes().size(), boxes) << "a slot without a board has no type to name";
 }
 
 class YrdaSets : public YrdaBench {};
