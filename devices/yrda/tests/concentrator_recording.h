@@ -27,6 +27,7 @@ struct Concentrator {
   std::string time = "131041";    // deviceTime
   std::string name = "fddi-hub";  // sysName
   std::set<std::string> refused;  // objects (dotted OIDs) whose sets the agent refuses
+  bool repeater_community = true;  // the FDDI repeater component names its community
 };
 
 // The connect state and link error estimate the recording gives SMT port p.
@@ -56,7 +57,7 @@ inline std::string recording(const Concentrator& c, const std::string& community
     const std::string i = ".1." + std::to_string(comp);
     add("1.3.6.1.4.1.52.4.1.1.2.6.1.1" + i, "2|" + std::to_string(comp));
     add("1.3.6.1.4.1.52.4.1.1.2.6.1.2" + i, "2|" + std::to_string(types[comp - 1]));
-    add("1.3.6.1.4.1.52.4.1.1.2.6.1.5" + i, "4|" + community);
+    if (comp != 3 || c.repeater_community) add("1.3.6.1.4.1.52.4.1.1.2.6.1.5" + i, "4|" + community);
   }
   add("1.3.6.1.4.1.52.4.1.1.2.4.0", "2|8");
   for (const Slot& s : c.slots) {

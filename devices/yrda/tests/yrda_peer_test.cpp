@@ -256,6 +256,27 @@ TEST_F(YrdaSets, TheClockButtonsSetTheDevicesDateAndTime) {
 
 class YrdaSilent : public YrdaBench {};
 
+TEST_F(YrdaSilent, AChassisWhoseCommunitiesCannotBeReadClosesTheWindowWithTheReferencesText) {
+  Concentrator c = chassis();
+  c.repeater_community = false;
+  ASSERT_TRUE(agent.start(c));
+  HWND w = open();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 60000));
+  EXPECT_EQ(count_boxes("YRDA Status|VCN: Describe Community Name Invalid.\nChassis MIB is not readable."), 1u);
+  EXPECT_EQ(count_boxes("YRDA Status|Reception Failure."), 0u) << "no request was made";
+}
+
+TEST_F(YrdaSilent, EndingTheSessionThenDestroyingCleansUpOnce) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  SendMessage(w, WM_QUERYENDSESSION, 0, 0);
+  EXPECT_EQ(GetWindowPtr(w, YRDA_WW_QUERY), 0) << "the request object is gone";
+  DestroyWindow(w);
+  run_for(3000);  // no timer, request or reply reaches what was freed
+  EXPECT_FALSE(IsWindow(w));
+}
+
 TEST_F(YrdaSilent, ADeviceThatDoesNotAnswerGivesReceptionFailures) {
   ASSERT_TRUE(agent.start(chassis()));
   agent.stop();
