@@ -1,7 +1,8 @@
 // A recorded FDDI concentrator for snmpsim: the system group, a chassis whose component table names a
 // bridge, the agent and the FDDI repeater (whose slot has no backplane connection, so CMTYREFS gives it
 // channel A), the slot table with each slot's board type, name and version, the station management's
-// master count, the port and attachment tables, the maker's date and time and the bridge's two ports.
+// master count, the port and attachment tables, the maker's date and time and the bridge with two ports
+// and an empty filtering database.
 // The writable objects carry the writecache variation, so SETs change what the agent serves.
 #pragma once
 
@@ -48,7 +49,10 @@ inline std::string recording(const Concentrator& c, const std::string& community
   add("1.3.6.1.2.1.1.1.0", "4|Recorded FDDI concentrator");
   add("1.3.6.1.2.1.1.2.0", "6|1.3.6.1.4.1.52.3.34");
   writable("1.3.6.1.2.1.1.5.0", "4", c.name);
+  add("1.3.6.1.2.1.1.3.0", "67|123456");
+  add("1.3.6.1.2.1.1.4.0", "4|ring admin");
   add("1.3.6.1.2.1.1.6.0", "4|lab");
+  add("1.3.6.1.2.1.1.7.0", "2|2");
   add("1.3.6.1.2.1.2.2.1.6.1", "4x|0000a20bd401");
   add("1.3.6.1.2.1.4.20.1.2.10.79.0.1", "2|1");
   // Components: 1 the bridge, 2 the agent, 3 the FDDI repeater.
@@ -75,6 +79,12 @@ inline std::string recording(const Concentrator& c, const std::string& community
     add("1.3.6.1.2.1.10.15.4.2.1.20" + i, "2|" + std::to_string(connect_state(p)));
     writable(INSERT_POLICY + "." + std::to_string(p), "2", "1");
   }
+  // The bridge: two ports, an empty filtering database.
+  add("1.3.6.1.2.1.17.1.1.0", "4x|0000a20bd401");
+  add("1.3.6.1.2.1.17.1.2.0", "2|2");
+  add("1.3.6.1.2.1.17.1.3.0", "2|2");
+  add("1.3.6.1.2.1.17.4.1.0", "65|0");
+  add("1.3.6.1.2.1.17.4.2.0", "2|300");
   for (unsigned port : {1u, 2u}) writable(PORT_ENABLE + "." + std::to_string(port), "2", "1");
   writable("1.3.6.1.4.1.52.99.5.3.0", "4", c.date);
   writable("1.3.6.1.4.1.52.99.5.4.0", "4", c.time);

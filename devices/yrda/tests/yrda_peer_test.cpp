@@ -189,6 +189,20 @@ TEST_F(YrdaSets, WindowsNotInTheModuleGiveTheCreationBox) {
   HWND tree = FindWindow("SpTree", nullptr);
   ASSERT_NE(tree, HWND(0));
   windows.insert(windows.begin(), tree);  // not owned by the status window here: it has no parent
+  // So do the filtering database and the System Group window.
+  SendMessage(w, WM_COMMAND, YRDA_CMD_FILTERING_DB, 0);
+  SendMessage(w, WM_COMMAND, YRDA_CMD_SYSTEM_GROUP, 0);
+  EXPECT_EQ(count_boxes(box), before);
+  for (const char* cls : {"Commonfiltdb", "snmpgrpstatus"}) {
+    HWND other = FindWindow(cls, nullptr);
+    ASSERT_NE(other, HWND(0)) << cls;
+    EXPECT_TRUE(IsWindowVisible(other)) << cls;
+    windows.insert(windows.begin(), other);
+  }
+  // The System Group window reads the device with the strip's community.
+  HWND group = FindWindow("snmpgrpstatus", nullptr);
+  EXPECT_TRUE(run_until([&] { return text(group, 12) == "fddi-hub"; }, 60000))
+      << text(group, 12) << [] { std::string all; for (const auto& b : net_test::boxes()) all += b + ";"; return all; }();
 }
 
 // The prompt's text as it opens, replaced by `typed` and confirmed.
