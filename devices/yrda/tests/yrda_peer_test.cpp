@@ -268,6 +268,42 @@ TEST_F(YrdaSets, TheClockButtonsSetTheDevicesDateAndTime) {
   EXPECT_EQ(agent.get("1.3.6.1.4.1.52.99.5.3.0"), "STRING: \"011527\"");
 }
 
+TEST_F(YrdaSets, TheBoxesDropTheirMenusWithTheMissingWindowsGrayed) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  struct MenuCase {
+    WORD box;
+    std::vector<UINT> grayed, active;
+  };
+  const MenuCase cases[] = {
+      {YRDA_C_CONCENTRATOR,
+       {YRDA_CMD_CONFIG, YRDA_CMD_POLICY, YRDA_CMD_PERFORMANCE},
+       {YRDA_CMD_SYSTEM_GROUP, YRDA_CMD_NAME, YRDA_CMD_ALARMS, YRDA_CMD_LOCK_ALL, YRDA_CMD_UNLOCK_ALL, YRDA_CMD_ENABLE_ALL,
+        YRDA_CMD_DISABLE_ALL}},
+      {YRDA_C_BRIDGE,
+       {YRDA_CMD_BRIDGE_CONFIG, YRDA_CMD_BRIDGE_PERFORMANCE},
+       {YRDA_CMD_SPANNING_TREE, YRDA_CMD_FILTERING_DB, YRDA_CMD_BRIDGE_OFF, YRDA_CMD_BRIDGE_ON}},
+  };
+  for (const MenuCase& c : cases) {
+    std::vector<UINT> grayed, active;
+    bool shown = false;
+    win::menu_push_script([&](HWND, HMENU menu) {
+      shown = true;
+      for (const auto* ids : {&c.grayed, &c.active})
+        for (UINT id : *ids) {
+          const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+          if (state != static_cast<UINT>(-1)) (state & MF_GRAYED ? grayed : active).push_back(id);
+        }
+      win::key_press(VK_ESCAPE);
+    });
+    win::click_client(GetDlgItem(w, c.box), 20, 8);
+    run_for(50);
+    EXPECT_TRUE(shown) << c.box;
+    EXPECT_EQ(grayed, c.grayed) << c.box;
+    EXPECT_EQ(active, c.active) << c.box;
+  }
+}
+
 class YrdaSilent : public YrdaBench {};
 
 TEST_F(YrdaSilent, AChassisWhoseCommunitiesCannotBeReadClosesTheWindowWithTheReferencesText) {
