@@ -9,6 +9,7 @@
 
 #include "dialogs.h"
 #include "layout.h"
+#include "menu_probe.h"
 #include "prompt_ids.h"
 #include "yrda_bench.h"
 
@@ -285,22 +286,15 @@ TEST_F(YrdaSets, TheBoxesDropTheirMenusWithTheMissingWindowsGrayed) {
        {YRDA_CMD_SPANNING_TREE, YRDA_CMD_FILTERING_DB, YRDA_CMD_BRIDGE_OFF, YRDA_CMD_BRIDGE_ON}},
   };
   for (const MenuCase& c : cases) {
-    std::vector<UINT> grayed, active;
-    bool shown = false;
-    win::menu_push_script([&](HWND, HMENU menu) {
-      shown = true;
-      for (const auto* ids : {&c.grayed, &c.active})
-        for (UINT id : *ids) {
-          const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
-          if (state != static_cast<UINT>(-1)) (state & MF_GRAYED ? grayed : active).push_back(id);
-        }
-      win::key_press(VK_ESCAPE);
-    });
+    controls_test::MenuStates states;
+    std::vector<UINT> ids = c.grayed;
+    ids.insert(ids.end(), c.active.begin(), c.active.end());
+    controls_test::probe_next_menu(states, ids);
     win::click_client(GetDlgItem(w, c.box), 20, 8);
     run_for(50);
-    EXPECT_TRUE(shown) << c.box;
-    EXPECT_EQ(grayed, c.grayed) << c.box;
-    EXPECT_EQ(active, c.active) << c.box;
+    EXPECT_TRUE(states.shown) << c.box;
+    EXPECT_EQ(states.grayed, c.grayed) << c.box;
+    EXPECT_EQ(states.active, c.active) << c.box;
   }
 }
 
