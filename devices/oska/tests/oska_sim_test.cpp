@@ -1,6 +1,7 @@
 // The status window against recorded repeaters served by snmpsim: the pictures of the boards with
 // their port states and collision shares, the pop-up menus and their SETs (read back from the agent),
 // a mask that drops a board, and an agent that does not answer. Needs root and snmpsim.
+#include "menu_probe.h"
 #include "oska_bench.h"
 #include "prompt_ids.h"
 #include "snmpif.h"
@@ -159,26 +160,19 @@ TEST_F(OskaSim, TheMenusGrayTheWindowsTheModuleLacks) {
        {OSKA_CMD_SYSTEM_GROUP, OSKA_CMD_RESET_COUNTERS, OSKA_CMD_RESTART}},
   };
   for (const MenuCase& c : cases) {
-    std::vector<UINT> grayed, active;
-    bool shown = false;
-    win::menu_push_script([&](HWND, HMENU menu) {
-      shown = true;
-      for (const auto* ids : {&c.grayed, &c.active})
-        for (UINT id : *ids) {
-          const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
-          if (state != static_cast<UINT>(-1)) (state & MF_GRAYED ? grayed : active).push_back(id);
-        }
-      win::key_press(VK_ESCAPE);
-    });
+    controls_test::MenuStates states;
+    std::vector<UINT> ids = c.grayed;
+    ids.insert(ids.end(), c.active.begin(), c.active.end());
+    controls_test::probe_next_menu(states, ids);
     if (c.port < 0) {
       win::click_client(GetDlgItem(w, OSKA_C_WHOLE), 20, 8);
       run_until([] { return false; }, 50);
     } else {
       click_cell(w, 0, c.port, -1);
     }
-    EXPECT_TRUE(shown) << c.what;
-    EXPECT_EQ(grayed, c.grayed) << c.what;
-    EXPECT_EQ(active, c.active) << c.what;
+    EXPECT_TRUE(states.shown) << c.what;
+    EXPECT_EQ(states.grayed, c.grayed) << c.what;
+    EXPECT_EQ(states.active, c.active) << c.what;
   }
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 }

@@ -1,0 +1,19 @@
+// YRDA's start: the instance handle and the status window's class.
+#include <windows.h>
+
+#include "../../controls/common/control_class.h"
+#include "yrda.h"
+
+int LibMain(HINSTANCE instance, WORD, WORD heap_size, LPSTR) {
+  if (heap_size == 0) {
+    MessageBox(0, "LibMain Error in YRDA.DLL -- No Heap-o-trouble.", "DLL Error", MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+    return 0;
+  }
+  // The classes of the secondary windows are registered with those windows, which this module does
+  // not carry yet.
+  if (!controls_common::register_control_class(YRDA_STATUS_CLASS, YRDASTATUSWINDPROC, YRDA_STATUS_EXTRA, instance)) return 0;
+  UnlockData(0);
+  return 1;
+}
+
+int WEP(int) { return 1; }

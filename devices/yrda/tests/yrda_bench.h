@@ -1,0 +1,96 @@
+// YRDA against snmpsim serving a recorded concentrator (writecache on the writable objects) on the
+// recorded-agent bench: the status window, its board controls' cells and their menu choices. Needs root.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "concentrator_recording.h"
+#include "kord.h"
+#include "recorded_bench.h"
+#include "yrda.h"
+
+namespace yrda_test {
+
+using namespace peer_agent;
+
+inline constexpr const char* COMMUNITY = "fddi";
+
+class ConcentratorAgent : public RecordedAgent {
+ public:
+  ConcentratorAgent() : RecordedAgent(COMMUNITY) {}
+  bool start(const Concentrator& c) { return serve(recording(c, COMMUNITY)); }
+};
+
+// One cell of a board control as the control keeps it.
+struct Cell {
+  WORD status;
+  BYTE ler;
+};
+
+class YrdaBench : public RecordedBench {
+ protected:
+  YrdaBench() : RecordedBench({"YRDA"}) {}
+  ProgramAgent& peer() override { return agent; }
+
+  // The status window of the agent's device, shown.
+  HWND open() {
+    DWORD ip;
+    std::memcpy(&ip, LINUX_IP4, 4);
+    HWND w = s->proc<decltype(&YRDASTATUSCREATE)>("YRDA", "YRDASTATUSCREATE")(0, 10, 10, &ip, COMMUNITY);
+    if (w) {
+      windows.push_back(w);
+      ShowWindow(w, SW_SHOW);
+    }
+    return w;
+  }
+  // Serves the concentrator and opens its window once the walk is over and every port has its state.
+  HWND opened(const Concentrator& c, int boards, int cells) {
+    if (!agent.start(c)) return 0;
+    HWND w = open();
+    if (!w) return 0;
+    const bool ready = run_until(
+        [&] {
+          if (GetWindowWord(w, YRDA_WW_WALKED) != 1 || board_count(w) != boards) return false;
+          int known = 0;
+          for (int slot = 1; slot <= YRDA_SLOTS; ++slot)
+            if (HWND b = GetDlgItem(w, slot - 1))
+              for (int k = 0; k < cells_of(b); ++k) known += cell(w, slot, k).ler != 0;
+          return known == cells;
+        },
+        90000);
+    return ready ? w : 0;
+  }
+  static int board_count(HWND w) {
+    int n = 0;
+    for (int slot = 1; slot <= YRDA_SLOTS; ++slot) n += GetDlgItem(w, slot - 1) != 0;
+    return n;
+  }
+  // f(record) of a board control's locked record, or `none` when it has none.
+  template <typename T, typename F>
+  static T with_record(HWND b, T none, F f) {
+    HGLOBAL g = b ? static_cast<HGLOBAL>(GetWindowWord(b, KORD_WW_RECORD)) : 0;
+    auto* r = g ? static_cast<KORD_BOARDREC*>(GlobalLock(g)) : nullptr;
+    if (!r) return none;
+    const T v = f(*r);
+    GlobalUnlock(g);
+    return v;
+  }
+  static Cell cell(HWND w, int slot, int index) {
+    return with_record(GetDlgItem(w, slot - 1), Cell{0xFFFF, 0},
+                       [&](const KORD_BOARDREC& r) { return Cell{r.port[index].status, r.port[index].ler}; });
+  }
+  // The cell count a board control keeps.
+  static int cells_of(HWND b) { return with_record(b, -1, [](const KORD_BOARDREC& r) { return static_cast<int>(r.ports); }); }
+  static WORD board_mode(HWND w, int slot) {
+    return with_record(GetDlgItem(w, slot - 1), WORD{0xFFFF}, [](const KORD_BOARDREC& r) { return r.mode; });
+  }
+  // A board control's menu choice, as the control tells its parent.
+  static void board_menu(HWND w, WORD command, int slot, int cell_index) {
+    SendMessage(w, KORDBOARD_NOTIFY, command, MAKELPARAM(static_cast<WORD>(cell_index), static_cast<WORD>(slot)));
+  }
+
+  ConcentratorAgent agent;
+};
+
+}  // namespace yrda_test

@@ -1,0 +1,138 @@
+// YRDA: the FDDI concentrator board module with its bridge. The platform calls YRDASTATUSCREATE when
+// the user opens such a device on its map; the status window draws the hub chassis with one KORD board
+// control per FDDI board, polls the boards and ports through QUERYFNS request objects with CMTYREFS
+// communities, and sends the board, port, bridge, name and clock SETs of its menus.
+#pragma once
+
+#include <cstdint>
+
+#include <windows.h>
+
+extern "C" {
+WIN_EXPORT HWND YRDASTATUSCREATE(HWND parent, int16_t x, int16_t y, const DWORD* ip, LPCSTR community);
+WIN_EXPORT LRESULT YRDASTATUSWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+}
+
+inline constexpr char YRDA_STATUS_CLASS[] = "yrdaStatusWindowClass";
+inline constexpr char YRDA_HELP_NAME[] = "yrda";
+inline constexpr LONG YRDA_STATUS_HELP_TOPIC = 113;
+
+// The status window's words (26 extra bytes). The request object is a pointer and takes eight bytes.
+enum : int {
+  YRDA_WW_QUERY = 0,      // the request object
+  YRDA_WW_BLOCK = 8,      // the status block (movable global)
+  YRDA_WW_MODE = 10,      // display mode: YRDA_MODE_STATUS or YRDA_MODE_LINK_ERROR
+  YRDA_WW_NAMING = 12,    // the slot whose name is fetched for renaming
+  YRDA_WW_WALKED = 14,    // 1 once the slot walk reached the end of the table
+  YRDA_WW_CLEANED = 16,   // 1 once the clean-up ran
+  YRDA_STATUS_EXTRA = 26,
+};
+
+enum : WORD { YRDA_MODE_STATUS = 0, YRDA_MODE_LINK_ERROR = 6 };
+
+// The status block.
+struct YrdaStatusBlock {
+  DWORD slot_id;
+  DWORD slot_count;
+  DWORD port_total;
+  DWORD ports_unassigned;
+  DWORD board_type;
+  DWORD concentrator_slot;
+  WORD concentrator_placed;
+};
+
+// Children of the status window; a board control's id is its slot - 1.
+enum : WORD {
+  YRDA_C_TITLE = 101,
+  YRDA_C_BOARDNAME = 102,
+  YRDA_C_VERSION = 103,
+  YRDA_C_CONCENTRATOR = 104,
+  YRDA_C_BRIDGE = 105,
+  YRDA_C_DATE = 106,
+  YRDA_C_POPDATE = 107,
+  YRDA_C_TIME = 108,
+  YRDA_C_POPTIME = 109,
+  YRDA_C_STATUS = 110,
+  YRDA_C_LINKERROR = 111,
+  YRDA_C_STATIONS = 112,
+  YRDA_C_HELP = 113,
+  YRDA_C_CANCEL = 114,
+};
+
+// Menu commands of the concentrator and bridge menus.
+enum : WORD {
+  YRDA_CMD_CONFIG = 10,
+  YRDA_CMD_POLICY = 11,
+  YRDA_CMD_PERFORMANCE = 12,
+  YRDA_CMD_SYSTEM_GROUP = 14,
+  YRDA_CMD_NAME = 16,
+  YRDA_CMD_ALARMS = 19,
+  YRDA_CMD_LOCK_ALL = 20,
+  YRDA_CMD_UNLOCK_ALL = 21,
+  YRDA_CMD_ENABLE_ALL = 22,
+  YRDA_CMD_DISABLE_ALL = 23,
+  YRDA_CMD_BRIDGE_CONFIG = 40,
+  YRDA_CMD_SPANNING_TREE = 41,
+  YRDA_CMD_FILTERING_DB = 42,
+  YRDA_CMD_BRIDGE_PERFORMANCE = 43,
+  YRDA_CMD_BRIDGE_OFF = 45,
+  YRDA_CMD_BRIDGE_ON = 46,
+};
+
+// Board-control menu commands (the board and port menus).
+enum : WORD {
+  YRDA_BRD_NAME = 303,
+  YRDA_BRD_KIBTYPE = 305,
+  YRDA_BRD_ALARMS = 306,
+  YRDA_BRD_ENABLE = 307,
+  YRDA_BRD_DISABLE = 308,
+  YRDA_BRD_LOCK = 309,
+  YRDA_BRD_UNLOCK = 310,
+  YRDA_PORT_ALARMS = 315,
+  YRDA_PORT_ENABLE = 316,
+  YRDA_PORT_DISABLE = 317,
+  YRDA_PORT_LOCK = 318,
+  YRDA_PORT_UNLOCK = 319,
+};
+
+// Reply messages of the request objects.
+enum : WORD {
+  YRDA_MSG_DONE = 2024,
+  YRDA_MSG_VALUE = 2025,
+  YRDA_MSG_ERROR = 2027,
+  YRDA_MSG_SET_OK = 2028,
+  YRDA_MSG_SET_FAIL = 2029,
+  YRDA_MSG_WALK_DONE = 2030,
+  YRDA_MSG_WALK_VALUE = 2031,
+  YRDA_MSG_WALK_ERROR = 2033,
+  YRDA_MSG_PORT_DONE = 2034,
+  YRDA_MSG_PORT_VALUE = 2035,
+  YRDA_MSG_PORT_ERROR = 2037,
+  YRDA_MSG_BOARD_DONE = 2038,
+  YRDA_MSG_BOARD_VALUE = 2039,
+  YRDA_MSG_BOARD_ERROR = 2041,
+  YRDA_MSG_NAME_DONE = 2042,
+  YRDA_MSG_PORT_SET_OK = 2043,
+  YRDA_MSG_BOARD_SET_OK = 2044,
+  YRDA_MSG_REFERENCE = 1624,
+};
+
+// Texts of the module's string table.
+enum : WORD {
+  YRDA_TXT_CAPTION = 1000,
+  YRDA_ERR_CREATE = 1001,
+  YRDA_ERR_CHILD = 1002,
+  YRDA_ERR_NORESPONSE = 1003,
+  YRDA_ERR_TIMER = 1004,
+  YRDA_ERR_SEND = 1005,
+  YRDA_ERR_SET = 1006,
+  YRDA_ERR_RECEIVE = 1007,
+  YRDA_ERR_LOWMEMORY = 1022,
+};
+
+// Board types (the last sub-identifier of chSlotModuleType).
+enum : DWORD { YRDA_BOARD_CONCENTRATOR = 34, YRDA_BOARD_RING_ONLY = 35, YRDA_BOARD_EXPANSION8 = 42, YRDA_BOARD_EXPANSION4 = 43 };
+
+// KORD host kind of this module's board controls.
+inline constexpr int16_t YRDA_HOST_KIND = 6;
+inline constexpr int YRDA_SLOTS = 8;
