@@ -37,8 +37,9 @@ std::string pattern(size_t n) {
   return s;
 }
 
-// A device with two addresses (the namespace's first) whose download objects sit under `branch`.
-std::string recording(const std::string& branch) {
+// A device with two addresses (the namespace's first) whose download objects sit under `branch`;
+// `fixed` names one that refuses SETs.
+std::string recording(const std::string& branch, const std::string& fixed) {
   peer_agent::Snmprec r;
   r.add("1.3.6.1.2.1.1.1.0", "4|Hub agent 4.2");
   r.add("1.3.6.1.2.1.2.1.0", "2|2");
@@ -48,7 +49,7 @@ std::string recording(const std::string& branch) {
     r.add(std::string("1.3.6.1.2.1.4.20.1.2.") + a, "2|1");
   }
   r.add(ENTERPRISE + branch + "6.0", "4|image loader");
-  for (const char* k : {"1.0", "2.0", "3.0"}) r.add(ENTERPRISE + branch + k, "2:writecache|value=0");
+  for (const char* k : {"1.0", "2.0", "3.0"}) r.add(ENTERPRISE + branch + k, k == fixed ? "2|0" : "2:writecache|value=0");
   r.add(ENTERPRISE + branch + "4.0", "64:writecache|value=0.0.0.0");
   r.add(ENTERPRISE + branch + "5.0", "4:writecache|value=none");
   return r.text();
@@ -56,9 +57,10 @@ std::string recording(const std::string& branch) {
 
 class FwLoader : public MapHostPeerBench {
  protected:
-  explicit FwLoader(std::string branch = FIRST, const char* community = COMMUNITY)
+  explicit FwLoader(std::string branch = FIRST, const char* community = COMMUNITY, std::string fixed = "")
       : MapHostPeerBench(shipped_ini(), {{1, 8996, "hub", {10, 79, 0, 1}, {2, 0, 0x4C, 0, 0, 0xA1}, community}}),
-        m_branch(std::move(branch)) {}
+        m_branch(std::move(branch)),
+        m_fixed(std::move(fixed)) {}
   std::string skip_why() const override {
     if (std::string why = peer_agent::snmpsim_skip_reason(); !why.empty()) return why;
     if (!net_test::have("atftp")) return "needs atftp (scripts/setup.sh installs it)";
@@ -67,7 +69,7 @@ class FwLoader : public MapHostPeerBench {
   bool start_peer() override {
     if (!sim.adopt(device)) return false;
     const std::string file = sim.dir() + "/data/" + COMMUNITY + ".snmprec";
-    net_test::write_host_file(file, recording(m_branch));
+    net_test::write_host_file(file, recording(m_branch, m_fixed));
     ::chmod(file.c_str(), 0644);
     return sim.start_snmpsim(COMMUNITY, ".1.3.6.1.2.1.1.1.0");
   }
@@ -161,7 +163,7 @@ class FwLoader : public MapHostPeerBench {
   WORD m_family = 0;
 
  private:
-  std::string m_branch;
+  std::string m_branch, m_fixed;
 };
 
 TEST_F(FwLoader, TheDeviceFetchesThePickedFileByteForByteAndIsPolledUntilItAnswers) {
@@ -248,6 +250,53 @@ TEST_F(FwLoader, TypedNamesListDirectoriesOrBeepAndNothingIsSent) {
   }
   EXPECT_EQ(GetWindowWord(w, FW_WW_START), FW_T_START_IDLE);
   EXPECT_EQ(object("1.0"), "0") << "no SET was sent";
+}
+
+TEST_F(FwLoader, ADeviceSilentAfterTheTransferLeavesTheWindowIdleAgain) {
+  HWND w = open();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(ready(w));
+  type_and_enter(w, "hub.bin");
+  ASSERT_TRUE(fetch_as_device(w) == image) << tftp_said;
+  ASSERT_TRUE(run_real([&] { return field(w, FW_C_STATUS) == "Waiting for device..."; }));
+  sim.stop();
+  // Polled on each tick and given up on at the tenth (or when an identity read goes unanswered).
+  ASSERT_TRUE(run_real([&] { return IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD)) && !shown(w, FW_C_STATUS); }, 6000));
+  EXPECT_EQ(GetWindowWord(w, FW_WW_RESET), FW_T_RESET_IDLE) << "nothing to clear on a silent device";
+  EXPECT_EQ(GetWindowWord(w, FW_WW_RESET_OUT), 0);
+  EXPECT_EQ(field(w, FW_C_PROGRESS), "Processing file block...");
+}
+
+class FwLoaderRefusing : public FwLoader {
+ protected:
+  // The device refuses the commit-to-flash object.
+  FwLoaderRefusing() : FwLoader(FIRST, COMMUNITY, "2.0") {}
+};
+
+TEST_F(FwLoaderRefusing, ARefusedSetShowsTheBoxAndTheWindowIsIdleAgainWithoutStarting) {
+  HWND w = open();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(ready(w));
+  type_and_enter(w, "hub.bin");
+  ASSERT_TRUE(run_real([&] { return !boxes().empty(); }));
+  EXPECT_EQ(boxes().back(), "A step of the download failed; the download was not started.");
+  ASSERT_TRUE(run_real([&] { return GetWindowWord(w, FW_WW_START) == FW_T_START_IDLE; }));
+  EXPECT_EQ(GetWindowWord(w, FW_WW_START_OUT), 0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD)));
+  EXPECT_FALSE(shown(w, FW_C_STATUS));
+  EXPECT_EQ(object("5.0"), "c:\\images\\hub.bin") << "the steps before it were taken";
+  EXPECT_EQ(object("3.0"), "0") << "the download was not started";
+  // The device is no longer registered: the file server refuses it a file outside the image directory.
+  net_test::write_host_file(host("c/other.bin"), "x");
+  const std::string out = host("refused.bin");
+  std::atomic<bool> done{false};
+  std::thread device([&] {
+    std::system((sim.exec("atftp -g -r 'c:\\other.bin' -l " + out + " " + peer_agent::SUITE_IP) + " >/dev/null 2>&1").c_str());
+    done = true;
+  });
+  run_real([&] { return done.load(); }, 30000);
+  device.join();
+  EXPECT_FALSE(std::filesystem::exists(out) && net_test::read_host_file(out) == "x");
 }
 
 class FwLoaderSecondFamily : public FwLoader {
