@@ -64,6 +64,7 @@ class FwLoader : public MapHostPeerBench {
   std::string skip_why() const override {
     if (std::string why = peer_agent::snmpsim_skip_reason(); !why.empty()) return why;
     if (!net_test::have("atftp")) return "needs atftp (scripts/setup.sh installs it)";
+    if (!net_test::run("/usr/bin/python3 -c 'import scapy.layers.tftp'")) return "needs python3-scapy (scripts/setup.sh installs it)";
     return {};
   }
   bool start_peer() override {
@@ -138,18 +139,29 @@ class FwLoader : public MapHostPeerBench {
   // atftp while the session runs (tftp-hpa would read the drive letter as a host name); the bytes
   // fetched (what atftp said in tftp_said).
   std::string fetch_as_device(HWND w) {
-    if (!run_real([&] { return object("3.0") == "1" && GetWindowWord(w, FW_WW_START) == FW_T_START_IDLE + m_family; }))
+    const std::string out = host("fetched.bin");
+    if (!as_device(w, [&](const std::string& server, const std::string& path) {
+          return "atftp -g -r '" + path + "' -l " + out + " " + server;
+        }))
       return "(no start SET)";
-    const std::string server = object("4.0"), path = object("5.0"), out = host("fetched.bin");
+    return std::filesystem::exists(out) ? net_test::read_host_file(out) : "";
+  }
+  // Once the start SET has come, runs in the namespace the command `device` makes of the server
+  // address and the path the SETs name, while the session runs; what it said goes to tftp_said.
+  template <typename Command>
+  bool as_device(HWND w, Command device) {
+    if (!run_real([&] { return object("3.0") == "1" && GetWindowWord(w, FW_WW_START) == FW_T_START_IDLE + m_family; }))
+      return false;
+    const std::string log = host("device.log");
     std::atomic<bool> done{false};
-    std::thread device([&] {
-      std::system((sim.exec("atftp -g -r '" + path + "' -l " + out + " " + server) + " >" + out + ".log 2>&1").c_str());
+    std::thread peer([&] {
+      std::system((sim.exec(device(object("4.0"), object("5.0"))) + " >" + log + " 2>&1").c_str());
       done = true;
     });
     run_real([&] { return done.load(); }, 30000);
-    device.join();
-    tftp_said = net_test::read_host_file(out + ".log");
-    return std::filesystem::exists(out) ? net_test::read_host_file(out) : "";
+    peer.join();
+    tftp_said = net_test::read_host_file(log);
+    return true;
   }
   void shot(HWND w, const std::string& name) {
     win::screen_refresh();
@@ -264,6 +276,24 @@ TEST_F(FwLoader, ADeviceSilentAfterTheTransferLeavesTheWindowIdleAgain) {
   ASSERT_TRUE(run_real([&] { return IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD)) && !shown(w, FW_C_STATUS); }, 6000));
   EXPECT_EQ(GetWindowWord(w, FW_WW_RESET), FW_T_RESET_IDLE) << "nothing to clear on a silent device";
   EXPECT_EQ(GetWindowWord(w, FW_WW_RESET_OUT), 0);
+  EXPECT_EQ(field(w, FW_C_PROGRESS), "Processing file block...");
+}
+
+TEST_F(FwLoader, ATransferTheDeviceStopsAcknowledgingResetsTheWindowWithTheServersCode) {
+  HWND w = open();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(ready(w));
+  type_and_enter(w, "hub.bin");
+  const std::string log = host("silent.log");
+  ASSERT_TRUE(as_device(w, [&](const std::string& server, const std::string& path) {
+    return std::string("/usr/bin/python3 ") + FILESERVE_SCRIPT + " silent " + server + " '" + path + "' " + log;
+  }));
+  EXPECT_NE(net_test::read_host_file(log).find("5 0"), std::string::npos) << tftp_said << net_test::read_host_file(log);
+  ASSERT_TRUE(run_real([&] { return !boxes().empty(); }));
+  EXPECT_EQ(boxes().back(), "Transfer failed: the device stopped acknowledging the file's blocks.");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD)));
+  EXPECT_FALSE(shown(w, FW_C_STATUS));
+  EXPECT_FALSE(shown(w, FW_C_BLOCKS));
   EXPECT_EQ(field(w, FW_C_PROGRESS), "Processing file block...");
 }
 
