@@ -260,6 +260,20 @@ TEST_F(FwLoader, TypedNamesListDirectoriesOrBeepAndNothingIsSent) {
     EXPECT_EQ(win::beep_records().size() - before, c.beeps) << c.typed;
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD))) << c.typed;
   }
+  // A selected directory goes into the name with "*.*"; Enter in the list then lists it.
+  type_and_enter(w, "..\\images\\*.*");
+  HWND l = GetDlgItem(w, FW_C_FILES);
+  const LRESULT at = SendMessage(l, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("[sub]"));
+  ASSERT_GE(at, 0);
+  SendMessage(l, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  SendMessage(w, WM_COMMAND, FW_C_FILES, MAKELPARAM(l, LBN_SELCHANGE));
+  EXPECT_EQ(field(w, FW_C_NAME), "sub\\*.*");
+  SetFocus(l);
+  win::key_press(VK_RETURN);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_EQ(field(w, FW_C_DIRECTORY), "c:\\images\\sub");
+  EXPECT_EQ(field(w, FW_C_NAME), "*.*");
+
   EXPECT_EQ(GetWindowWord(w, FW_WW_START), FW_T_START_IDLE);
   EXPECT_EQ(object("1.0"), "0") << "no SET was sent";
 }
