@@ -261,7 +261,7 @@ TEST_F(FwLoader, TypedNamesListDirectoriesOrBeepAndNothingIsSent) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD))) << c.typed;
   }
   // A selected directory goes into the name with "*.*"; Enter in the list then lists it.
-  type_and_enter(w, "..\\images\\*.*");
+  type_and_enter(w, "c:\\images\\*.*");
   HWND l = GetDlgItem(w, FW_C_FILES);
   const LRESULT at = SendMessage(l, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("[sub]"));
   ASSERT_GE(at, 0);
