@@ -163,8 +163,9 @@ void take_identity(HWND h, const BYTE* values) {
   DEVTITLE_ETHER_SET(title, values + 45);
 }
 
+// The probe's answer; a repeated one (the window is built already) changes nothing.
 void take_probe(HWND h) {
-  if (!create_children(h)) return;
+  if (GetDlgItem(h, FW_C_NAME) || !create_children(h)) return;
   set_word(h, FW_WW_IFNUMBER, 0);
   set_word(h, FW_WW_TABLE, 0);
   send(h, Kind::Get, FW_T_IFNUMBER, 0);

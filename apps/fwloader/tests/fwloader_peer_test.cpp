@@ -13,6 +13,7 @@
 
 #include "fwloader.h"
 #include "maphost_peer.h"
+#include "snmpif.h"
 #include "snmprec.h"
 #include "widgets.h"
 
@@ -260,6 +261,13 @@ TEST_F(FwLoader, TypedNamesListDirectoriesOrBeepAndNothingIsSent) {
     EXPECT_EQ(win::beep_records().size() - before, c.beeps) << c.typed;
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD))) << c.typed;
   }
+  // A repeated probe answer builds nothing again: Enter still reaches the one name field.
+  SendMessage(w, SNMPIF_MSG_RECEIVEPKT, FW_T_PROBE, 0);
+  run_real([] { return false; }, 100);
+  EXPECT_EQ(GetWindowWord(w, FW_WW_ADDRESSES), 2);
+  type_and_enter(w, "c:\\images\\sub");
+  EXPECT_EQ(field(w, FW_C_DIRECTORY), "c:\\images\\sub");
+
   // A selected directory goes into the name with "*.*"; Enter in the list then lists it.
   type_and_enter(w, "c:\\images\\*.*");
   HWND l = GetDlgItem(w, FW_C_FILES);
