@@ -37,12 +37,7 @@ class OskaSim : public mib_test::MibPeer {
   }
 
   // snmpsim serving the repeater; true once it answers.
-  bool serve(const Repeater& r) {
-    const std::string file = sim.dir() + "/data/" + COMMUNITY + ".snmprec";
-    net_test::write_host_file(file, recording(r));
-    ::chmod(file.c_str(), 0644);
-    return sim.start_snmpsim(COMMUNITY, "." + MORVA + "1.1.1.2.0");
-  }
+  bool serve(const Repeater& r) { return sim.serve_recording(COMMUNITY, recording(r), "." + MORVA + "1.1.1.2.0"); }
   // The status window of the agent, shown (0 when the entry refused).
   HWND open_status() {
     static const DWORD ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
@@ -118,17 +113,8 @@ class OskaSim : public mib_test::MibPeer {
     win::click_client(GetDlgItem(w, OSKA_C_WHOLE), 20, 8);
     run_until([] { return false; }, 50);
   }
-  std::string sim_get(const std::string& oid) const {
-    std::string v = peer_agent::output_of(
-        sim.exec(std::string("snmpget -v1 -On -Oqv -c ") + COMMUNITY + " " + peer_agent::LINUX_IP + " ." + MORVA + oid));
-    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
-  }
-  bool sim_set(const std::string& oid, const std::string& type_value) const {
-    return net_test::run(sim.exec(std::string("snmpset -v1 -c ") + COMMUNITY + " " + peer_agent::LINUX_IP + " ." + MORVA + oid +
-                                    " " + type_value));
-  }
+  std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
+  bool sim_set(const std::string& oid, const std::string& type_value) const { return sim.set(COMMUNITY, MORVA + oid, type_value); }
   static std::vector<std::string> box_texts() {
     std::vector<std::string> out;
     for (const auto& r : win::msgbox_records()) out.push_back(r.text);
