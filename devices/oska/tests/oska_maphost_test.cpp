@@ -2,11 +2,6 @@
 // registers OSKA for the Ethernet repeater board, and opening such an object calls OSKASTATUS_CREATE
 // with the object's address and community; the window polls snmpsim's recorded repeater over TAP.
 // Needs root and snmpsim.
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "maphost_peer.h"
 #include "oska.h"
 #include "repeater_recording.h"
@@ -14,13 +9,6 @@
 
 namespace maphost_test {
 namespace {
-
-std::string shipped_ini() {
-  std::ifstream in(MAPHOST_SHIPPED_INI);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class MapHostOska : public MapHostPeerBench {
  protected:
@@ -36,10 +24,7 @@ class MapHostOska : public MapHostPeerBench {
     b.number = 1;
     b.name = "Only board";
     b.ports = {{2, 2, 1}, {1, 2, 1}, {2, 1, 1}, {2, 2, 2}};
-    const std::string file = sim.dir() + "/data/" + oska_test::COMMUNITY + ".snmprec";
-    net_test::write_host_file(file, oska_test::recording(r));
-    ::chmod(file.c_str(), 0644);
-    return sim.start_snmpsim(oska_test::COMMUNITY, "." + oska_test::MORVA + "1.1.1.2.0");
+    return sim.serve_recording(oska_test::COMMUNITY, oska_test::recording(r), "." + oska_test::MORVA + "1.1.1.2.0");
   }
 
   peer_agent::ProgramAgent sim;

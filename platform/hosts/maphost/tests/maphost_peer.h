@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,16 @@
 #include "peer_agent.h"
 
 namespace maphost_test {
+
+#ifdef MAPHOST_SHIPPED_INI
+// The MAPHOST.INI a fresh root gets.
+inline std::string shipped_ini() {
+  std::ifstream in(MAPHOST_SHIPPED_INI);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+#endif
 
 class MapHostPeerBench : public MapHostTest {
  protected:
