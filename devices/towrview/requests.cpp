@@ -361,8 +361,12 @@ void on_port_text(HWND h, WORD attr, const void* value) {
   if (attr == ATTR_PORTNAME) {
     prompt_name(h, value, "PORTNAME", "PortName:", "rptrPortMgmtName", {2, {hub, port}});
   } else if (attr == ATTR_PRTTYPE) {
+    // The MIB database types the port type as an integer: the value is four bytes, read by the
+    // helper as a sub-identifier count, so it gets a zeroed record of a whole OID around them.
+    DWORD record[1 + 48] = {};
+    std::memcpy(record, value, sizeof(DWORD));
     char text[HANDYLIB_CONVERTDATA_OUT] = {};
-    GETMORVAOIDSPORTTYPE(value, text);
+    GETMORVAOIDSPORTTYPE(record, text);
     MessageBox(h, text, "Type", MB_OK);
   }
 }

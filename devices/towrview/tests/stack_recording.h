@@ -19,13 +19,14 @@ struct Port {
   int segment = 1;  // 2 segmented
   unsigned packets = 0, errors = 0, bytes = 0;
   unsigned packet_rate = 0, error_rate = 0, byte_rate = 0;  // per second, 0: the counter stands
-  int type = 1;
+  int type = 1;  // -1: not served
   bool writable = true;  // false: the agent refuses sets of the administrative state
 };
 
 struct Hub {
   std::string name;
   unsigned type = 7;  // last sub-identifier of the slot's module type
+  bool count_served = true;  // false: the agent has no port count for the hub
   std::vector<Port> ports;
 };
 
@@ -67,14 +68,14 @@ inline std::string recording(const Stack& st) {
     add(MORVA + "4.1.1.2.5.1.2" + h + ".1", "2|2");
     add(MORVA + "4.1.1.2.5.1.4" + h + ".1", "6|1.3.6.1.4.1.52.3.9.2." + std::to_string(hub.type));
     writable(MORVA + "1.2.2.3.1.2" + h, "4", hub.name);
-    add(MORVA + "1.2.2.3.1.4" + h, "2|" + std::to_string(hub.ports.size()));
+    if (hub.count_served) add(MORVA + "1.2.2.3.1.4" + h, "2|" + std::to_string(hub.ports.size()));
     writable(MORVA + "1.2.2.3.1.5" + h, "2", "1");
     for (size_t p = 1; p <= hub.ports.size(); ++p) {
       const Port& port = hub.ports[p - 1];
       const std::string i = h + "." + std::to_string(p);
       writable(MORVA + "1.2.2.4.1.2" + i, "4", "port" + std::to_string(p));
       writable(MORVA + "1.2.2.4.1.3" + i, "2", std::to_string(port.admin), !port.writable);
-      add(MORVA + "1.2.2.4.1.4" + i, "2|" + std::to_string(port.type));
+      if (port.type >= 0) add(MORVA + "1.2.2.4.1.4" + i, "2|" + std::to_string(port.type));
       writable(MORVA + "1.2.2.4.2.2" + i, "2", std::to_string(port.link));
       writable(MORVA + "1.2.2.4.2.3" + i, "2", std::to_string(port.segment));
       // A counter with a rate counts up with the agent's clock (snmpsim's numeric variation).

@@ -294,5 +294,52 @@ TEST_F(TowrSim, ASecondWindowWaitsForTheFirstsWalkAndASilentStackStaysHidden) {
   EXPECT_EQ(b.top - a.top, 30);
 }
 
+TEST_F(TowrSim, AHubWithoutAPortCountIsLeftOutAndTheWalkGoesOn) {
+  Stack st{-1, {hub_of(13, "a", 7), hub_of(13, "b", 7), hub_of(26, "c", 7)}};
+  st.hubs[1].count_served = false;
+  ASSERT_TRUE(serve(st));
+  HWND w = create();
+  ASSERT_NE(w, 0);
+  Stack shown = st;
+  shown.hubs[1].ports.clear();
+  ASSERT_TRUE(walked(w, shown));
+  EXPECT_EQ(GetDlgItem(w, MARU_C_LOWER + 2), 0) << "hub 2 is absent";
+  EXPECT_NE(GetDlgItem(w, MARU_C_UPPER + 3), 0);
+  EXPECT_EQ(states(w, 3, 26), admin_link(26));
+  EXPECT_EQ(GetClassWord(w, MARU_CW_STARTING), 0);
+}
+
+TEST_F(TowrSim, PortTypeShowsItsTextAndAMissingObjectShowsReceptionFailure) {
+  Stack st = two_hubs();
+  st.hubs[0].ports[1].type = -1;
+  st.hubs[0].ports[2].type = 12;  // read as the sub-identifier count of a whole port OID
+  HWND w = opened(st);
+  ASSERT_NE(w, 0);
+  for (int port : {1, 3}) {
+    win::msgbox_clear();
+    click_cell(w, MARU_C_LOWER + 1, port, MARU_CMD_PORT_TYPE);
+    ASSERT_TRUE(run_until([&] { return !win::msgbox_records().empty(); }, 20000)) << port;
+    EXPECT_EQ(win::msgbox_records().back().caption, "Type");
+    EXPECT_EQ(win::msgbox_records().back().text, "UNKNOWN") << port;
+  }
+  win::msgbox_clear();
+  click_cell(w, MARU_C_LOWER + 1, 2, MARU_CMD_PORT_TYPE);
+  ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 20000));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."});
+}
+
+TEST_F(TowrSim, ACommunityTheReferencesRefuseEndsTheCreationWithItsBox) {
+  ASSERT_TRUE(serve(two_hubs()));
+  const std::string long_community(32, 'c');
+  EXPECT_EQ(create(long_community.c_str()), 0);
+  ASSERT_EQ(box_texts().size(), 1u);
+  EXPECT_EQ(win::msgbox_records().back().caption, "TOWRView Status");
+  EXPECT_EQ(FindWindow(MARU_STATUS_CLASS, nullptr), 0);
+  // Nothing of the failed window holds the next one back.
+  HWND w = create();
+  ASSERT_NE(w, 0);
+  EXPECT_TRUE(walked(w, two_hubs()));
+}
+
 }  // namespace
 }  // namespace towrview_test
