@@ -18,7 +18,7 @@ struct Port {
   int link = 2;     // 1 no link, 2 link
   int segment = 1;  // 2 segmented
   unsigned packets = 0, errors = 0, bytes = 0;
-  unsigned packet_rate = 0, error_rate = 0, byte_rate = 0;  // per second, 0: the counter stands
+  unsigned packet_rate = 0, error_rate = 0, crc_rate = 0, byte_rate = 0;  // per second, 0: the counter stands
   int type = 1;  // -1: not served
   bool writable = true;  // false: the agent refuses sets of the administrative state
 };
@@ -86,7 +86,8 @@ inline std::string recording(const Stack& st) {
       counter("4", port.packets, port.packet_rate);
       counter("8", port.bytes, port.byte_rate);
       counter("9", port.errors, port.error_rate);
-      for (int column : {6, 10, 11, 12, 18, 19, 20, 21, 22, 23, 24}) add(MORVA + "1.2.2.4.2." + std::to_string(column) + i, "65|0");
+      counter("11", 0, port.crc_rate);
+      for (int column : {6, 10, 12, 18, 19, 20, 21, 22, 23, 24}) add(MORVA + "1.2.2.4.2." + std::to_string(column) + i, "65|0");
     }
   }
   writable(MORVA + "1.2.1.1.4.0", "2", std::to_string(st.map < 0 ? map : st.map));

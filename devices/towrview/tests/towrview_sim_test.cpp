@@ -123,6 +123,7 @@ TEST_F(TowrSim, PercentModesShowEachPortsShareOfItsPackets) {
   Stack st = two_hubs();
   st.hubs[0].ports[1].packet_rate = 100000;
   st.hubs[0].ports[1].error_rate = 2500;
+  st.hubs[0].ports[1].crc_rate = 1000;
   st.hubs[1].ports[12].packet_rate = 4000;
   st.hubs[1].ports[12].error_rate = 1000;
   HWND w = opened(st);
@@ -138,7 +139,12 @@ TEST_F(TowrSim, PercentModesShowEachPortsShareOfItsPackets) {
   EXPECT_EQ(percent(w, 1, 3, 26), 0) << "a port whose counters stand";
   EXPECT_EQ(state(w, 1, 1, 26), 3) << "the state colour stays";
   shot(w, "towrview-errors");
-  // Another error mode asks its own counter: these ports have no collisions.
+  // Another error mode asks its own counter: port 2 counts 1000 CRC errors a second (1.00 %), and
+  // the share's id (base + 31) lies past the port's 30 places.
+  label_menu(w, MARU_C_MODELABEL, MARU_MODE_CRC);
+  EXPECT_EQ(field(w, MARU_C_MODELABEL), "CRC");
+  ASSERT_TRUE(run_until([&] { return near(percent(w, 1, 2, 26), 109, 110) && percent(w, 1, 3, 26) == 0; }, 30000))
+      << percent(w, 1, 2, 26) << " " << percent(w, 1, 3, 26);
   label_menu(w, MARU_C_MODELABEL, MARU_MODE_COLLISIONS);
   EXPECT_EQ(field(w, MARU_C_MODELABEL), "Collisions");
   ASSERT_TRUE(run_until([&] { return percent(w, 1, 2, 26) == 0; }, 30000)) << percent(w, 1, 2, 26);
