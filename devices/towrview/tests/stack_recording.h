@@ -33,6 +33,7 @@ struct Hub {
 struct Stack {
   int map = -1;  // -1: one bit per hub
   std::vector<Hub> hubs;
+  int repeater_type = 2;  // the chassis component type of the repeater (2; 16 is no type CMTYREFS knows)
 };
 
 inline constexpr const char* COMMUNITY = "towrsim";
@@ -56,7 +57,7 @@ inline std::string recording(const Stack& st) {
   for (unsigned c : {1u, 2u}) {
     const std::string i = ".1." + std::to_string(c);
     add(MORVA + "4.1.1.2.6.1.1" + i, "2|" + std::to_string(c));
-    add(MORVA + "4.1.1.2.6.1.2" + i, c == 1 ? "2|2" : "2|7");
+    add(MORVA + "4.1.1.2.6.1.2" + i, c == 1 ? "2|" + std::to_string(st.repeater_type) : "2|7");
     add(MORVA + "4.1.1.2.6.1.5" + i, std::string("4|") + COMMUNITY);
   }
   int map = 0;

@@ -347,5 +347,36 @@ TEST_F(TowrSim, ACommunityTheReferencesRefuseEndsTheCreationWithItsBox) {
   EXPECT_TRUE(walked(w, two_hubs()));
 }
 
+TEST_F(TowrSim, AChassisTheReferencesCannotWalkShowsTheirBoxAndTheWindowGoes) {
+  Stack st = two_hubs();
+  st.repeater_type = 16;
+  ASSERT_TRUE(serve(st));
+  HWND w = create();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 30000));
+  ASSERT_EQ(win::msgbox_records().size(), 1u);
+  EXPECT_EQ(win::msgbox_records().back().caption, "TOWRView Status");
+  EXPECT_NE(win::msgbox_records().back().text, "");
+  HWND again = create();
+  EXPECT_NE(again, 0) << "nothing of the window that went holds the next one back";
+}
+
+TEST_F(TowrSim, HelpOpensTheModulesTopicAndCancelClosesTheWindow) {
+  HWND w = opened(two_hubs());
+  ASSERT_NE(w, 0);
+  win::interaction_records_clear();
+  win::click_client(GetDlgItem(w, MARU_C_HELP), 10, 10);
+  run_until([] { return false; }, 50);
+  ASSERT_FALSE(win::help_records().empty());
+  EXPECT_NE(win::help_records().front().file.find("marui"), std::string::npos) << win::help_records().front().file;
+  EXPECT_EQ(win::help_records().front().data, 115u);
+  win::interaction_records_clear();
+  win::click_client(GetDlgItem(w, MARU_C_CANCEL), 10, 10);
+  run_until([] { return false; }, 50);
+  EXPECT_FALSE(IsWindow(w));
+  ASSERT_EQ(win::help_records().size(), 1u) << "the help ends with the window";
+  EXPECT_EQ(win::help_records().front().command, static_cast<UINT>(HELP_QUIT));
+}
+
 }  // namespace
 }  // namespace towrview_test
