@@ -247,10 +247,10 @@ HWND cell_control(HWND h, int hub, int port, int& index) {
 
 void send_display_mode(HWND h, WORD mode) {
   set_word(h, MARU_WW_SVMODE, mode);
-  const int n = byte_of(h, MARU_WB_NUMHUBS);
+  // Every hub's controls: with a gap in the board map the first n records are not the n hubs.
   Locked<HubRecord> t(h, MARU_WW_HUBS);
   if (!t) return;
-  for (int k = 0; k < n && k < MARU_HUBS; ++k) {
+  for (int k = 0; k < MARU_HUBS; ++k) {
     const HubRecord& r = t.get()[k];
     for (WORD c : {r.lower, r.upper, r.e1, r.e2})
       if (c) SendMessage(c, WM_COMMAND, SLOTVIEW_CMD_SETMODE, mode);

@@ -185,6 +185,14 @@ TEST_F(TowrSim, ABoardMapThatChangesWalksTheStackAgain) {
   RECT r{};
   GetWindowRect(w, &r);
   EXPECT_EQ(r.bottom - r.top, 176);
+  // Hub 2 leaves the map: it is drawn no more, and hub 3 follows the display modes.
+  ASSERT_TRUE(sim_set("1.2.1.1.4.0", "i 5"));
+  ASSERT_TRUE(run_until([&] { return GetDlgItem(w, MARU_C_LOWER + 2) == 0 && byte_of(w, MARU_WB_WALKED); }, 30000));
+  EXPECT_EQ(byte_of(w, MARU_WB_NUMHUBS), 2);
+  EXPECT_NE(GetDlgItem(w, MARU_C_LOWER + 3), 0);
+  EXPECT_EQ(GetDlgItem(w, MARU_C_HUBNUMBER + 2), 0);
+  label_menu(w, MARU_C_MODELABEL, MARU_MODE_LOAD);
+  EXPECT_EQ(SendMessage(GetDlgItem(w, MARU_C_LOWER + 3), WM_COMMAND, SLOTVIEW_CMD_GETMODE, 0), SLOTVIEW_MODE_PERCENT);
 }
 
 TEST_F(TowrSim, PortAndHubMenusSetTheAgentAndShowWhatItHolds) {
