@@ -6,8 +6,9 @@
 
 namespace controls_common {
 
-inline ATOM register_control_class(LPCSTR name, WNDPROC proc, int wnd_extra, HINSTANCE owner) {
+inline ATOM register_control_class(LPCSTR name, WNDPROC proc, int wnd_extra, HINSTANCE owner, int class_extra = 0) {
   WNDCLASS wc{};
+  wc.cbClsExtra = class_extra;
   wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = proc;
   wc.cbWndExtra = wnd_extra;

@@ -25,13 +25,6 @@ const std::string ENTERPRISE = "1.3.6.1.4.1.52.";
 // The download objects of the two families.
 const std::string FIRST = "4.1.5.8.1.", SECOND = "1.6.4.";
 
-std::string shipped_ini() {
-  std::ifstream in(MAPHOST_SHIPPED_INI);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string pattern(size_t n) {
   std::string s(n, 0);
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 29) ^ (i >> 8));
@@ -59,7 +52,7 @@ std::string recording(const std::string& branch, const std::string& fixed) {
 class FwLoader : public MapHostPeerBench {
  protected:
   explicit FwLoader(std::string branch = FIRST, const char* community = COMMUNITY, std::string fixed = "")
-      : MapHostPeerBench(shipped_ini(), {{1, 8996, "hub", {10, 79, 0, 1}, {2, 0, 0x4C, 0, 0, 0xA1}, community}}),
+      : MapHostPeerBench(shipped_maphost_ini(), {{1, 8996, "hub", {10, 79, 0, 1}, {2, 0, 0x4C, 0, 0, 0xA1}, community}}),
         m_branch(std::move(branch)),
         m_fixed(std::move(fixed)) {}
   std::string skip_why() const override {

@@ -185,6 +185,13 @@ class ProgramAgent {
                      LINUX_IP + ":161 --process-user=nobody --process-group=nogroup --logging-method=null",
                  community, probe);
   }
+  // snmpsim serving `recording` (snmprec text) under `community`; true once it answers for `probe`.
+  bool serve_recording(const std::string& community, const std::string& recording, const std::string& probe) {
+    const std::string file = dir() + "/data/" + community + ".snmprec";
+    net_test::write_host_file(file, recording);
+    ::chmod(file.c_str(), 0644);
+    return start_snmpsim(community, probe);
+  }
   // Runs `command` in the namespace; true once the agent answers `community` for `probe` (snmpsim
   // indexes its data first: it is allowed a while).
   bool start(const std::string& command, const std::string& community, const std::string& probe = ".1.3.6.1.2.1.1.5.0") {
@@ -198,20 +205,16 @@ class ProgramAgent {
   }
   void stop() { m_agent.stop(); }
 
-  // snmpsim serving `recording` (snmprec text) for `community`; true once it answers for `probe`.
-  bool serve_recording(const std::string& community, const std::string& recording, const std::string& probe) {
-    const std::string file = dir() + "/data/" + community + ".snmprec";
-    net_test::write_host_file(file, recording);
-    ::chmod(file.c_str(), 0644);
-    return start_snmpsim(community, probe);
-  }
-  // What snmpget reads from the agent for `oid` (dotted, with its leading dot): the value alone,
-  // without the quotes of a text.
-  std::string value_of(const std::string& community, const std::string& oid) const {
-    std::string v = output_of(exec("snmpget -v1 -On -Oqv -c " + community + " " + LINUX_IP + " " + oid));
+  // The value snmpget reads for `oid` (dotted, no leading dot), without the quotes of a string.
+  std::string value(const std::string& community, const std::string& oid) const {
+    std::string v = output_of(exec("snmpget -v1 -On -Oqv -c " + community + " " + LINUX_IP + " ." + oid));
     while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     return v;
+  }
+  // snmpset of `oid` with net-snmp's "type value" text; true when the agent took it.
+  bool set(const std::string& community, const std::string& oid, const std::string& type_value) const {
+    return run(exec("snmpset -v1 -c " + community + " " + LINUX_IP + " ." + oid + " " + type_value));
   }
 
  private:

@@ -71,7 +71,7 @@ class LunekibSim : public mib_test::MibPeer {
     win::click_client(GetDlgItem(w, id), 4, 8);
     run_until([] { return false; }, 50);
   }
-  std::string sim_get(const std::string& oid) const { return sim.value_of(COMMUNITY, "." + MORVA + oid); }
+  std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
   static std::vector<std::string> box_texts() {
     std::vector<std::string> out;
     for (const auto& r : win::msgbox_records()) out.push_back(r.text);

@@ -111,11 +111,8 @@ class OskaSim : public mib_test::MibPeer {
     win::click_client(GetDlgItem(w, OSKA_C_WHOLE), 20, 8);
     run_until([] { return false; }, 50);
   }
-  std::string sim_get(const std::string& oid) const { return sim.value_of(COMMUNITY, "." + MORVA + oid); }
-  bool sim_set(const std::string& oid, const std::string& type_value) const {
-    return net_test::run(sim.exec(std::string("snmpset -v1 -c ") + COMMUNITY + " " + peer_agent::LINUX_IP + " ." + MORVA + oid +
-                                    " " + type_value));
-  }
+  std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
+  bool sim_set(const std::string& oid, const std::string& type_value) const { return sim.set(COMMUNITY, MORVA + oid, type_value); }
   static std::vector<std::string> box_texts() {
     std::vector<std::string> out;
     for (const auto& r : win::msgbox_records()) out.push_back(r.text);

@@ -24,13 +24,6 @@ namespace {
 const std::string COMMUNITY = "monitor";
 const std::string POLL = "1.3.6.1.4.1.52.99.11.";
 
-std::string shipped_ini() {
-  std::ifstream in(MAPHOST_SHIPPED_INI);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string dotted(const std::array<unsigned, 4>& a) {
   return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
 }
@@ -132,7 +125,7 @@ LRESULT CALLBACK application_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
 class TeskClient : public MapHostPeerBench {
  protected:
   TeskClient()
-      : MapHostPeerBench(shipped_ini(), {{1, 9114, "monitor", {10, 79, 0, 1}, {0, 0, 0xa2, 0x0b, 0xc4, 0x09}, COMMUNITY.c_str()},
+      : MapHostPeerBench(shipped_maphost_ini(), {{1, 9114, "monitor", {10, 79, 0, 1}, {0, 0, 0xa2, 0x0b, 0xc4, 0x09}, COMMUNITY.c_str()},
                                          {2, 9114, "silent", {10, 79, 0, 9}, {0, 0, 0xa2, 0x0b, 0xc4, 0x0a}, COMMUNITY.c_str()}}) {}
   std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
   bool start_peer() override { return sim.adopt(device); }

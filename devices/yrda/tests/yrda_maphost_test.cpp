@@ -17,17 +17,10 @@ namespace {
 
 constexpr const char* COMMUNITY = "fddi";
 
-std::string shipped_ini() {
-  std::ifstream in(MAPHOST_SHIPPED_INI);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class MapHostYrda : public MapHostPeerBench {
  protected:
   MapHostYrda()
-      : MapHostPeerBench(shipped_ini(), {{1, 8996, "node", {10, 79, 0, 1}, {0, 0, 0, 0, 0, 0}, "public"},
+      : MapHostPeerBench(shipped_maphost_ini(), {{1, 8996, "node", {10, 79, 0, 1}, {0, 0, 0, 0, 0, 0}, "public"},
                                          {2, 9110, "concentrator", {10, 79, 0, 1}, {0, 0, 0xA2, 0x0B, 0xD4, 1}, COMMUNITY}}) {}
   std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
   bool start_peer() override {
