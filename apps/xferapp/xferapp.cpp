@@ -69,9 +69,15 @@ std::optional<ovmap::Record> read_object(WORD db, WORD symbol, WORD object) {
   return std::nullopt;
 }
 
+// The session's map for reading; a map set aside as damaged leaves a good (empty) one open.
+int16_t open_map(WORD* db) {
+  const int16_t code = OV_DBOPEN(nullptr, OV_MODE_READONLY, db);
+  return code == OV_ERR_DAMAGED ? int16_t{OV_OK} : code;
+}
+
 std::optional<ovmap::Record> read_map_object(WORD symbol, WORD object) {
   WORD db = 0;
-  if (OV_DBOPEN(nullptr, OV_MODE_READONLY, &db) > OV_ERR_DAMAGED || !db) return std::nullopt;
+  if (open_map(&db) != OV_OK) return std::nullopt;
   auto r = read_object(db, symbol, object);
   OV_DBCLOSE(db);
   return r;
@@ -126,8 +132,7 @@ void rebuild_device_list() {
     return;
   }
   WORD db = 0;
-  const int16_t opened = OV_DBOPEN(nullptr, OV_MODE_READONLY, &db);
-  if (opened > OV_ERR_DAMAGED || !db) {
+  if (const int16_t opened = open_map(&db); opened != OV_OK) {
     REPORT(opened, BUILDING_LIST);
     return;
   }

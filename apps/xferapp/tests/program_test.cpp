@@ -185,3 +185,25 @@ TEST_F(ProgramTest, MenuCommandsNeedADeviceInCommunication) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, AMapThatCannotBeOpenedIsReported) {
+  put_object(1, 8986, object("hub-north", {10, 1, 2, 3}, {2, 0, 0, 0, 0, 1}));
+  ASSERT_TRUE(start_and_wait(command_line()));
+  WritePrivateProfileString("OpenView", "DefaultDataPath", "C:\\NOWHERE\\AT\\ALL", "C:\\OV\\OVWIN.INI");
+  SendMessage(comm(), OV_MSG_REBUILD, 0, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind("The map database cannot be opened.|OVErrBox: Building Device List [xferapp.cpp, line ", 0),
+            0u)
+      << boxes()[0];
+  // A device whose record cannot be read is not taken as in communication.
+  win::msgbox_clear();
+  platform().selected_object = 1;
+  platform().selected_symbol = 8986;
+  SendMessage(comm(), OV_MSG_MENUCOMMAND, XFERAPP_CMD_UPLOAD, 0);
+  ASSERT_TRUE(wait_boxes(1));
+  EXPECT_EQ(boxes(), std::vector<std::string>{"CommWindProc|Communication with this device has not been established yet."});
+}
+
+}  // namespace
