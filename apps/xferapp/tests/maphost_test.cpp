@@ -144,7 +144,8 @@ TEST_F(XferFromMap, MenuItemsReachTheProgramForTheirSymbolTypesOnly) {
   select_row(0);
   // The script runs inside MAPHOST's menu loop: the click is queued, not pumped.
   win::menu_push_script([](HWND popup, HMENU) {
-    win::screenshot_png(std::string(XFERAPP_SCREENSHOT_DIR) + "/xferapp-started-on-map.png");
+    UpdateWindow(popup);
+    win::screenshot_png(std::string(XFERAPP_SCREENSHOT_DIR) + "/xferapp-applications-menu.png");
     RECT i{};
     ASSERT_TRUE(win::menu_item_screen_rect(popup, 0, &i));
     const int x = i.left + 10, y = (i.top + i.bottom) / 2;
