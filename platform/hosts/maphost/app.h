@@ -15,6 +15,23 @@
 
 namespace maphost {
 
+// An application the platform started: its registration, symbol types and menu items.
+struct AppMenuItem {
+  WORD symbol = 0;
+  WORD command = 0;
+  std::string text;
+};
+struct RunningApp {
+  std::string program;
+  WORD cookie = 0;  // handed on its command line; its registration must bring it back
+  HWND window = 0;  // its command window, once registered
+  WORD instance = 0;
+  bool ready = false, ended = false;
+  std::vector<WORD> symbols;
+  std::vector<AppMenuItem> items;
+};
+inline constexpr size_t APP_ITEMS_MAX = 100;
+
 struct App {
   HINSTANCE instance = 0;
   HWND main = 0, list = 0, icons = 0, events_label = 0, events = 0, titles = 0;
@@ -34,6 +51,11 @@ struct App {
   size_t ping_next = 0;
   size_t first_round = 0;  // pings left in the first round
   std::vector<std::string> event_lines;
+  HWND platform = 0;  // the window applications send their messages to
+  std::vector<RunningApp> apps;
+  HMENU apps_menu = 0;
+  std::vector<UINT> apps_menu_ids;  // the items it shows now
+  std::string apps_map_seen;        // the objects as the applications last heard of them
 };
 
 App& app();
@@ -70,5 +92,15 @@ LRESULT on_unclaimed_trap(LPARAM lp);
 void on_ping_result(WPARAM code, LPARAM lp);
 void on_ping_timer();
 void add_event_line(const std::string& line);
+
+// ---- Applications (apps.cpp) ----
+bool register_platform_class(HINSTANCE instance);
+HWND create_platform_window();
+void start_applications();
+void stop_applications();
+void map_changed();  // the applications rebuild their views of the map
+void add_applications_menu(HWND main);  // the menu bar's "Applications"
+void fill_applications_menu();
+bool run_application_item(UINT id);  // false: not an application item
 
 }  // namespace maphost

@@ -107,14 +107,16 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show
     MessageBox(0, text.c_str(), "MAPHOST", MB_OK | MB_ICONEXCLAMATION);
   }
   start_suite();
-  if (!register_map_classes(instance) || !register_title_class(instance) || !create_map_window(show) ||
-      !create_title_window()) {
+  if (!register_map_classes(instance) || !register_title_class(instance) || !register_platform_class(instance) ||
+      !create_map_window(show) || !create_title_window() || !create_platform_window()) {
     MessageBox(0, "The map window cannot be created.", "MAPHOST", MB_OK | MB_ICONSTOP);
     stop_suite();
     return 1;
   }
   register_with_title_modules();
   start_events();
+  add_applications_menu(a.main);
+  start_applications();
   // "/open NAME" opens that object as soon as the map is up.
   const std::string args = command_line ? command_line : "";
   if (args.rfind("/open ", 0) == 0) {
@@ -131,6 +133,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
+  stop_applications();
   stop_events();
   // Windows the modules opened without an owner go before their modules do.
   std::vector<HWND> left;

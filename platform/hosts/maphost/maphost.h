@@ -8,6 +8,8 @@
 inline constexpr const char* MAPHOST_CLASS = "MapHost";
 inline constexpr const char* MAPHOST_ICONS_CLASS = "MapHostIcons";
 inline constexpr const char* MAPHOST_TITLES_CLASS = "MapHostTitles";
+// The platform window that the applications MAPHOST starts send their messages to (ovlib.h).
+inline constexpr const char* MAPHOST_PLATFORM_CLASS = "MapHostPlatform";
 
 // The device-title questions (wParam: the platform object id).
 inline constexpr UINT MAPHOST_ASK_ADDRESS = 1177;      // lParam: 10-byte record, MAC then IPv4 (first octet high)
@@ -38,3 +40,7 @@ inline constexpr WORD ALERT_CODE_SETUP = 1, ALERT_CODE_SEND = 2, ALERT_CODE_CLOS
 // The state of a ping in flight comes back as this message to the main window (wParam the code,
 // lParam the ping reply record).
 inline constexpr UINT MAPHOST_MSG_PING = WM_USER + 400;
+// The platform window's own notes: an application completed its start-up (wParam its index), the map
+// changed.
+inline constexpr UINT MAPHOST_MSG_APP_READY = WM_USER + 401;
+inline constexpr UINT MAPHOST_MSG_MAP_CHANGED = WM_USER + 402;

@@ -12,6 +12,8 @@
 #define IDM_VIEW_ICONS 111
 #define IDM_ROUTE 120
 #define IDM_CLEAR_EVENTS 121
+#define IDM_APPS_NONE 130
+#define IDM_APP_FIRST 1000  // application items: 1000 + application index * 100 + item index
 
 #define IDC_MAPLIST 201
 #define IDC_MAPICONS 202

@@ -301,8 +301,13 @@ LRESULT CALLBACK map_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           a.event_lines.clear();
           SendMessage(a.events, LB_RESETCONTENT, 0, 0);
           return 0;
+        default:
+          if (run_application_item(wp)) return 0;
       }
       break;
+    case WM_INITMENUPOPUP:
+      if (a.apps_menu && static_cast<HMENU>(wp) == a.apps_menu) fill_applications_menu();
+      return 0;
     case SNMPIF_MSG_UNUSEDTRAP: return on_unclaimed_trap(lp);
     case MAPHOST_MSG_PING: on_ping_result(wp, lp); return 0;
     case WM_TIMER: on_ping_timer(); return 0;
@@ -440,6 +445,7 @@ void reload_map() {
   }
   if (a.selected >= static_cast<int>(a.objects.size())) a.selected = static_cast<int>(a.objects.size()) - 1;
   fill_list();
+  map_changed();
 }
 
 const ovmap::MapObject* object_by_id(WORD id) {

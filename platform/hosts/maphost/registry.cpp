@@ -115,6 +115,20 @@ Registry read_registry(const std::string& ini) {
   r.route = entry_of(ini, "RouteTable", &r.problems);
   r.download = entry_of(ini, "Download", &r.problems);
   r.alerts = entry_of(ini, "Alerts", &r.problems);
+  // [Applications] Programs: program names separated by commas.
+  const std::string programs = profile(ini, "Applications", "Programs");
+  for (size_t at = 0; at < programs.size();) {
+    size_t end = programs.find(',', at);
+    if (end == std::string::npos) end = programs.size();
+    std::string name = programs.substr(at, end - at);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (plain_name(name))
+      r.programs.push_back(name);
+    else if (!name.empty())
+      r.problems.push_back("[Applications] Programs: " + name + " is not a program name");
+    at = end + 1;
+  }
   return r;
 }
 

@@ -49,6 +49,7 @@ struct Registry {
   Entry route;      // "Route table..."
   Entry download;   // "Image download..."
   Entry alerts;     // the host alert gateway build's entry; empty: no forwarding
+  std::vector<std::string> programs;  // the applications started with the platform's command line
   std::vector<std::string> problems;  // lines refused while reading, for the user
   const SymbolType* find(uint16_t symbol) const;
 };

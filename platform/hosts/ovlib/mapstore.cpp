@@ -106,10 +106,12 @@ std::unique_ptr<MapStore> MapStore::open(const std::string& path, Opened* how, s
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0;
   std::unique_ptr<MapStore> store(new MapStore(path));
-  bool sound = store->connect();
-  if (sound && existed) {
+  // A path that cannot be opened at all (no such directory) is not a damaged map.
+  if (!store->connect()) return nullptr;
+  bool sound = true;
+  if (existed) {
     sound = map_sound(store->m_db);
-  } else if (sound) {
+  } else {
     sound = exec(store->m_db, "PRAGMA journal_mode=WAL") && exec(store->m_db, kSchema) &&
             exec(store->m_db, ("PRAGMA application_id=" + std::to_string(APPLICATION_ID)).c_str()) &&
             exec(store->m_db, ("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str());

@@ -92,6 +92,8 @@ const char* code_text(int16_t code) {
     case OV_ERR_INIT: return "The application could not complete its start-up with the platform.";
     case OV_ERR_CREATEWINDOW: return "The application's window cannot be created.";
     case OV_ERR_NOTWINDOW: return "The platform window is not a window.";
+    case OV_ERR_NOSELECTION: return "No object of the map is selected.";
+    case OV_ERR_NOTREGISTERED: return "The application has not registered with the platform.";
     default: return nullptr;
   }
 }

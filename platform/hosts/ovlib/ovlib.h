@@ -24,7 +24,45 @@ enum : int16_t {
   OV_ERR_INIT = 212,      // an application's start-up with the platform failed
   OV_ERR_CREATEWINDOW = 301,
   OV_ERR_NOTWINDOW = 302,
+  OV_ERR_NOSELECTION = 303,  // OV_MSG_GETSELECTION: no object of the map is selected
+  OV_ERR_NOTREGISTERED = 304,  // a message from a window that has not registered as an application
 };
+
+// The messages between the platform and the applications it starts. Every application message to the
+// platform window carries the application's window in wParam.
+// Platform to application:
+inline constexpr UINT OV_MSG_MENUCOMMAND = 1124;  // wParam: the command id of the menu item picked
+inline constexpr UINT OV_MSG_DESCRIBE = 1125;     // -> a shared 256-byte global block of text (the platform frees it)
+inline constexpr UINT OV_MSG_REBUILD = 1127;      // the map changed
+inline constexpr UINT OV_MSG_QUERY = 1136;        // -> 1 when the application runs
+inline constexpr UINT OV_MSG_SHUTDOWN = 1137;     // the platform ends; it destroys the window next
+// Application to platform (results 0 or a status code):
+inline constexpr UINT OV_MSG_REGISTERAPP = 1224;    // lParam: low word the instance, high word the cookie
+inline constexpr UINT OV_MSG_INITCOMPLETE = 1226;   // lParam: 0, or the status code of a failed start-up
+inline constexpr UINT OV_MSG_UNREGISTERAPP = 1227;
+inline constexpr UINT OV_MSG_GETSELECTION = 1240;   // lParam: far OV_SELECTION, filled
+inline constexpr UINT OV_MSG_REGSYMBOLTYPE = 1275;  // lParam: high word the symbol type
+inline constexpr UINT OV_MSG_ADDMENUITEM = 1276;    // lParam: low word the symbol type, high word a menu block
+
+// The selection OV_MSG_GETSELECTION answers (16-bit little-endian words).
+inline constexpr size_t OV_SELECTION_SIZE = 4;
+inline constexpr size_t OV_SEL_OFF_OBJECT = 0;
+inline constexpr size_t OV_SEL_OFF_SYMBOL = 2;
+
+// The menu block of OV_MSG_ADDMENUITEM (a shared global block, 16-bit little-endian words).
+inline constexpr size_t OV_MENU_BLOCK_SIZE = 136;
+inline constexpr size_t OV_MENU_OFF_POSITION = 0;  // where the item goes; -4: among the applications' items
+inline constexpr size_t OV_MENU_OFF_COMMAND = 2;   // the command id sent back with OV_MSG_MENUCOMMAND
+inline constexpr size_t OV_MENU_OFF_TEXT = 4;      // the item's text, NUL-ended
+inline constexpr size_t OV_MENU_TEXT_FIELD = 128;
+inline constexpr size_t OV_MENU_OFF_KIND = 132;    // 3: an item for the objects of the symbol type
+inline constexpr int16_t OV_MENU_POSITION_APPS = -4;
+inline constexpr WORD OV_MENU_KIND_OBJECT = 3;
+
+// The command line the platform starts an application with: "%s %d %d %d %d" (the program's path, a
+// number the application does not read, an instance number, the platform window, the cookie that
+// comes back in OV_MSG_REGISTERAPP).
+inline constexpr size_t OV_DESCRIBE_SIZE = 256;
 
 // The key block of OV_BUILDKEY: symbol type, object id and a check word, 16 bits each, little-endian.
 inline constexpr size_t OV_KEY_SIZE = 6;

@@ -412,3 +412,48 @@ TEST_F(MapHostTest, StartsTheHostAndErrorServerAndUnregistersAtItsEnd) {
 
 }  // namespace
 }  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+LRESULT stranger_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
+
+// A window that MAPHOST did not start cannot register, and an unregistered window is not answered.
+TEST_F(MapHostTest, ThePlatformWindowAnswersOnlyTheApplicationsItStarted) {
+  start(true, std::string(kTestIni) + "[Applications]\nPrograms=NOSUCHPROGRAM, bad name!\n");
+  const HWND platform = FindWindow(MAPHOST_PLATFORM_CLASS, nullptr);
+  ASSERT_NE(platform, 0);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = stranger_proc;
+  wc.lpszClassName = "Stranger";
+  RegisterClass(&wc);
+  const HWND stranger = CreateWindow("Stranger", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+  // The program that could not be started is in the event log; the bad name was left out.
+  const std::string log = win::test::read_file(host("c/ov/data/ovevents.log"));
+  EXPECT_NE(log.find("severity 2 MAPHOST [Applications] NOSUCHPROGRAM could not be started (error "), std::string::npos)
+      << log;
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes()[0].find("[Applications] Programs: bad name! is not a program name"), std::string::npos)
+      << boxes()[0];
+
+  struct Case {
+    UINT msg;
+    WPARAM from;
+    LPARAM lp;
+    LRESULT answer;
+  } cases[] = {
+      {OV_MSG_REGISTERAPP, stranger, MAKELPARAM(1, 0), OV_ERR_INIT},  // no cookie handed out
+      {OV_MSG_REGISTERAPP, 0x7777, MAKELPARAM(1, 0), OV_ERR_INIT},    // not a window
+      {OV_MSG_INITCOMPLETE, stranger, 0, OV_ERR_NOTREGISTERED},
+      {OV_MSG_REGSYMBOLTYPE, stranger, MAKELPARAM(0, 8986), OV_ERR_NOTREGISTERED},
+      {OV_MSG_ADDMENUITEM, stranger, MAKELPARAM(8986, 0), OV_ERR_NOTREGISTERED},
+      {OV_MSG_GETSELECTION, stranger, 0, OV_ERR_NOTREGISTERED},
+      {OV_MSG_UNREGISTERAPP, stranger, 0, OV_ERR_NOTREGISTERED},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SendMessage(platform, c.msg, c.from, c.lp), c.answer) << c.msg;
+  DestroyWindow(stranger);
+  UnregisterClass("Stranger", 0);
+}
+
+}  // namespace
+}  // namespace maphost_test

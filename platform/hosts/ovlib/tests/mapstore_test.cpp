@@ -82,6 +82,13 @@ TEST(MapStore, ASecondDamagedFileDoesNotOverwriteTheFirst) {
   EXPECT_EQ(win::test::read_file(path + ".damaged1").substr(0, 6), "second");
 }
 
+TEST(MapStore, AMapInADirectoryThatIsNotThereCannotBeOpened) {
+  TempDir dir;
+  MapStore::Opened how = MapStore::Opened::Existing;
+  EXPECT_EQ(MapStore::open(dir / "no/such/dir/ovmap.db", &how), nullptr);
+  EXPECT_EQ(how, MapStore::Opened::Failed);
+}
+
 TEST(MapStore, FreeIdFillsTheFirstGap) {
   TempDir dir;
   auto store = MapStore::open(dir / "ovmap.db");
