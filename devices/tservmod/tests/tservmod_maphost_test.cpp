@@ -171,7 +171,7 @@ TEST_F(MapHostTserv, TheMenusOfferTheWindowsWhoseObjectsTheBoardAnswers) {
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 
-TEST_F(MapHostTserv, SystemGroupOpensAWindowWithoutOwnerAndWindowsNotInTheModuleGiveABox) {
+TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowWindowsNotInTheModuleGiveABoxHelpAsksItsTopic) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
   SendMessage(w, WM_COMMAND, GOVAKIB_CMD_SYSTEM_GROUP, 0);
@@ -186,11 +186,35 @@ TEST_F(MapHostTserv, SystemGroupOpensAWindowWithoutOwnerAndWindowsNotInTheModule
     ASSERT_EQ(boxes().size(), 1u) << item;
     EXPECT_EQ(boxes().back(), "Can't create window.") << item;
   }
+  // Help asks for the window's topic; closing the window ends its help.
+  WritePrivateProfileString("OpenView", "HelpDir", "C:\\OV\\HELP", "C:\\OV\\OVWIN.INI");
+  win::interaction_records_clear();
+  SendMessage(w, WM_COMMAND, GOVAKIB_C_HELP, 0);
+  ASSERT_FALSE(win::help_records().empty());
+  EXPECT_NE(win::help_records().front().file.find("quorvel"), std::string::npos) << win::help_records().front().file;
+  auto asked = [](UINT command) {
+    std::vector<DWORD> data;
+    for (const auto& r : win::help_records())
+      if (r.command == command) data.push_back(r.data);
+    return data;
+  };
+  EXPECT_EQ(asked(HELP_CONTEXT), std::vector<DWORD>{GOVAKIB_STATUS_HELP_TOPIC});
   // The System Group window lives on after the status window closes.
   SendMessage(w, WM_COMMAND, GOVAKIB_C_CANCEL, 0);
   EXPECT_TRUE(run_real([&] { return !IsWindow(w); }, 100));
+  EXPECT_EQ(asked(HELP_QUIT).size(), 1u);
   EXPECT_TRUE(IsWindow(group));
   DestroyWindow(group);
+}
+
+TEST_F(MapHostTserv, WithoutALocalHeapTheModuleRefusesToLoad) {
+  win::module_heap_override("TSERVMOD", 0);
+  double_click_row(1);
+  win::module_heap_override("TSERVMOD", -1);
+  EXPECT_EQ(FindWindow(GOVAKIB_STATUS_CLASS, nullptr), 0);
+  const std::vector<std::string> shown = boxes();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Internal Error -- no local heap.");
 }
 
 class MapHostTservNoTelnet : public MapHostTserv {
