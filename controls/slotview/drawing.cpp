@@ -68,6 +68,14 @@ void text_down(HDC dc, const char* text, const RECT& cell, int step) {
   }
 }
 
+// A custom-size row cell takes its label down the cell when the label is wider than the cell and
+// the cell is tall enough for a full label's letters one under the other.
+bool label_down(HDC dc, const char* label, const RECT& cell, int step) {
+  SIZE extent{};
+  GetTextExtentPoint(dc, label, static_cast<int>(std::strlen(label)), &extent);
+  return extent.cx > cell.right - cell.left && SLOTVIEW_PORT_LABEL * step <= cell.bottom - cell.top;
+}
+
 // A white 9 x 9 arrow: a head 6 pixels high over a shaft 3 pixels wide, pointing up, down, left or right.
 void arrow(HDC dc, int x, int y, int direction) {
   POINT up[7] = {{4, 0}, {9, 6}, {6, 6}, {6, 9}, {3, 9}, {3, 6}, {0, 6}};
@@ -119,7 +127,8 @@ void paint_port(HWND h, HDC dc, const Metrics& m, const PortRecord& p, RECT cell
     if (p.label[0]) {
       SetTextColor(dc, p.text);
       SetBkMode(dc, TRANSPARENT);
-      if (!row || get(h, W_CELLSIZE)) text_at(dc, p.label, cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (!row || (get(h, W_CELLSIZE) && !label_down(dc, p.label, cell, m.h.tmHeight - 1)))
+        text_at(dc, p.label, cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       else text_down(dc, p.label, cell, m.h.tmHeight - 1);
     }
   } else {

@@ -289,6 +289,36 @@ TEST_F(SlotViewTest, ACustomCellSizeComesFromTheCreationSize) {
   EXPECT_TRUE(IsRectEmpty(&far));
 }
 
+// A custom-size row cell too narrow for its label takes it down the cell when the cell is tall
+// enough for three letters; otherwise the label stays on one line, centred.
+TEST_F(SlotViewTest, ANarrowTallCustomCellTakesItsLabelDownTheCell) {
+  const struct {
+    int cx, cy;
+    bool down;
+  } cases[] = {{10, 36, true}, {30, 36, false}, {10, 22, false}};
+  int id = 80;
+  for (const auto& c : cases) {
+    HWND h = CreateWindow(SLOTVIEW_CLASS, "", WS_CHILD | WS_BORDER | WS_VISIBLE | SLOTVIEW_ROW | SLOTVIEW_NOHEADER | SLOTVIEW_CELLSIZE,
+                          10, 10 + 50 * (id - 80), c.cx, c.cy, parent(420, 420), static_cast<HMENU>(id), 0, nullptr);
+    ++id;
+    cmd(h, SLOTVIEW_CMD_SETNUMPORTS, 2);
+    SLOTVIEW_PORTARG a{};
+    a.port = 1;
+    a.colour = RGB(255, 255, 255);
+    cmd(h, SLOTVIEW_CMD_SETPORTCOLOR, reinterpret_cast<LPARAM>(&a));
+    a.text = const_cast<LPSTR>("DWN");
+    cmd(h, SLOTVIEW_CMD_SETPORTLABEL, reinterpret_cast<LPARAM>(&a));
+    win::pump_messages();
+    const RECT r = rect(h, 1);
+    // Ink in the cell's top quarter: the first letter of a label taken down the cell.
+    bool top_ink = false;
+    for (int y = r.top + 2; y < r.top + (r.bottom - r.top) / 4; ++y)
+      for (int x = r.left + 1; x < r.right - 1; ++x) top_ink |= pixel(h, x, y) != RGB(255, 255, 255);
+    EXPECT_EQ(top_ink, c.down) << c.cx << " x " << c.cy;
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(SlotViewTest, TheClickBelongsToTheCellUnderThePointerAtTheRelease) {
   HWND h = picture(SLOTVIEW_BOARDCELL, 8);
   const POINT p3 = centre_of(h, rect(h, 3)), p4 = centre_of(h, rect(h, 4));

@@ -1,0 +1,353 @@
+// TSERVMOD's status window: the create entry, the children and the board drawing, the request
+// object with its menu-check and port-status requests, the port colours, the pop-up menus and the
+// windows they open.
+#include <cstring>
+#include <set>
+
+#include "captbar.h"
+#include "faultbox.h"
+#include "handylib.h"
+#include "mib2win.h"
+#include "queryfns.h"
+#include "slotview.h"
+#include "status.h"
+#include "widgets.h"
+
+namespace tservmod {
+
+HINSTANCE g_instance = 0;
+
+namespace {
+
+constexpr int WIDTH = 322, HEIGHT = 153;
+// The port cells: sixteen fit the board's frame above the port numbers, labels read top down.
+constexpr int CELL_CX = 10, CELL_CY = 36;
+constexpr int COMMUNITY_BYTES = 128;
+constexpr int16_t INTERVAL_ONCE = 0, INTERVAL_BACKGROUND = -1;
+
+std::set<HWND>& windows() {
+  static std::set<HWND> open;
+  return open;
+}
+
+QUERYFNS_HANDLE query_of(HWND h) { return reinterpret_cast<QUERYFNS_HANDLE>(GetWindowPtr(h, GOVAKIB_WW_QUERY)); }
+HMENU menu_of(HWND h, int word) { return GetWindowWord(h, word); }
+
+struct Attr {
+  WORD id;
+  const char* object;
+  bool has_instance;
+};
+struct Request {
+  int16_t id;
+  const char* cache;
+  int16_t interval;
+  WORD done, value, tick, error;
+  const Attr* attrs;
+  size_t n;
+  bool notify_on_change;
+};
+
+// The probes of the menu check: each names an object one of the menus' windows shows. Each probe is
+// a request of its own (its id the attribute's): a board without one object answers a request of all
+// of them with noSuchName alone, which would leave every item grayed.
+constexpr Attr MENU_PROBES[] = {{1, "basicPortDefaultDestAction", true}, {2, "basicPortLogins", true},
+                                {3, "basicPortStatus", true},            {5, "basicPortDefaultProtocol", true},
+                                {6, "telnetPortIncomingTcpPort", true},  {7, "sysLoaderName", false}};
+
+
+// Which item an answering probe enables, and in which menu.
+struct Enabling {
+  WORD attr;
+  int menu_word;
+  WORD item;
+};
+constexpr Enabling ENABLINGS[] = {{1, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_CHAR},    {2, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_COUNTERS},
+                                  {3, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_SUMMARY}, {5, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_SUMMARY},
+                                  {6, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_TELNET},  {7, GOVAKIB_WW_MENU, GOVAKIB_CMD_SERVER_STATUS}};
+
+// A port's label and colour by its operational state.
+struct PortLook {
+  DWORD status;
+  const char* label;
+  COLORREF colour;
+};
+constexpr PortLook PORT_LOOKS[] = {{1, " UP", RGB(0, 0, 255)},     {2, "DWN", RGB(255, 0, 0)},   {3, "TST", RGB(255, 255, 0)},
+                                   {4, "ABS", RGB(192, 192, 192)}, {5, "ACT", RGB(0, 255, 0)}};
+constexpr const char* IDLE_LABEL = "IDL";
+constexpr COLORREF IDLE_COLOUR = RGB(0, 0, 255);
+
+// Starts the request: restarted with the instance when it exists, else made (its attributes added
+// unless its layout came from the request cache) and started.
+void start_request(HWND h, const Request& r, LONG instance) {
+  QUERYFNS_HANDLE q = query_of(h);
+  if (!q) return;
+  LONG inst[1] = {instance};
+  SETREQUESTINSTANCE(q, r.id, 1, inst, 0);
+  if (STARTREQUEST(q, r.id, nullptr, 0)) return;
+  int16_t loaded = 0;
+  if (!NEWREQUEST(q, h, r.id, &loaded, const_cast<char*>(r.cache), r.interval, r.done, r.value, r.tick, r.error)) return;
+  if (!loaded)
+    for (size_t i = 0; i < r.n; ++i) {
+      const Attr& a = r.attrs[i];
+      ADDATTRIBUTE(q, r.id, a.id, const_cast<char*>(a.object), r.notify_on_change ? 1 : 0, 0, a.has_instance ? 1 : 0,
+                   a.has_instance ? inst : nullptr, 0, 0);
+    }
+  STARTREQUEST(q, r.id, loaded ? nullptr : const_cast<char*>(r.cache), 0);
+}
+
+void start_menu_check(HWND h) {
+  for (const Attr& probe : MENU_PROBES) {
+    const Request r{static_cast<int16_t>(probe.id), "GOVAKIB_MENU_CHECKS", INTERVAL_ONCE, GOVAKIB_MSG_DONE, GOVAKIB_MSG_VALUE,
+                    GOVAKIB_MSG_TICK, GOVAKIB_MSG_ERROR, &probe, 1, false};
+    start_request(h, r, 1);
+  }
+}
+
+void start_port_request(HWND h, int port) {
+  const Attr attr{govakib_port_attribute(port), "charPortOperStatus", true};
+  const Request r{govakib_port_request(port), "GOVAKIB_PORT_STATUS", INTERVAL_BACKGROUND, GOVAKIB_MSG_PORT_DONE,
+                  GOVAKIB_MSG_PORT_VALUE, GOVAKIB_MSG_TICK, GOVAKIB_MSG_PORT_ERROR, &attr, 1, true};
+  start_request(h, r, port);
+}
+
+// The request object for the strip's device; false (after a box) when none can be made.
+bool make_query(HWND h) {
+  HWND strip = GetDlgItem(h, GOVAKIB_C_TITLE);
+  ST_SNMPIF_ADDRS addrs{};
+  TITLEETHERIPGET(strip, reinterpret_cast<BYTE*>(&addrs));
+  char community[COMMUNITY_BYTES] = {};
+  GET_CMTY_NAME(TITLEOVIDGET(strip), community);
+  community[COMMUNITY_BYTES - 1] = 0;
+  if (!community[0]) std::strcpy(community, "public");
+  QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(g_instance, community, &addrs);
+  SetWindowPtr(h, GOVAKIB_WW_QUERY, reinterpret_cast<LRESULT>(q));
+  if (q) return true;
+  MessageBox(h, "Can't Create Comm Class", nullptr, MB_OK);
+  return false;
+}
+
+void send_port(HWND pic, WORD command, int port, const void* arg) {
+  SLOTVIEW_PORTARG a{};
+  a.port = static_cast<WORD>(port);
+  if (command == SLOTVIEW_CMD_SETPORTCOLOR) a.colour = *static_cast<const COLORREF*>(arg);
+  else a.text = const_cast<LPSTR>(static_cast<const char*>(arg));
+  SendMessage(pic, WM_COMMAND, command, reinterpret_cast<LPARAM>(&a));
+}
+
+void show_port(HWND h, int port, const char* label, COLORREF colour) {
+  HWND pic = GetDlgItem(h, GOVAKIB_C_PORTS);
+  if (!pic) return;
+  send_port(pic, SLOTVIEW_CMD_SETPORTLABEL, port, label);
+  send_port(pic, SLOTVIEW_CMD_SETPORTCOLOR, port, &colour);
+}
+
+void port_value(HWND h, WPARAM wp, const void* v) {
+  if (wp % 2000 != 12 || !v) return;
+  const int port = static_cast<int>(wp / 2000);
+  DWORD status;
+  std::memcpy(&status, v, sizeof status);
+  for (const PortLook& l : PORT_LOOKS)
+    if (l.status == status) show_port(h, port, l.label, l.colour);
+}
+
+void menu_value(HWND h, WPARAM wp) {
+  for (const Enabling& e : ENABLINGS)
+    if (e.attr == wp) EnableMenuItem(menu_of(h, e.menu_word), e.item, MF_BYCOMMAND | MF_ENABLED);
+}
+
+// A noSuchName of a probe only means the board lacks that window's objects. Other failures are
+// shown once: the probes are one check.
+void menu_error(HWND h, WPARAM wp, LPARAM lp) {
+  const bool probe = wp == 1 || wp == 2 || (wp >= 4 && wp <= 9);
+  if ((lp == SNMP_NOSUCHNAME && probe) || GetWindowWord(h, GOVAKIB_WW_BOXED)) return;
+  SetWindowWord(h, GOVAKIB_WW_BOXED, 1);
+  WOOPSBOX(g_instance, GOVAKIB_ERR_RECEIVE, h);
+}
+
+bool add_children(HWND h) {
+  const struct {
+    int id;
+    LPCSTR cls;
+    const char* text;
+    int x, y, cx, cy;
+    DWORD style;
+  } specs[] = {
+      {GOVAKIB_C_MODULE, SH_GET(), "GOVAKIB", 235, 20, 80, 19, WS_CHILD},
+      {GOVAKIB_C_HELP, "button", "Help", 250, 85, 55, 20, WS_CHILD},
+      {GOVAKIB_C_CANCEL, "button", "Cancel", 250, 107, 55, 20, WS_CHILD},
+      {GOVAKIB_C_PORTS, SLOTVIEW_CLASS, "GOVAKIB Status", 57, 74, CELL_CX, CELL_CY,
+       WS_CHILD | WS_BORDER | SLOTVIEW_ROW | SLOTVIEW_NOHEADER | SLOTVIEW_CELLSIZE},
+      {GOVAKIB_C_FIRST_LABEL, HT_GET(), "1              Port Number", 60, 112, 135, 12, WS_CHILD | WS_VISIBLE},
+      {GOVAKIB_C_LAST_LABEL, HT_GET(), "16", 208, 112, 15, 12, WS_CHILD | WS_VISIBLE},
+  };
+  for (const auto& s : specs)
+    if (!CreateWindow(s.cls, s.text, s.style, s.x, s.y, s.cx, s.cy, h, static_cast<HMENU>(s.id), g_instance, nullptr))
+      return false;
+  return true;
+}
+
+void init_ports(HWND h) {
+  HWND pic = GetDlgItem(h, GOVAKIB_C_PORTS);
+  SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_SETVISIBLEPORTS, GOVAKIB_PORTS);
+  SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_SETNUMPORTS, GOVAKIB_PORTS);
+  for (int p = 1; p <= GOVAKIB_PORTS; ++p) show_port(h, p, IDLE_LABEL, IDLE_COLOUR);
+}
+
+// The board as a bevelled slab with a black frame.
+void paint(HDC dc) {
+  SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  for (int i = 0; i < 10; ++i) {
+    MoveTo(dc, i + 2, i + 56);
+    LineTo(dc, i + 2, i + 56 + 60);
+    MoveTo(dc, i + 2, i + 56);
+    LineTo(dc, i + 2 + 220, i + 56);
+  }
+  const POINT side[] = {{2, 56}, {2, 116}, {12, 126}, {12, 66}, {2, 56}};
+  const POINT top[] = {{2, 56}, {222, 56}, {232, 66}, {12, 66}, {2, 56}};
+  Polyline(dc, side, 5);
+  MoveTo(dc, 2, 57);
+  LineTo(dc, 12, 67);
+  Polyline(dc, top, 5);
+  const RECT frame{12, 66, 233, 127};
+  FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void track(HWND h, HMENU menu, int x, int y) { TrackPopupMenu(menu, TPM_LEFTBUTTON, x, y, 0, h, nullptr); }
+
+void port_click(HWND h, int port) {
+  if (port == 0) {
+    RECT r;
+    GetWindowRect(GetDlgItem(h, GOVAKIB_C_MODULE), &r);
+    track(h, menu_of(h, GOVAKIB_WW_MENU), r.left, r.bottom);
+    return;
+  }
+  if (port < 1 || port > GOVAKIB_PORTS) return;
+  SetWindowWord(h, GOVAKIB_WW_PORT, static_cast<WORD>(port));
+  RECT cell{};
+  SLOTVIEW_PORTARG a{};
+  a.port = static_cast<WORD>(port);
+  a.rect = &cell;
+  SendMessage(GetDlgItem(h, GOVAKIB_C_PORTS), WM_COMMAND, SLOTVIEW_CMD_GETPORTRECT, reinterpret_cast<LPARAM>(&a));
+  track(h, menu_of(h, GOVAKIB_WW_PORTMENU), cell.left, cell.bottom);
+}
+
+// The windows the menus open. Those not in the module yet give no window.
+HWND open_menu_window(HWND h, WORD item) {
+  if (item != GOVAKIB_CMD_SYSTEM_GROUP) return 0;
+  const POINT at = NEWWINDOWPOSITION();
+  const WORD ovid = TITLEOVIDGET(GetDlgItem(h, GOVAKIB_C_TITLE));
+  return SNMP_GRP_CREATE(g_instance, 0, ovid, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y));
+}
+
+void command(HWND h, WORD id, LPARAM lp) {
+  if (HIWORD(lp) == 0) {
+    switch (id) {
+      case GOVAKIB_C_PORTS: port_click(h, static_cast<int16_t>(LOWORD(lp))); return;
+      case GOVAKIB_C_MODULE: port_click(h, 0); return;
+      case GOVAKIB_C_HELP: HELP(h, GOVAKIB_STATUS_HELP_TOPIC, GOVAKIB_HELP_NAME); return;
+      case GOVAKIB_C_CANCEL: SendMessage(h, WM_CLOSE, 0, 0); return;
+      default: break;
+    }
+  }
+  switch (id) {
+    case GOVAKIB_CMD_SERVER_STATUS: case GOVAKIB_CMD_SYSTEM_GROUP: case GOVAKIB_CMD_PORT_CHAR:
+    case GOVAKIB_CMD_PORT_COUNTERS: case GOVAKIB_CMD_PORT_SUMMARY: case GOVAKIB_CMD_PORT_TELNET:
+      if (HWND w = open_menu_window(h, id)) ShowWindow(w, SW_SHOW);
+      else WOOPSBOX(g_instance, GOVAKIB_ERR_CREATE, h);
+      return;
+    default: return;
+  }
+}
+
+void destroyed(HWND h) {
+  for (int c = GOVAKIB_C_PORTS; c <= GOVAKIB_C_TITLE; ++c)
+    if (HWND child = GetDlgItem(h, c)) DestroyWindow(child);
+  if (QUERYFNS_HANDLE q = query_of(h)) DELETEQUERYOBJ(q);
+  SetWindowPtr(h, GOVAKIB_WW_QUERY, 0);
+  HELP_END(h, GOVAKIB_HELP_NAME);
+  for (int word : {GOVAKIB_WW_MENU, GOVAKIB_WW_PORTMENU})
+    if (HMENU m = menu_of(h, word)) DestroyMenu(m);
+  if (HINSTANCE lib = GetWindowWord(h, GOVAKIB_WW_LIBRARY); lib >= 32) FreeLibrary(lib);
+  SetWindowWord(h, GOVAKIB_WW_LIBRARY, 0);
+  windows().erase(h);
+}
+
+}  // namespace
+
+void destroy_windows() {
+  const std::set<HWND> open = windows();
+  for (HWND h : open)
+    if (IsWindow(h)) DestroyWindow(h);
+  windows().clear();
+}
+
+}  // namespace tservmod
+
+using namespace tservmod;
+
+extern "C" {
+
+WIN_EXPORT HWND GOVAKIB_STATUS_CREATE(HINSTANCE inst, HWND parent, WORD ovid, int16_t x, int16_t y) {
+  HWND h = CreateWindow(GOVAKIB_STATUS_CLASS, "GOVAKIB Status", WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, WIDTH, HEIGHT, parent, 0,
+                        inst, nullptr);
+  if (!h) return 0;
+  if (!TITLECREATE(g_instance, h, GOVAKIB_C_TITLE, ovid, 5, 5, 0, nullptr, 0, nullptr, CAPTBAR_KIND_DEVICE)) {
+    DestroyWindow(h);
+    return 0;
+  }
+  const HINSTANCE lib = LoadLibrary("SLOTVIEW.DLL");
+  if (lib < 32) {
+    MessageBox(parent, "LoadLibrary failed - SLOTVIEW.DLL", "GOVAKIB_Status_Create", MB_OK);
+    DestroyWindow(h);
+    return 0;
+  }
+  SetWindowWord(h, GOVAKIB_WW_LIBRARY, lib);
+  if (!add_children(h)) {
+    WOOPSBOX(g_instance, GOVAKIB_ERR_CHILD, h);
+    DestroyWindow(h);
+    return 0;
+  }
+  init_ports(h);
+  if (!make_query(h)) {
+    DestroyWindow(h);
+    return 0;
+  }
+  start_menu_check(h);
+  for (int p = 1; p <= GOVAKIB_PORTS; ++p) start_port_request(h, p);
+  return h;
+}
+
+WIN_EXPORT LRESULT GOVAKIBWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      SetWindowWord(h, GOVAKIB_WW_MENU, MENULOAD(g_instance, "GOVAKIBMenu"));
+      SetWindowWord(h, GOVAKIB_WW_PORTMENU, MENULOAD(g_instance, "GOVAKIBPortMenu"));
+      SetWindowPtr(h, GOVAKIB_WW_QUERY, 0);
+      SetWindowWord(h, GOVAKIB_WW_BOXED, 0);
+      windows().insert(h);
+      return 0;
+    case GOVAKIB_MSG_VALUE: menu_value(h, wp); return 0;
+    case GOVAKIB_MSG_ERROR: menu_error(h, wp, lp); return 0;
+    case GOVAKIB_MSG_PORT_VALUE: port_value(h, wp, reinterpret_cast<const void*>(lp)); return 0;
+    case GOVAKIB_MSG_DONE: case GOVAKIB_MSG_TICK: case GOVAKIB_MSG_PORT_DONE: return 0;
+    case WM_COMMAND: command(h, static_cast<WORD>(wp), lp); return 0;
+    case WM_SHOWWINDOW:
+      if (wp)
+        for (int c = GOVAKIB_C_PORTS; c <= GOVAKIB_C_TITLE; ++c)
+          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      paint(dc);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_DESTROY: destroyed(h); break;
+    default: break;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+}  // extern "C"

@@ -1,0 +1,262 @@
+// The terminal server's status window opened from the platform's map: MAPHOST.INI as shipped
+// registers TSERVMOD for the terminal-server symbol, and opening such an object calls
+// GOVAKIB_STATUS_CREATE with the object's id; the window reads snmpsim's recorded board over TAP with
+// the object's community. Needs root and snmpsim.
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include <win16/input.h>
+
+#include "maphost_peer.h"
+#include "menu_probe.h"
+#include "slotview.h"
+#include "snmprec.h"
+#include "tservmod.h"
+
+namespace maphost_test {
+namespace {
+
+constexpr const char* COMMUNITY = "ports";
+const std::string CHAR_PORT_OPER = "1.3.6.1.2.1.19.2.1.7.";
+const std::string PRIVATE = "1.3.6.1.4.1.52.99.";
+
+// The board as the agent holds it: each port's charPortOperStatus (ports missing are not in the
+// recording) and whether it has the objects the menus' windows show.
+struct Board {
+  std::map<int, int> status;
+  bool telnet = true;
+};
+
+std::string recording(const Board& b) {
+  peer_agent::Snmprec rec;
+  rec.add("1.3.6.1.2.1.1.1.0", "4|Recorded terminal server");
+  rec.add("1.3.6.1.2.1.1.2.0", "6|1.3.6.1.4.1.52.3.9");
+  rec.add("1.3.6.1.2.1.1.3.0", "67|500000");
+  rec.add("1.3.6.1.2.1.1.4.0", "4|lab staff");
+  rec.add("1.3.6.1.2.1.1.5.0", "4|termsrv7");
+  rec.add("1.3.6.1.2.1.1.6.0", "4|north closet");
+  rec.add("1.3.6.1.2.1.1.7.0", "2|2");
+  rec.add("1.3.6.1.2.1.2.2.1.6.1", "4x|02004c00a107");
+  for (const auto& [port, status] : b.status) rec.add(CHAR_PORT_OPER + std::to_string(port), "2|" + std::to_string(status));
+  rec.add(PRIVATE + "20.9.1", "2|1");
+  rec.add(PRIVATE + "20.14.1", "2|2");
+  rec.add(PRIVATE + "20.19.1", "65|12");
+  rec.add(PRIVATE + "20.24.1", "2|1");
+  rec.add(PRIVATE + "21.7.0", "4|loader");
+  if (b.telnet) rec.add(PRIVATE + "22.3.1", "2|23");
+  return rec.text();
+}
+
+constexpr WORD SYMBOL_TERMINAL_SERVER = 9113;
+
+class MapHostTserv : public MapHostPeerBench {
+ protected:
+  explicit MapHostTserv(Board board = full_board(), std::array<uint8_t, 4> ip = {10, 79, 0, 1})
+      : MapHostPeerBench(shipped_maphost_ini(),
+                         {{1, SYMBOL_TERMINAL_SERVER, "termsrv7", ip, {2, 0, 0x4C, 0, 0xA1, 7}, COMMUNITY}}),
+        m_board(std::move(board)) {}
+  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
+  bool start_peer() override {
+    return sim.adopt(device) && sim.serve_recording(COMMUNITY, recording(m_board), ".1.3.6.1.2.1.1.5.0");
+  }
+  static Board full_board() {
+    Board b;
+    for (int p = 1; p <= GOVAKIB_PORTS; ++p) b.status[p] = 1;
+    return b;
+  }
+
+  HWND open() {
+    double_click_row(1);
+    return FindWindow(GOVAKIB_STATUS_CLASS, nullptr);
+  }
+  static HWND picture(HWND w) { return GetDlgItem(w, GOVAKIB_C_PORTS); }
+  static std::string label(HWND w, int port) {
+    char text[8] = {};
+    SLOTVIEW_PORTARG a{};
+    a.port = static_cast<WORD>(port);
+    a.text = text;
+    SendMessage(picture(w), WM_COMMAND, SLOTVIEW_CMD_GETPORTLABEL, reinterpret_cast<LPARAM>(&a));
+    return text;
+  }
+  static COLORREF colour(HWND w, int port) {
+    return static_cast<COLORREF>(SendMessage(picture(w), WM_COMMAND, SLOTVIEW_CMD_GETPORTCOLOR, port));
+  }
+  // The states of the items in the menu a click on the port picture (port 0: the board) drops.
+  controls_test::MenuStates menu_after_click(HWND w, int port, std::vector<UINT> ids) {
+    controls_test::MenuStates states;
+    controls_test::probe_next_menu(states, std::move(ids));
+    SendMessage(w, WM_COMMAND, GOVAKIB_C_PORTS, port);
+    run_real([&] { return states.shown; }, 200);
+    return states;
+  }
+  // Waits until the menu check has enabled `item` of the port menu (probed on port 1).
+  bool port_item_enabled(HWND w, UINT item) {
+    return run_real([&] { return !menu_after_click(w, 1, {item}).active.empty(); }, 300);
+  }
+
+  peer_agent::ProgramAgent sim;
+
+ private:
+  Board m_board;
+};
+
+class MapHostTservMixed : public MapHostTserv {
+ protected:
+  static Board mixed() {
+    Board b;
+    // Port 7 reports a status the window does not know; port 16 has no status at all.
+    const int status[] = {1, 2, 3, 4, 5, 5, 6, 1, 2, 3, 4, 5, 1, 2, 1};
+    for (int p = 1; p <= 15; ++p) b.status[p] = status[p - 1];
+    return b;
+  }
+  MapHostTservMixed() : MapHostTserv(mixed()) {}
+};
+
+TEST_F(MapHostTservMixed, OpeningTheBoardColoursEachPortByItsOperationalState) {
+  HWND w = open();
+  ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(GetWindow(w, GW_OWNER), main_window());
+  char caption[32] = {};
+  GetWindowText(w, caption, sizeof caption);
+  EXPECT_STREQ(caption, "GOVAKIB Status");
+  EXPECT_EQ(SendMessage(picture(w), WM_COMMAND, SLOTVIEW_CMD_GETNUMPORTS, 0), GOVAKIB_PORTS);
+
+  struct Look {
+    const char* label;
+    COLORREF colour;
+  };
+  const std::map<int, Look> expected = {
+      {1, {" UP", RGB(0, 0, 255)}},     {2, {"DWN", RGB(255, 0, 0)}}, {3, {"TST", RGB(255, 255, 0)}},
+      {4, {"ABS", RGB(192, 192, 192)}}, {5, {"ACT", RGB(0, 255, 0)}}, {6, {"ACT", RGB(0, 255, 0)}},
+      {7, {"IDL", RGB(0, 0, 255)}},     {12, {"ACT", RGB(0, 255, 0)}}, {15, {" UP", RGB(0, 0, 255)}},
+      {16, {"IDL", RGB(0, 0, 255)}}};
+  // The community reaches the agent (snmpsim answers only its recording's community).
+  ASSERT_TRUE(run_real([&] { return label(w, 15) == " UP" && label(w, 12) == "ACT"; }, 6000))
+      << label(w, 15) << (boxes().empty() ? " no box" : " " + boxes().back());
+  run_real([] { return false; }, 300);  // port 16's request has been answered by now
+  for (const auto& [port, look] : expected) {
+    EXPECT_EQ(label(w, port), look.label) << port;
+    EXPECT_EQ(colour(w, port), look.colour) << port;
+  }
+  // Port 16's error is not shown.
+  EXPECT_TRUE(boxes().empty()) << boxes().back();
+
+  const std::string dir = std::string(TSERVMOD_SCREENSHOT_DIR);
+  std::filesystem::create_directories(dir);
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/tservmod-status.png", w));
+
+  SendMessage(w, WM_COMMAND, GOVAKIB_C_CANCEL, 0);
+  EXPECT_TRUE(run_real([&] { return !IsWindow(w); }, 100));
+}
+
+TEST_F(MapHostTserv, TheMenusOfferTheWindowsWhoseObjectsTheBoardAnswers) {
+  HWND w = open();
+  ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
+  ASSERT_TRUE(port_item_enabled(w, GOVAKIB_CMD_PORT_TELNET)) << (boxes().empty() ? "no box" : boxes().back());
+  const std::vector<UINT> port_items = {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY,
+                                        GOVAKIB_CMD_PORT_TELNET};
+  // A click on port 5 drops the port menu and keeps the port.
+  const controls_test::MenuStates port_menu = menu_after_click(w, 5, port_items);
+  EXPECT_TRUE(port_menu.shown);
+  EXPECT_EQ(port_menu.active, port_items);
+  EXPECT_EQ(GetWindowWord(w, GOVAKIB_WW_PORT), 5);
+  // A click reported as port 0 drops the module menu.
+  const controls_test::MenuStates module_menu = menu_after_click(w, 0, {GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_SYSTEM_GROUP});
+  EXPECT_TRUE(module_menu.shown);
+  EXPECT_EQ(module_menu.active, (std::vector<UINT>{GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_SYSTEM_GROUP}));
+  EXPECT_EQ(GetWindowWord(w, GOVAKIB_WW_PORT), 5);
+  EXPECT_TRUE(boxes().empty()) << boxes().back();
+}
+
+TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowWindowsNotInTheModuleGiveABoxHelpAsksItsTopic) {
+  HWND w = open();
+  ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
+  SendMessage(w, WM_COMMAND, GOVAKIB_CMD_SYSTEM_GROUP, 0);
+  HWND group = FindWindow("snmpgrpstatus", nullptr);
+  ASSERT_NE(group, 0) << (boxes().empty() ? "" : boxes().back());
+  EXPECT_TRUE(IsWindowVisible(group));
+  EXPECT_EQ(GetWindow(group, GW_OWNER), 0);
+  for (UINT item : {GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY,
+                    GOVAKIB_CMD_PORT_TELNET}) {
+    win::msgbox_clear();
+    SendMessage(w, WM_COMMAND, item, 0);
+    ASSERT_EQ(boxes().size(), 1u) << item;
+    EXPECT_EQ(boxes().back(), "Can't create window.") << item;
+  }
+  // Help asks for the window's topic; closing the window ends its help.
+  WritePrivateProfileString("OpenView", "HelpDir", "C:\\OV\\HELP", "C:\\OV\\OVWIN.INI");
+  win::interaction_records_clear();
+  SendMessage(w, WM_COMMAND, GOVAKIB_C_HELP, 0);
+  ASSERT_FALSE(win::help_records().empty());
+  EXPECT_NE(win::help_records().front().file.find("quorvel"), std::string::npos) << win::help_records().front().file;
+  auto asked = [](UINT command) {
+    std::vector<DWORD> data;
+    for (const auto& r : win::help_records())
+      if (r.command == command) data.push_back(r.data);
+    return data;
+  };
+  EXPECT_EQ(asked(HELP_CONTEXT), std::vector<DWORD>{GOVAKIB_STATUS_HELP_TOPIC});
+  // The System Group window lives on after the status window closes.
+  SendMessage(w, WM_COMMAND, GOVAKIB_C_CANCEL, 0);
+  EXPECT_TRUE(run_real([&] { return !IsWindow(w); }, 100));
+  EXPECT_EQ(asked(HELP_QUIT).size(), 1u);
+  EXPECT_TRUE(IsWindow(group));
+  DestroyWindow(group);
+}
+
+TEST_F(MapHostTserv, WithoutALocalHeapTheModuleRefusesToLoad) {
+  win::module_heap_override("TSERVMOD", 0);
+  double_click_row(1);
+  win::module_heap_override("TSERVMOD", -1);
+  EXPECT_EQ(FindWindow(GOVAKIB_STATUS_CLASS, nullptr), 0);
+  const std::vector<std::string> shown = boxes();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Internal Error -- no local heap.");
+}
+
+class MapHostTservNoTelnet : public MapHostTserv {
+ protected:
+  static Board board() {
+    Board b = full_board();
+    b.telnet = false;
+    return b;
+  }
+  MapHostTservNoTelnet() : MapHostTserv(board()) {}
+};
+
+TEST_F(MapHostTservNoTelnet, ABoardWithoutTelnetObjectsLeavesTheirItemGrayed) {
+  HWND w = open();
+  ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
+  ASSERT_TRUE(port_item_enabled(w, GOVAKIB_CMD_PORT_CHAR)) << (boxes().empty() ? "no box" : boxes().back());
+  run_real([] { return false; }, 300);
+  const controls_test::MenuStates states = menu_after_click(
+      w, 3, {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY, GOVAKIB_CMD_PORT_TELNET});
+  EXPECT_EQ(states.active, (std::vector<UINT>{GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY}));
+  EXPECT_EQ(states.grayed, (std::vector<UINT>{GOVAKIB_CMD_PORT_TELNET}));
+  EXPECT_TRUE(boxes().empty()) << boxes().back();
+}
+
+class MapHostTservSilent : public MapHostTserv {
+ protected:
+  // An address in the agent's namespace where nothing answers.
+  MapHostTservSilent() : MapHostTserv(full_board(), {10, 79, 0, 9}) {}
+};
+
+TEST_F(MapHostTservSilent, ADeviceThatDoesNotAnswerGivesOneReceptionBoxAndIdlePorts) {
+  HWND w = open();
+  ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
+  ASSERT_TRUE(run_real([&] { return !boxes().empty(); }, 20000)) << "no box";
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Reception Failure."});
+  for (int p = 1; p <= GOVAKIB_PORTS; ++p) {
+    EXPECT_EQ(label(w, p), "IDL") << p;
+    EXPECT_EQ(colour(w, p), RGB(0, 0, 255)) << p;
+  }
+  const controls_test::MenuStates states = menu_after_click(w, 2, {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_TELNET});
+  EXPECT_EQ(states.grayed, (std::vector<UINT>{GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_TELNET}));
+}
+
+}  // namespace
+}  // namespace maphost_test
