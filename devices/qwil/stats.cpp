@@ -1,11 +1,11 @@
 // QWIL's statistics window: the create entry the platform calls, the window procedure, the port menu
 // and the SETs of the buttons and the menu.
 #include <cstring>
-#include <set>
 
 #include "faultbox.h"
 #include "handylib.h"
 #include "mib2win.h"
+#include "open_windows.h"
 #include "slotview.h"
 #include "snmpif.h"
 #include "stats.h"
@@ -19,8 +19,8 @@ namespace {
 
 constexpr LONG HELP_TOPIC = 3539;
 
-std::set<HWND>& windows() {
-  static std::set<HWND> open;
+controls_common::OpenWindows& windows() {
+  static controls_common::OpenWindows open;
   return open;
 }
 
@@ -93,16 +93,13 @@ void destroyed(HWND h) {
   SNMPIF_DESTROY_WINDOW(h);
   if (HINSTANCE lib = w.word(QWIL_WW_LIBRARY); lib >= 32) FreeLibrary(lib);
   w.set_word(QWIL_WW_LIBRARY, 0);
-  windows().erase(h);
+  windows().remove(h);
 }
 
 }  // namespace
 
 void destroy_windows() {
-  const std::set<HWND> open = windows();
-  for (HWND h : open)
-    if (IsWindow(h)) DestroyWindow(h);
-  windows().clear();
+  windows().destroy_all();
 }
 
 }  // namespace qwil
@@ -146,7 +143,7 @@ WIN_EXPORT LRESULT QWILSTATISTICSWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_CREATE:
       w.set_word(QWIL_WW_POLL, QWIL_T_BOARDS);
       w.set_word(QWIL_WW_OUTSTANDING, 0);
-      windows().insert(h);
+      windows().add(h);
       return 0;
     case WM_TIMER:
       if (w.word(QWIL_WW_POLL) == QWIL_T_BOARDS) {

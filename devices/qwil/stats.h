@@ -8,28 +8,13 @@
 #include <windows.h>
 
 #include "qwil.h"
+#include "window_words.h"
 
 namespace qwil {
 
 extern HINSTANCE g_instance;
 
-class Words {
- public:
-  explicit Words(HWND h) : m_h(h) {}
-  WORD word(int at) const { return static_cast<WORD>(GetWindowWord(m_h, at)); }
-  void set_word(int at, WORD v) const { SetWindowWord(m_h, at, v); }
-  BYTE byte(int at) const {
-    const WORD w = word(at & ~1);
-    return static_cast<BYTE>(at & 1 ? w >> 8 : w & 0xFF);
-  }
-  void set_byte(int at, BYTE v) const {
-    const WORD w = word(at & ~1);
-    set_word(at & ~1, static_cast<WORD>(at & 1 ? (w & 0x00FF) | v << 8 : (w & 0xFF00) | v));
-  }
-
- private:
-  HWND m_h;
-};
+using Words = controls_common::WindowWords;  // the layout is in qwil.h
 
 // Reply layouts (byte offsets).
 namespace device_reply {
