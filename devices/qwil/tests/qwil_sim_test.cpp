@@ -173,5 +173,25 @@ TEST_F(QwilSim, ASilentHubIsAskedForItsBoardsOnEveryTickUntilItAnswers) {
   ASSERT_TRUE(cycle_done(w, 90000));
 }
 
+TEST_F(QwilSim, CancelClosesTheWindowWithItsPicturesAndAnotherOpensAfresh) {
+  ASSERT_TRUE(serve(two_boards()));
+  HWND w = open_window();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(cycle_done(w));
+  HWND pic = GetDlgItem(w, QWIL_C_BOARD1);
+  ASSERT_NE(pic, 0);
+  SendMessage(w, WM_COMMAND, QWIL_C_CANCEL, 0);
+  run_until([] { return false; }, 50);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_FALSE(IsWindow(pic));
+  // SLOTVIEW was freed with the window; a new window loads it again and polls from the start.
+  HWND again = open_window();
+  ASSERT_NE(again, 0);
+  EXPECT_EQ(GetWindowWord(again, QWIL_WW_POLL), QWIL_T_BOARDS);
+  ASSERT_TRUE(cycle_done(again));
+  EXPECT_EQ(labels(again, QWIL_C_BOARD2), (std::vector<std::string>{"OFF", "ON", "ON", "?"}));
+  EXPECT_TRUE(box_texts().empty()) << box_texts().front();
+}
+
 }  // namespace
 }  // namespace qwil_test
