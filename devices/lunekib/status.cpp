@@ -2,11 +2,11 @@
 // title and status templates, the status display, the pop-up menus with their SETs and the windows
 // they open, and the error boxes.
 #include <cstring>
-#include <set>
 
 #include "faultbox.h"
 #include "handylib.h"
 #include "mib2win.h"
+#include "open_windows.h"
 #include "prompt.h"
 #include "snmpif.h"
 #include "status.h"
@@ -18,8 +18,8 @@ HINSTANCE g_instance = 0;
 
 namespace {
 
-std::set<HWND>& windows() {
-  static std::set<HWND> open;
+controls_common::OpenWindows& windows() {
+  static controls_common::OpenWindows open;
   return open;
 }
 
@@ -235,20 +235,17 @@ void command(HWND h, WORD id) {
 
 // The clean-up of WM_QUERYENDSESSION and WM_DESTROY, run at most once.
 void destroyed(HWND h) {
-  if (!windows().count(h)) return;
+  if (!windows().has(h)) return;
   POLLTIMER_DESTROY(h);
   HELP_END(h, LUNEKIB_HELP_NAME);
   SNMPIF_DESTROY_WINDOW(h);
-  windows().erase(h);
+  windows().remove(h);
 }
 
 }  // namespace
 
 void destroy_windows() {
-  const std::set<HWND> open = windows();
-  for (HWND h : open)
-    if (IsWindow(h)) DestroyWindow(h);
-  windows().clear();
+  windows().destroy_all();
 }
 
 }  // namespace lunekib
@@ -279,7 +276,7 @@ WIN_EXPORT LRESULT LUNEKIBSTATUSPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowWord(h, LUNEKIB_WW_OUTSTANDING, 0);
       SetWindowWord(h, LUNEKIB_WW_POLL, LUNEKIB_T_IDLE);
       SetWindowWord(h, LUNEKIB_WW_REFUSED, 0);
-      windows().insert(h);
+      windows().add(h);
       return 0;
     case WM_TIMER:
       if (GetWindowWord(h, LUNEKIB_WW_POLL) > LUNEKIB_T_STATUS && GetWindowWord(h, LUNEKIB_WW_OUTSTANDING) == 0) {

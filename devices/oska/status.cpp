@@ -1,11 +1,11 @@
 // OSKA's status window: the create entry the platform calls, the window procedure with its children
 // and painting, the board pictures, the pop-up menus, the SETs they send and the error boxes.
 #include <cstring>
-#include <set>
 
 #include "faultbox.h"
 #include "handylib.h"
 #include "mib2win.h"
+#include "open_windows.h"
 #include "prompt.h"
 #include "slotview.h"
 #include "snmpif.h"
@@ -25,8 +25,8 @@ constexpr POINT SLOT_AT[OSKA_SLOTS] = {{26, 125}, {67, 70}, {124, 70}};
 // The pictures' port cells: a main board of twelve ports fits the chassis frame.
 constexpr int CELL_CX = 13, CELL_CY = 26;
 
-std::set<HWND>& windows() {
-  static std::set<HWND> open;
+controls_common::OpenWindows& windows() {
+  static controls_common::OpenWindows open;
   return open;
 }
 
@@ -177,7 +177,7 @@ void destroyed(HWND h) {
     if (HWND pic = picture(h, i)) DestroyWindow(pic);
   if (HINSTANCE lib = w.word(OSKA_WW_LIBRARY); lib >= 32) FreeLibrary(lib);
   w.set_word(OSKA_WW_LIBRARY, 0);
-  windows().erase(h);
+  windows().remove(h);
 }
 
 }  // namespace
@@ -244,10 +244,7 @@ void switch_mode(HWND h, WORD mode) {
 }
 
 void destroy_windows() {
-  const std::set<HWND> open = windows();
-  for (HWND h : open)
-    if (IsWindow(h)) DestroyWindow(h);
-  windows().clear();
+  windows().destroy_all();
 }
 
 }  // namespace oska
@@ -300,7 +297,7 @@ WIN_EXPORT LRESULT OSKAWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       w.set_word(OSKA_WW_BOARDS, 0);
       w.set_word(OSKA_WW_ERROR, 0);
       w.set_word(OSKA_WW_MODE, OSKA_MODE_STATUS);
-      windows().insert(h);
+      windows().add(h);
       return 0;
     case WM_TIMER:
       if (w.word(OSKA_WW_POLL) == OSKA_POLL_IDLE && w.word(OSKA_WW_OUTSTANDING) == 0) {

@@ -9,29 +9,13 @@
 
 #include "netbytes.h"
 #include "oska.h"
+#include "window_words.h"
 
 namespace oska {
 
 extern HINSTANCE g_instance;
 
-// The status window's words and bytes (see oska.h for the layout).
-class Words {
- public:
-  explicit Words(HWND h) : m_h(h) {}
-  WORD word(int at) const { return static_cast<WORD>(GetWindowWord(m_h, at)); }
-  void set_word(int at, WORD v) const { SetWindowWord(m_h, at, v); }
-  BYTE byte(int at) const {
-    const WORD w = word(at & ~1);
-    return static_cast<BYTE>(at & 1 ? w >> 8 : w & 0xFF);
-  }
-  void set_byte(int at, BYTE v) const {
-    const WORD w = word(at & ~1);
-    set_word(at & ~1, static_cast<WORD>(at & 1 ? (w & 0x00FF) | v << 8 : (w & 0xFF00) | v));
-  }
-
- private:
-  HWND m_h;
-};
+using Words = controls_common::WindowWords;  // the layout is in oska.h
 
 // One board's record in the board table: its name, and per counted port the last packet counter,
 // the last collision total and the collision share (hundredths of a percent).

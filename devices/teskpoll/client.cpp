@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <set>
 
 #include "captbar.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
+#include "open_windows.h"
 #include "queryfns.h"
 #include "shared.h"
 #include "teskpoll.h"
@@ -45,8 +45,8 @@ struct State {
   char text[96] = {};  // the row's list text, made when its protocol arrives
 };
 
-std::set<HWND>& windows() {
-  static std::set<HWND> open;
+controls_common::OpenWindows& windows() {
+  static controls_common::OpenWindows open;
   return open;
 }
 
@@ -382,7 +382,7 @@ bool make_children(HWND h, State& s) {
 }
 
 void destroy(HWND h) {
-  windows().erase(h);
+  windows().remove(h);
   const int16_t r = VCNDELETEREFERENCE(h);
   if (r != VCN_OK) show_error_text(r, CLASS_CAPTION);
   HELP_END(h, "tesk");
@@ -407,10 +407,7 @@ HWND failed(HWND h) {
 
 namespace teskpoll {
 void destroy_client_windows() {
-  const std::set<HWND> open = windows();
-  for (HWND h : open)
-    if (IsWindow(h)) DestroyWindow(h);
-  windows().clear();
+  windows().destroy_all();
 }
 }  // namespace teskpoll
 
@@ -463,7 +460,7 @@ HWND TESKCREATEWINDOW(HINSTANCE, HWND parent, WORD ovid) {
   auto* s = new State;
   SetWindowPtr(h, W_STATE, reinterpret_cast<LRESULT>(s));
   SetWindowPtr(h, W_QUERY, 0);
-  windows().insert(h);
+  windows().add(h);
   HWND strip = TITLECREATE(g_tesk_instance, h, TESK_ID_TITLE, ovid, 140, 0, 0, nullptr, 0, nullptr, 0);
   if (!strip) return failed(h);
   SetWindowWord(h, W_TITLE, static_cast<WORD>(strip));

@@ -47,6 +47,7 @@ inline ClassAndStyle class_of(const std::string& kind) {
   constexpr uint32_t child = 0x40000000, border = 0x00800000, vscroll = 0x00200000, tabstop = 0x00010000;
   if (kind == "label") return {"helvtext", child, true};
   if (kind == "value") return {"helvtext", child | 2, true};
+  if (kind == "boxed") return {"helvtext", child | border | 2, true};
   if (kind == "heading") return {"helvtext", child | border | 1, true};
   if (kind == "button") return {"button", child | tabstop, true};
   if (kind == "radio") return {"button", child | tabstop | 4, true};        // BS_RADIOBUTTON
@@ -60,7 +61,7 @@ inline ClassAndStyle class_of(const std::string& kind) {
 }
 
 // The text a child is made with: value fields start with one blank.
-inline std::string initial_text(const Child& c) { return c.text.empty() && c.kind == "value" ? " " : c.text; }
+inline std::string initial_text(const Child& c) { return c.text.empty() && (c.kind == "value" || c.kind == "boxed") ? " " : c.text; }
 
 namespace detail {
 // A quoted text with "" for one quote inside it; false when the quote is not closed.
