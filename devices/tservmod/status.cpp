@@ -8,6 +8,7 @@
 #include "faultbox.h"
 #include "handylib.h"
 #include "mib2win.h"
+#include "open_windows.h"
 #include "queryfns.h"
 #include "slotview.h"
 #include "status.h"
@@ -25,8 +26,8 @@ constexpr int CELL_CX = 10, CELL_CY = 36;
 constexpr int COMMUNITY_BYTES = 128;
 constexpr int16_t INTERVAL_ONCE = 0, INTERVAL_BACKGROUND = -1;
 
-std::set<HWND>& windows() {
-  static std::set<HWND> open;
+controls_common::OpenWindows& windows() {
+  static controls_common::OpenWindows open;
   return open;
 }
 
@@ -270,17 +271,12 @@ void destroyed(HWND h) {
     if (HMENU m = menu_of(h, word)) DestroyMenu(m);
   if (HINSTANCE lib = GetWindowWord(h, GOVAKIB_WW_LIBRARY); lib >= 32) FreeLibrary(lib);
   SetWindowWord(h, GOVAKIB_WW_LIBRARY, 0);
-  windows().erase(h);
+  windows().remove(h);
 }
 
 }  // namespace
 
-void destroy_windows() {
-  const std::set<HWND> open = windows();
-  for (HWND h : open)
-    if (IsWindow(h)) DestroyWindow(h);
-  windows().clear();
-}
+void destroy_windows() { windows().destroy_all(); }
 
 }  // namespace tservmod
 
@@ -325,7 +321,7 @@ WIN_EXPORT LRESULT GOVAKIBWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowWord(h, GOVAKIB_WW_PORTMENU, MENULOAD(g_instance, "GOVAKIBPortMenu"));
       SetWindowPtr(h, GOVAKIB_WW_QUERY, 0);
       SetWindowWord(h, GOVAKIB_WW_BOXED, 0);
-      windows().insert(h);
+      windows().add(h);
       return 0;
     case GOVAKIB_MSG_VALUE: menu_value(h, wp); return 0;
     case GOVAKIB_MSG_ERROR: menu_error(h, wp, lp); return 0;

@@ -90,9 +90,10 @@ class MapHostTserv : public MapHostPeerBench {
     run_real([&] { return states.shown; }, 200);
     return states;
   }
-  // Waits until the menu check has enabled `item` of the port menu (probed on port 1).
+  // Waits until the menu check has enabled `item` of the port menu (probed on port 1); the check
+  // may take long on a busy machine, so the bound is the bench's generous default.
   bool port_item_enabled(HWND w, UINT item) {
-    return run_real([&] { return !menu_after_click(w, 1, {item}).active.empty(); }, 300);
+    return run_real([&] { return !menu_after_click(w, 1, {item}).active.empty(); });
   }
 
   peer_agent::ProgramAgent sim;
