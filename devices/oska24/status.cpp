@@ -56,8 +56,8 @@ bool make_children(HWND h, WORD model) {
     const char* text;
     int x, y, cx;
     bool second;
-  } labels[] = {{25, "Port 12", 19, 161, 40, false}, {24, "1", 168, 161, 15, false},       {28, "NUXA-1", 181, 161, 35, false},
-                {26, "13", 163, 108, 15, true},      {27, "Port 24", 19, 108, 40, true}, {29, "NUXA-2", 181, 108, 35, true}};
+  } labels[] = {{25, "Port 12", 19, 161, 40, false}, {24, "1", 168, 161, 15, false},       {28, "NUXA-1", 181, 161, 44, false},
+                {26, "13", 163, 108, 15, true},      {27, "Port 24", 19, 108, 40, true}, {29, "NUXA-2", 181, 108, 44, true}};
   for (const auto& l : labels)
     if ((two || !l.second) && !make_label(h, l.id, l.text, l.x, l.y, l.cx)) return false;
   return true;
