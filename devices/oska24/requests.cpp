@@ -15,8 +15,9 @@ namespace oska24 {
 
 namespace {
 
-constexpr int16_t REQ_COUNT = 28, REQ_LOCK = 40;
-constexpr WORD ATTR_COUNT = 52, ATTR_LOCK = 60;
+constexpr int16_t REQ_COUNT = 28, REQ_LOCK = 40, REQ_PORTNAME = 43, REQ_PORTTYPE = 44;
+constexpr WORD ATTR_COUNT = 52, ATTR_PORTNAME = 58, ATTR_PORTTYPE = 59, ATTR_LOCK = 60;
+constexpr int NAME_BYTES = 21;
 constexpr int16_t BACKGROUND = -1, ONCE = 0;
 constexpr WORD CHANNEL_A = 3;
 constexpr int COMMUNITY_BYTES = 40;
@@ -56,21 +57,22 @@ QUERYFNS_HANDLE with_community(HWND h, char* community) {
 // Restarts request `id` when it exists, else makes it (its attributes added by `add` unless it came
 // from the request cache) and starts it.
 template <typename Add>
-void open_request(HWND h, int16_t id, const char* cache, int16_t interval, const Messages& m, WORD n, LONG* instance, Add add,
+bool open_request(HWND h, int16_t id, const char* cache, int16_t interval, const Messages& m, WORD n, LONG* instance, Add add,
                   bool own_community = false) {
   char community[COMMUNITY_BYTES] = {};
   QUERYFNS_HANDLE q = with_community(h, community);
-  if (!q) return;
+  if (!q) return false;
   if (n) SETREQUESTINSTANCE(q, id, n, instance, 0);
   if (!STARTREQUEST(q, id, nullptr, 0)) {
     int16_t loaded = 0;
-    if (!NEWREQUEST(q, h, id, &loaded, const_cast<char*>(cache), interval, m.done, m.value, 0, m.error)) return;
+    if (!NEWREQUEST(q, h, id, &loaded, const_cast<char*>(cache), interval, m.done, m.value, 0, m.error)) return false;
     if (!loaded) add(q);
     if (loaded && n) SETREQUESTINSTANCE(q, id, n, instance, 0);
     STARTREQUEST(q, id, loaded ? nullptr : const_cast<char*>(cache), 0);
     own_community = true;
   }
   if (own_community) SETREQCOMMUNITYNAME(q, id, community);
+  return true;
 }
 
 void add(QUERYFNS_HANDLE q, int16_t id, int attr, const char* name, int16_t notify, int16_t delta, WORD n, LONG* instance) {
@@ -198,8 +200,38 @@ void invalidate_lock(HWND h) {
   InvalidateRect(h, &r, TRUE);
 }
 
+void set_text(HWND h, const char* object, char* text, WORD n, LONG* instance) {
+  char community[COMMUNITY_BYTES] = {};
+  QUERYFNS_HANDLE q = with_community(h, community);
+  if (!q) return;
+  SET(q, h, const_cast<char*>(object), static_cast<WORD>(std::strlen(text)), text, n, instance, OSKA24_MSG_SET_OK,
+      OSKA24_MSG_SET_FAIL, nullptr);
+}
+
+void rename_port(HWND h, const void* v) {
+  char text[HANDYLIB_CONVERTDATA_OUT] = {};
+  CONVERTDATA(1, v, text);
+  text[NAME_BYTES - 1] = 0;
+  if (EDITTITLE(h, text, "Enter PortName", NAME_BYTES, nullptr) != 1 || !IsWindow(h)) return;
+  LONG inst[2] = {1, byte_of(h, OSKA24_WB_SELPORT)};
+  set_text(h, "rptrPortMgmtName", text, 2, inst);
+}
+
+void show_port_type(HWND h, const void* v) {
+  // The MIB database types the port type as an integer: the value is four bytes, read by the helper
+  // as a sub-identifier count, so it gets a zeroed record of a whole OID around them.
+  DWORD record[1 + 48] = {};
+  std::memcpy(record, v, sizeof(DWORD));
+  char text[HANDYLIB_CONVERTDATA_OUT] = {};
+  GETMORVAOIDSPORTTYPE(record, text);
+  MessageBox(h, text, "Type", MB_OK);
+}
+
 void on_value(HWND h, WORD attr, const void* v) {
-  if (attr != ATTR_LOCK || !v) return;
+  if (!v) return;
+  if (attr == ATTR_PORTNAME) rename_port(h, v);
+  if (attr == ATTR_PORTTYPE) show_port_type(h, v);
+  if (attr != ATTR_LOCK) return;
   LONG n = 0;
   std::memcpy(&n, v, sizeof n);
   const BYTE locked = byte_of(h, OSKA24_WB_LOCK);
@@ -272,6 +304,19 @@ void choose_mode(HWND h, WORD mode) {
 void set_port_admin(HWND h, DWORD state) {
   LONG inst[2] = {1, byte_of(h, OSKA24_WB_SELPORT)};
   set_integer(h, "rptrPortMgmtAdminState", state, 2, inst, OSKA24_MSG_SET_OK);
+}
+
+void ask_port_text(HWND h, bool name) {
+  const int16_t id = name ? REQ_PORTNAME : REQ_PORTTYPE;
+  const WORD attr = name ? ATTR_PORTNAME : ATTR_PORTTYPE;
+  const char* object = name ? "rptrPortMgmtName" : "rptrPortMgmtPortType";
+  LONG inst[2] = {1, byte_of(h, OSKA24_WB_SELPORT)};
+  if (!open_request(h, id, name ? "OSKA_24_22_PRTNAM" : "OSKA_24_22_PRTTYPE", ONCE,
+                    {OSKA24_MSG_ONESHOT_DONE, OSKA24_MSG_VALUE, OSKA24_MSG_RECEPTION_ERROR}, 2, inst,
+                    [&](QUERYFNS_HANDLE q) { add(q, id, attr, object, 0, 0, 2, inst); })) {
+    DEBUGBOX("!NewRequests", "Oska24StatusWindProc ()", __LINE__, "requests");
+    WOOPSBOX(win_module_instance, OSKA24_ERR_MEMORY, h);
+  }
 }
 
 void lock_or_unlock(HWND h) {

@@ -20,6 +20,7 @@ namespace {
 
 constexpr DWORD PORT_STYLE = WS_CHILD | WS_BORDER | SLOTVIEW_ROW | SLOTVIEW_FAREND | SLOTVIEW_NOHEADER;
 constexpr WORD CHASSIS = 2;
+constexpr int ROW_X = 16;
 
 HWND make_label(HWND h, WORD id, const char* text, int x, int y, int cx, DWORD style = 0) {
   return CreateWindow(HT_GET(), text, WS_CHILD | WS_VISIBLE | style, x, y, cx, 14, h, static_cast<HMENU>(id), win_module_instance,
@@ -38,28 +39,43 @@ bool make_children(HWND h, WORD model) {
                       static_cast<HMENU>(b.first), inst, nullptr))
       return false;
   const bool two = has_second_row(model);
-  const struct {
-    WORD id;
-    int x, y;
-  } ports[] = {{OSKA24_C_ROW1, 40, 124}, {OSKA24_C_ROW2, 40, 73}, {OSKA24_C_NUXA1, 192, 124}, {OSKA24_C_NUXA2, 192, 73}};
-  for (const auto& p : ports) {
-    if (!two && (p.id == OSKA24_C_ROW2 || p.id == OSKA24_C_NUXA2)) continue;
-    HWND c = CreateWindow(SLOTVIEW_CLASS, "OSKA24 Status", PORT_STYLE, p.x, p.y, 10, 10, h, static_cast<HMENU>(p.id), inst, nullptr);
+  // SLOTVIEW sizes a row to its own cells: the interface-module cell and the labels follow the row's
+  // right end, so the cells do not overlap; "NUXA-2" stands above its cell, clear of the mode label.
+  auto make_port = [&](WORD id, int x, int y, int cells) -> HWND {
+    HWND c = CreateWindow(SLOTVIEW_CLASS, "OSKA24 Status", PORT_STYLE, x, y, 10, 10, h, static_cast<HMENU>(id), inst, nullptr);
     if (!IsWindow(c)) {
       WOOPSBOX(inst, OSKA24_ERR_CREATE, h);
-      return false;
+      return 0;
     }
+    SendMessage(c, WM_COMMAND, SLOTVIEW_CMD_SETNUMPORTS, cells);
     ShowWindow(c, SW_SHOWNA);
-  }
+    return c;
+  };
+  auto right_of = [&](HWND c) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    POINT pt{r.right, r.top};
+    ScreenToClient(h, &pt);
+    return static_cast<int>(pt.x);
+  };
   const struct {
-    WORD id;
-    const char* text;
-    int x, y, cx;
-    bool second;
-  } labels[] = {{25, "Port 12", 19, 161, 40, false}, {24, "1", 168, 161, 15, false},       {28, "NUXA-1", 181, 161, 44, false},
-                {26, "13", 163, 108, 15, true},      {27, "Port 24", 19, 108, 40, true}, {29, "NUXA-2", 181, 108, 44, true}};
-  for (const auto& l : labels)
-    if ((two || !l.second) && !make_label(h, l.id, l.text, l.x, l.y, l.cx)) return false;
+    WORD row, one;
+    int y, label_y, module_y;
+    const char *left, *right, *module;
+    WORD left_id, right_id, module_id;
+  } rows[] = {{OSKA24_C_ROW1, OSKA24_C_NUXA1, 124, 161, 161, "Port 12", "1", "NUXA-1", 25, 24, 28},
+              {OSKA24_C_ROW2, OSKA24_C_NUXA2, 73, 108, 58, "Port 24", "13", "NUXA-2", 27, 26, 29}};
+  for (const auto& r : rows) {
+    if (!two && r.row == OSKA24_C_ROW2) continue;
+    HWND row = make_port(r.row, ROW_X, r.y, 12);
+    if (!row) return false;
+    const int end = right_of(row);
+    HWND one = make_port(r.one, end + 4, r.y, 1);
+    if (!one) return false;
+    if (!make_label(h, r.left_id, r.left, ROW_X, r.label_y, 40) || !make_label(h, r.right_id, r.right, end - 20, r.label_y, 15, 2) ||
+        !make_label(h, r.module_id, r.module, end - 2, r.module_y, 40))
+      return false;
+  }
   return true;
 }
 
@@ -139,6 +155,8 @@ void menu_command(HWND h, WORD id) {
     case OSKA24_CMD_PORT_ENABLE: set_port_admin(h, 2); return;
     case OSKA24_CMD_PORT_DISABLE: set_port_admin(h, 1); return;
     case OSKA24_CMD_LOCK: lock_or_unlock(h); return;
+    case OSKA24_CMD_PORT_NAME: ask_port_text(h, true); return;
+    case OSKA24_CMD_PORT_TYPE: ask_port_text(h, false); return;
     case OSKA24_CMD_SYSTEM_GROUP: open_system_group(h); return;
     default: return;
   }

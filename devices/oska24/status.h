@@ -33,5 +33,7 @@ bool on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 void choose_mode(HWND h, WORD mode);
 void set_port_admin(HWND h, DWORD state);
 void lock_or_unlock(HWND h);
+// The selected port's name (to rename it) or type (to show it).
+void ask_port_text(HWND h, bool name);
 
 }  // namespace oska24

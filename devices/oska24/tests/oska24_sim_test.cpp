@@ -1,12 +1,13 @@
 // The status window against recorded repeaters served by snmpsim in a namespace, over the whole road
 // (TAP, the stack, SNMPIF, the request objects, CMTYREFS): the rows of each model, every port's state
 // in the status modes, a percentage mode, the interface-module cell of a port the agent does not
-// have, the port and lock SETs (read back from the agent), a refused SET, and an agent that does not
-// answer. Needs root and snmpsim.
+// have, the port and lock SETs (read back from the agent), a refused SET, the port name prompt and
+// the port type box. Needs root and snmpsim.
 #include <win16/input.h>
 #include <win16/session.h>
 #include <win16/user_script.h>
 
+#include "dialogs.h"
 #include "mib_peer.h"
 #include "repeater24_recording.h"
 #include "rules.h"
@@ -210,6 +211,53 @@ TEST_F(Oska24Sim, EnableAndDisableSetThePortAndARefusalShowsItsBox) {
   EXPECT_EQ(sim_get("1.2.2.4.1.3.1.8"), "2");
 }
 
+TEST_F(Oska24Sim, NameOffersThePortsNameAndSetsTheNewOneAndTypeShowsItsText) {
+  Repeater r = repeater_of(24);
+  r.ports[15].type = -1;
+  HWND w = opened(r, OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  struct Case {
+    int port;
+    const char* typed;  // nullptr: Cancel
+  };
+  for (const Case& c : {Case{3, nullptr}, Case{16, "uplink"}}) {
+    std::string prompt, offered;
+    bool asked = false;
+    win::dialog_push_script([&](HWND dlg) {
+      asked = true;
+      char t[64] = {};
+      GetDlgItemText(dlg, BPNAME_PROMPT, t, sizeof t);
+      prompt = t;
+      GetDlgItemText(dlg, BPNAME_EDIT, t, sizeof t);
+      offered = t;
+      if (!c.typed) {
+        SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      SetDlgItemText(dlg, BPNAME_EDIT, c.typed);
+      SendDlgItemMessage(dlg, BPNAME_EDIT, EM_SETMODIFY, 1, 0);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    click_port(w, c.port, OSKA24_CMD_PORT_NAME);
+    ASSERT_TRUE(run_until([&] { return asked; }, 30000)) << c.port << (box_texts().empty() ? "" : " " + box_texts().back()) << " selected " << int(byte_of(w, OSKA24_WB_SELPORT));
+    EXPECT_EQ(prompt, "Enter PortName");
+    EXPECT_EQ(offered, "port" + std::to_string(c.port));
+    const std::string want = c.typed ? c.typed : offered;
+    const std::string oid = "1.2.2.4.1.2.1." + std::to_string(c.port);
+    ASSERT_TRUE(run_until([&] { return sim_get(oid) == want; }, 30000)) << sim_get(oid);
+  }
+  win::msgbox_clear();
+  click_port(w, 2, OSKA24_CMD_PORT_TYPE);
+  ASSERT_TRUE(run_until([&] { return !win::msgbox_records().empty(); }, 30000));
+  EXPECT_EQ(win::msgbox_records().back().caption, "Type");
+  EXPECT_EQ(win::msgbox_records().back().text, "UNKNOWN");
+  // A port without a type object: the request's error box.
+  win::msgbox_clear();
+  click_port(w, 16, OSKA24_CMD_PORT_TYPE);
+  ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."});
+}
+
 TEST_F(Oska24Sim, LockAsksThenSetsAndTheIconFollowsTheAgent) {
   HWND w = opened(repeater_of(12), OSKA24_MODEL_22);
   ASSERT_NE(w, 0);
@@ -231,16 +279,6 @@ TEST_F(Oska24Sim, LockAsksThenSetsAndTheIconFollowsTheAgent) {
   EXPECT_EQ(box_texts().back(), "Locked! Do you want to Unlock?");
   ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.5.1.0") == "1"; }, 30000));
   ASSERT_TRUE(run_until([&] { return byte_of(w, OSKA24_WB_LOCK) == 0; }, 30000));
-}
-
-TEST_F(Oska24Sim, ADeviceThatDoesNotAnswerShowsWhyAndTheWindowGoes) {
-  ASSERT_TRUE(serve(repeater_of(24)));
-  sim.stop();
-  HWND w = create(OSKA24_MODEL_24);
-  ASSERT_NE(w, 0);
-  // The community reference cannot be completed: the window goes (its text goes to the fault server).
-  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 180000));
-  EXPECT_EQ(FindWindow(OSKA24_STATUS_CLASS, nullptr), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A recorded 12/24-port repeater for snmpsim, written from a table: a small system group for the title
 // strip, the chassis tables CMTYREFS walks (a repeater component and the agent), the port count, the
-// lock state and per port (group 1) its states and counters. The administrative states and the lock
-// carry the writecache variation, so SETs change what the agent serves.
+// lock state and per port (group 1) its name, type, states and counters. The names, the administrative
+// states and the lock carry the writecache variation, so SETs change what the agent serves.
 #pragma once
 
 #include <string>
@@ -17,6 +17,7 @@ struct Port {
   int segment = 1;  // 2 segmented
   unsigned packet_rate = 0, error_rate = 0;  // per second, 0: the counter stands
   bool writable = true;  // false: the agent refuses sets of the administrative state
+  int type = 1;          // -1: not served
 };
 
 struct Repeater {
@@ -51,7 +52,9 @@ inline std::string recording(const Repeater& r) {
   for (size_t p = 1; p <= r.ports.size(); ++p) {
     const Port& port = r.ports[p - 1];
     const std::string i = ".1." + std::to_string(p);
+    add(MORVA + "1.2.2.4.1.2" + i, "4:writecache|value=port" + std::to_string(p));
     writable(MORVA + "1.2.2.4.1.3" + i, std::to_string(port.admin), !port.writable);
+    if (port.type >= 0) add(MORVA + "1.2.2.4.1.4" + i, "2|" + std::to_string(port.type));
     add(MORVA + "1.2.2.4.2.2" + i, "2|" + std::to_string(port.link));
     add(MORVA + "1.2.2.4.2.3" + i, "2|" + std::to_string(port.segment));
     auto counter = [&](const std::string& column, unsigned rate) {
