@@ -15,8 +15,8 @@ namespace oska24 {
 
 namespace {
 
-constexpr int16_t REQ_COUNT = 28, REQ_LOCK = 40, REQ_PORTNAME = 43, REQ_PORTTYPE = 44;
-constexpr WORD ATTR_COUNT = 52, ATTR_PORTNAME = 58, ATTR_PORTTYPE = 59, ATTR_LOCK = 60;
+constexpr int16_t REQ_COUNT = 28, REQ_LOCK = 40, REQ_SOURCE = 41, REQ_PORTNAME = 43, REQ_PORTTYPE = 44;
+constexpr WORD ATTR_COUNT = 52, ATTR_SOURCE = 56, ATTR_PORTNAME = 58, ATTR_PORTTYPE = 59, ATTR_LOCK = 60;
 constexpr int NAME_BYTES = 21;
 constexpr int16_t BACKGROUND = -1, ONCE = 0;
 constexpr WORD CHANNEL_A = 3;
@@ -231,6 +231,11 @@ void on_value(HWND h, WORD attr, const void* v) {
   if (!v) return;
   if (attr == ATTR_PORTNAME) rename_port(h, v);
   if (attr == ATTR_PORTTYPE) show_port_type(h, v);
+  if (attr == ATTR_SOURCE) {
+    LONG n = 0;
+    std::memcpy(&n, v, sizeof n);
+    set_byte(h, OSKA24_WB_SELPORT, static_cast<BYTE>(n & 0xFF));
+  }
   if (attr != ATTR_LOCK) return;
   LONG n = 0;
   std::memcpy(&n, v, sizeof n);
@@ -279,6 +284,7 @@ bool on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case OSKA24_MSG_SOURCE_ERROR: WOOPSBOX(win_module_instance, OSKA24_ERR_SOURCE, h); return true;
     case OSKA24_MSG_LOCKED:
     case OSKA24_MSG_UNLOCKED: invalidate_lock(h); return true;
+    case OSKA24_MSG_SOURCE_DONE: flash_selected_port(h); return true;
     case OSKA24_MSG_ONESHOT_DONE:
     case OSKA24_MSG_SET_OK:
     case OSKA24_MSG_COUNT_DONE: return true;
@@ -317,6 +323,16 @@ void ask_port_text(HWND h, bool name) {
     DEBUGBOX("!NewRequests", "Oska24StatusWindProc ()", __LINE__, "requests");
     WOOPSBOX(win_module_instance, OSKA24_ERR_MEMORY, h);
   }
+}
+
+void find_source(HWND h, const char* text) {
+  BYTE mac[6] = {};
+  if (!ATOETHER(text, mac)) return;
+  LONG inst[6];
+  for (int i = 0; i < 6; ++i) inst[i] = mac[i];
+  open_request(
+      h, REQ_SOURCE, "OSKA24SRCREQ", ONCE, {OSKA24_MSG_SOURCE_DONE, OSKA24_MSG_VALUE, OSKA24_MSG_SOURCE_ERROR}, 6, inst,
+      [&](QUERYFNS_HANDLE q) { add(q, REQ_SOURCE, ATTR_SOURCE, "rptrSrcAddrSrcTableEntryPort", 0, 0, 6, inst); }, true);
 }
 
 void lock_or_unlock(HWND h) {

@@ -22,6 +22,26 @@ constexpr DWORD PORT_STYLE = WS_CHILD | WS_BORDER | SLOTVIEW_ROW | SLOTVIEW_FARE
 constexpr WORD CHASSIS = 2;
 constexpr int ROW_X = 16;
 
+// Module-wide: the address searched last (offered again by the next search, in any window) and
+// whether a cell flashes after a search.
+char g_source[18] = "00-00-00-00-00-00";
+WORD g_flashing = 0;
+
+void stop_flashing(HWND h) {
+  if (HWND label = GetDlgItem(h, OSKA24_C_FLASHING)) {
+    DestroyWindow(label);
+    const Cell c = cell_of(byte_of(h, OSKA24_WB_SELPORT));
+    if (HWND ctl = GetDlgItem(h, c.control)) SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_FLASHSTOP, MAKELPARAM(c.index, 1));
+  }
+  ReleaseCapture();
+  g_flashing = 0;
+}
+
+void ask_source(HWND h) {
+  if (EDITONE(win_module_instance, "FINDSRCADDR", GetWindow(h, GW_OWNER), g_source, sizeof g_source, CHECK_ETHER_ADDR) != 1) return;
+  if (IsWindow(h)) find_source(h, g_source);
+}
+
 HWND make_label(HWND h, WORD id, const char* text, int x, int y, int cx, DWORD style = 0) {
   return CreateWindow(HT_GET(), text, WS_CHILD | WS_VISIBLE | style, x, y, cx, 14, h, static_cast<HMENU>(id), win_module_instance,
                       nullptr);
@@ -155,6 +175,7 @@ void menu_command(HWND h, WORD id) {
     case OSKA24_CMD_PORT_ENABLE: set_port_admin(h, 2); return;
     case OSKA24_CMD_PORT_DISABLE: set_port_admin(h, 1); return;
     case OSKA24_CMD_LOCK: lock_or_unlock(h); return;
+    case OSKA24_CMD_FIND_SOURCE: ask_source(h); return;
     case OSKA24_CMD_PORT_NAME: ask_port_text(h, true); return;
     case OSKA24_CMD_PORT_TYPE: ask_port_text(h, false); return;
     case OSKA24_CMD_SYSTEM_GROUP: open_system_group(h); return;
@@ -185,6 +206,25 @@ void created(HWND h) {
 
 }  // namespace
 
+void flash_selected_port(HWND h) {
+  const Cell c = cell_of(byte_of(h, OSKA24_WB_SELPORT));
+  if (HWND ctl = GetDlgItem(h, c.control)) SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_FLASHSTART, MAKELPARAM(c.index, 1));
+  HWND label = GetDlgItem(h, OSKA24_C_FLASHING);
+  if (!label) {
+    label = make_label(h, OSKA24_C_FLASHING, "Source Ports\r\nare Flashing.\r\nClick to stop.", 232, 4, 100, 1);
+    if (!label) {
+      WOOPSBOX(win_module_instance, OSKA24_ERR_MEMORY, h);
+    } else {
+      SetWindowPos(label, 0, 232, 4, 100, 44, SWP_NOZORDER | SWP_NOACTIVATE);
+      HELVTEXT_COLOR_SET(label, RGB(255, 0, 0));
+      ShowWindow(label, SW_SHOWNA);
+      UpdateWindow(label);
+    }
+  }
+  SetCapture(h);
+  g_flashing = 1;
+}
+
 void status_title(WORD model, char* out, int size) { std::snprintf(out, static_cast<size_t>(size), "%s Status", model_name(model)); }
 
 }  // namespace oska24
@@ -207,6 +247,9 @@ LRESULT OSKA24STATUSWINDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(lp)) control(h, static_cast<WORD>(wp), lp);
       else menu_command(h, static_cast<WORD>(wp));
       return 0;
+    case WM_LBUTTONDOWN:
+      if (g_flashing) stop_flashing(h);
+      break;
     case WM_DESTROY: destroyed(h); break;
     default: break;
   }

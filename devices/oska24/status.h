@@ -33,6 +33,10 @@ bool on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 void choose_mode(HWND h, WORD mode);
 void set_port_admin(HWND h, DWORD state);
 void lock_or_unlock(HWND h);
+// Asks the device on which port the source address `text` was seen.
+void find_source(HWND h, const char* text);
+// status.cpp: flashes the selected port's cell until the next left click.
+void flash_selected_port(HWND h);
 // The selected port's name (to rename it) or type (to show it).
 void ask_port_text(HWND h, bool name);
 

@@ -7,6 +7,7 @@
 #include <win16/session.h>
 #include <win16/user_script.h>
 
+#include "../../../controls/widgets/dialogs.h"
 #include "dialogs.h"
 #include "mib_peer.h"
 #include "repeater24_recording.h"
@@ -256,6 +257,59 @@ TEST_F(Oska24Sim, NameOffersThePortsNameAndSetsTheNewOneAndTypeShowsItsText) {
   click_port(w, 16, OSKA24_CMD_PORT_TYPE);
   ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
   EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."});
+}
+
+TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddress) {
+  Repeater r = repeater_of(24);
+  r.sources = {{".0.0.162.11.119.16", 14}, {".0.0.162.11.119.17", 25}};
+  HWND w = opened(r, OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  // A left click while nothing flashes changes nothing.
+  win::click_client(w, 5, 60);
+  run_until([] { return false; }, 50);
+  EXPECT_EQ(GetDlgItem(w, OSKA24_C_FLASHING), 0);
+  struct Case {
+    const char* typed;
+    const char* offered;  // what the dialog offers: the address searched last
+    int port;             // 0: not found
+  };
+  const Case cases[] = {{"00-00-A2-0B-77-10", "00-00-00-00-00-00", 14},
+                        {"00-00-A2-0B-77-11", "00-00-A2-0B-77-10", 25},
+                        {"00-00-A2-0B-77-99", "00-00-A2-0B-77-11", 0}};
+  for (const Case& c : cases) {
+    std::string offered;
+    win::msgbox_clear();
+    win::dialog_push_script([&](HWND dlg) {
+      char t[32] = {};
+      GetDlgItemText(dlg, EDITONE_EDIT, t, sizeof t);
+      offered = t;
+      SetDlgItemText(dlg, EDITONE_EDIT, c.typed);
+      SendDlgItemMessage(dlg, EDITONE_EDIT, EM_SETMODIFY, 1, 0);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    // The dialog belongs to the map window, which comes to the front when it ends: the user brings
+    // the status window back before the next search.
+    BringWindowToTop(w);
+    box_menu(w, OSKA24_C_DEVICE, OSKA24_CMD_FIND_SOURCE);
+    EXPECT_EQ(offered, c.offered) << c.typed;
+    if (!c.port) {
+      ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
+      EXPECT_EQ(box_texts().back(), "Source Address Not Found.");
+      continue;
+    }
+    ASSERT_TRUE(run_until([&] { return GetDlgItem(w, OSKA24_C_FLASHING) != 0; }, 30000)) << c.typed;
+    EXPECT_EQ(byte_of(w, OSKA24_WB_SELPORT), c.port);
+    EXPECT_EQ(text(w, OSKA24_C_FLASHING), "Source Ports\r\nare Flashing.\r\nClick to stop.");
+    EXPECT_EQ(GetCapture(), w);
+    if (c.port == 14) {
+      BringWindowToTop(w);
+      UpdateWindow(w);
+      shot(w, "oska24-flashing");
+    }
+    win::click_client(w, 5, 60);
+    ASSERT_TRUE(run_until([&] { return GetDlgItem(w, OSKA24_C_FLASHING) == 0; }, 5000));
+    EXPECT_NE(GetCapture(), w);
+  }
 }
 
 TEST_F(Oska24Sim, LockAsksThenSetsAndTheIconFollowsTheAgent) {

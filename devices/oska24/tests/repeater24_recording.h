@@ -1,6 +1,6 @@
 // A recorded 12/24-port repeater for snmpsim, written from a table: a small system group for the title
 // strip, the chassis tables CMTYREFS walks (a repeater component and the agent), the port count, the
-// lock state and per port (group 1) its name, type, states and counters. The names, the administrative
+// lock state, the source-address table and per port (group 1) its name, type, states and counters. The names, the administrative
 // states and the lock carry the writecache variation, so SETs change what the agent serves.
 #pragma once
 
@@ -20,9 +20,15 @@ struct Port {
   int type = 1;          // -1: not served
 };
 
+struct Source {
+  std::string oid_suffix;  // the address as six decimal sub-identifiers, ".a.b.c.d.e.f"
+  int port;
+};
+
 struct Repeater {
   std::vector<Port> ports;
   int lock = 1;  // 2 locked
+  std::vector<Source> sources;  // the source-address table: where each address was seen
 };
 
 inline constexpr const char* COMMUNITY = "oskasim";
@@ -49,6 +55,7 @@ inline std::string recording(const Repeater& r) {
   }
   add(MORVA + "1.2.1.1.2.0", "2|" + std::to_string(r.ports.size()));
   writable(MORVA + "1.2.2.5.1.0", std::to_string(r.lock));
+  for (const Source& src : r.sources) add(MORVA + "1.2.2.5.2" + src.oid_suffix, "2|" + std::to_string(src.port));
   for (size_t p = 1; p <= r.ports.size(); ++p) {
     const Port& port = r.ports[p - 1];
     const std::string i = ".1." + std::to_string(p);
