@@ -1,8 +1,9 @@
 // The status window against recorded repeaters served by snmpsim in a namespace, over the whole road
 // (TAP, the stack, SNMPIF, the request objects, CMTYREFS): the rows of each model, every port's state
 // in the status modes, a percentage mode, the interface-module cell of a port the agent does not
-// have, the port and lock SETs (read back from the agent), a refused SET, the port name prompt and
-// the port type box. Needs root and snmpsim.
+// have, the port and lock SETs (read back from the agent), a refused SET, the port name prompt,
+// the port type box, the source-address search and a community that cannot be read. Needs root and
+// snmpsim.
 #include <win16/input.h>
 #include <win16/session.h>
 #include <win16/user_script.h>
@@ -333,6 +334,18 @@ TEST_F(Oska24Sim, LockAsksThenSetsAndTheIconFollowsTheAgent) {
   EXPECT_EQ(box_texts().back(), "Locked! Do you want to Unlock?");
   ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.5.1.0") == "1"; }, 30000));
   ASSERT_TRUE(run_until([&] { return byte_of(w, OSKA24_WB_LOCK) == 0; }, 30000));
+}
+
+TEST_F(Oska24Sim, ARepeaterWhoseCommunityCannotBeReadClosesTheWindowWithTheReferencesText) {
+  ASSERT_GE(s->load("FAULTSRV"), 32);
+  Repeater r = repeater_of(24);
+  r.repeater_community = false;
+  ASSERT_TRUE(serve(r));
+  HWND w = create(OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 60000));
+  ASSERT_FALSE(net_test::boxes().empty());
+  EXPECT_EQ(net_test::boxes().back().rfind("OSKA-24 Status|", 0), 0u) << net_test::boxes().back();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct Repeater {
   std::vector<Port> ports;
   int lock = 1;  // 2 locked
   std::vector<Source> sources;  // the source-address table: where each address was seen
+  bool repeater_community = true;  // the repeater component names its community
 };
 
 inline constexpr const char* COMMUNITY = "oskasim";
@@ -51,7 +52,7 @@ inline std::string recording(const Repeater& r) {
     const std::string i = ".1." + std::to_string(c);
     add(MORVA + "4.1.1.2.6.1.1" + i, "2|" + std::to_string(c));
     add(MORVA + "4.1.1.2.6.1.2" + i, c == 1 ? "2|2" : "2|7");
-    add(MORVA + "4.1.1.2.6.1.5" + i, std::string("4|") + COMMUNITY);
+    if (c != 1 || r.repeater_community) add(MORVA + "4.1.1.2.6.1.5" + i, std::string("4|") + COMMUNITY);
   }
   add(MORVA + "1.2.1.1.2.0", "2|" + std::to_string(r.ports.size()));
   writable(MORVA + "1.2.2.5.1.0", std::to_string(r.lock));
