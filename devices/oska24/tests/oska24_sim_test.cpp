@@ -1,0 +1,352 @@
+// The status window against recorded repeaters served by snmpsim in a namespace, over the whole road
+// (TAP, the stack, SNMPIF, the request objects, CMTYREFS): the rows of each model, every port's state
+// in the status modes, a percentage mode, the interface-module cell of a port the agent does not
+// have, the port and lock SETs (read back from the agent), a refused SET, the port name prompt,
+// the port type box, the source-address search and a community that cannot be read. Needs root and
+// snmpsim.
+#include <win16/input.h>
+#include <win16/session.h>
+#include <win16/user_script.h>
+
+#include "../../../controls/widgets/dialogs.h"
+#include "dialogs.h"
+#include "mib_peer.h"
+#include "repeater24_recording.h"
+#include "rules.h"
+#include "slotview.h"
+
+namespace oska24_test {
+namespace {
+
+using oska24::cell_of;
+
+// A byte of the status window's words.
+BYTE byte_of(HWND w, int at) {
+  const WORD v = static_cast<WORD>(GetWindowWord(w, at & ~1));
+  return static_cast<BYTE>(at & 1 ? v >> 8 : v & 0xFF);
+}
+
+// Every branch of the Admin/Link state: {admin, link, segment} and the code it shows.
+const std::vector<std::pair<Port, int>> kStates = {
+    {{1, 2, 1}, 3}, {{2, 2, 2}, 4}, {{2, 1, 1}, 9}, {{2, 2, 1}, 2}, {{3, 2, 1}, 6}, {{1, 1, 2}, 3},
+};
+
+Repeater repeater_of(size_t ports) {
+  Repeater r;
+  for (size_t p = 0; p < ports; ++p) r.ports.push_back(p < kStates.size() ? kStates[p].first : Port{});
+  return r;
+}
+
+std::vector<int> admin_link(size_t ports) {
+  std::vector<int> out;
+  for (size_t p = 0; p < ports; ++p) out.push_back(p < kStates.size() ? kStates[p].second : 2);
+  return out;
+}
+
+class Oska24Sim : public mib_test::MibPeer {
+ protected:
+  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
+  bool start_peer() override { return sim.adopt(device); }
+  void SetUp() override {
+    MibPeer::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
+    ASSERT_GE(s->load("CMTYREFS"), 32);
+    ASSERT_GE(s->load("OSKA24"), 32);
+  }
+  void TearDown() override {
+    while (HWND w = FindWindow(OSKA24_STATUS_CLASS, nullptr)) DestroyWindow(w);
+    win::menu_scripts_clear();
+    win::dialog_scripts_clear();
+    MibPeer::TearDown();
+  }
+  bool serve(const Repeater& r) { return sim.serve_recording(COMMUNITY, recording(r), "." + MORVA + "1.2.1.1.2.0"); }
+  HWND create(WORD model, const char* community = COMMUNITY) {
+    static const DWORD ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
+    HWND w = s->proc<decltype(&OSKA24_22_STATUS_CREATE)>("OSKA24", "OSKA24_22_STATUS_CREATE")(0, owner, 10, 10, model, &ip,
+                                                                                            community);
+    if (w) ShowWindow(w, SW_SHOW);
+    return w;
+  }
+  // Until ports 1 to n show the states `want`.
+  bool shows(HWND w, const std::vector<int>& want, DWORD ms = 60000) {
+    return run_until([&] { return states(w, static_cast<int>(want.size())) == want; }, ms);
+  }
+  HWND opened(const Repeater& r, WORD model) {
+    if (!serve(r)) return 0;
+    HWND w = create(model);
+    return w && shows(w, admin_link(r.ports.size())) ? w : 0;
+  }
+  static LRESULT cell(HWND w, int port, WORD code) {
+    const oska24::Cell c = cell_of(port);
+    HWND ctl = GetDlgItem(w, c.control);
+    return ctl ? SendMessage(ctl, WM_COMMAND, code, c.index) : -1;
+  }
+  static int state(HWND w, int port) { return static_cast<int>(cell(w, port, SLOTVIEW_CMD_GETPORTSTATE)); }
+  static std::vector<int> states(HWND w, int ports) {
+    std::vector<int> out;
+    for (int p = 1; p <= ports; ++p) out.push_back(state(w, p));
+    return out;
+  }
+  static int percent(HWND w, int port) { return static_cast<int>(cell(w, port, SLOTVIEW_CMD_GETPORTPERCENT)); }
+  static std::string text(HWND w, int id) {
+    char t[64] = {};
+    GetWindowText(GetDlgItem(w, id), t, sizeof t);
+    return t;
+  }
+  // Clicks a port's cell with the pop-up menu answering `choice`.
+  void click_port(HWND w, int port, UINT choice) {
+    win::menu_push_choice(choice);
+    const oska24::Cell c = cell_of(port);
+    RECT r{};
+    SLOTVIEW_PORTARG arg{};
+    arg.port = static_cast<WORD>(c.index);
+    arg.rect = &r;
+    SendMessage(GetDlgItem(w, c.control), WM_COMMAND, SLOTVIEW_CMD_GETPORTRECT, reinterpret_cast<LPARAM>(&arg));
+    win::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    run_until([] { return false; }, 50);
+  }
+  // Drops the menu of a box (the device box, the mode label), answering `choice`.
+  void box_menu(HWND w, int id, UINT choice) {
+    win::menu_push_choice(choice);
+    win::click_client(GetDlgItem(w, id), 8, 8);
+    run_until([] { return false; }, 50);
+  }
+  std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
+  static std::vector<std::string> box_texts() {
+    std::vector<std::string> out;
+    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
+    return out;
+  }
+  peer_agent::ProgramAgent sim;
+};
+
+TEST_F(Oska24Sim, EachModelDrawsItsRowsAndEveryPortsState) {
+  struct Case {
+    WORD model;
+    size_t ports;
+    const char* title;
+    bool second;
+  };
+  for (const Case& c : {Case{OSKA24_MODEL_24, 24, "OSKA-24 Status", true}, Case{OSKA24_MODEL_22, 12, "OSKA-22 Status", false}}) {
+    Repeater r = repeater_of(c.ports);
+    HWND w = opened(r, c.model);
+    ASSERT_NE(w, 0) << c.title << (box_texts().empty() ? "" : " " + box_texts().back());
+    char caption[32] = {};
+    GetWindowText(w, caption, sizeof caption);
+    EXPECT_STREQ(caption, c.title);
+    RECT rc{};
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.right - rc.left, 337);
+    EXPECT_EQ(rc.bottom - rc.top, 203);
+    for (int id : {int{OSKA24_C_ROW2}, int{OSKA24_C_NUXA2}, 26, 27, 29}) EXPECT_EQ(GetDlgItem(w, id) != 0, c.second) << c.title << " " << id;
+    EXPECT_EQ(text(w, OSKA24_C_MODELABEL), "Admin/Link");
+    EXPECT_EQ(text(w, 28), "NUXA-1");
+    if (c.model == OSKA24_MODEL_22) {
+      // The 22-port model asks for port 25 too; the agent has none, so its cell goes plain and off.
+      ASSERT_TRUE(run_until([&] { return !IsWindowEnabled(GetDlgItem(w, OSKA24_C_NUXA1)); }, 30000));
+      EXPECT_EQ(state(w, 25), 0);
+    }
+    EXPECT_TRUE(box_texts().empty()) << box_texts().front();
+    shot(w, c.second ? "oska24-status" : "oska24-status22");
+    DestroyWindow(w);
+    sim.stop();
+    run_until([] { return false; }, 100);
+  }
+}
+
+TEST_F(Oska24Sim, StatusModesRedrawEveryPortFromItsStates) {
+  HWND w = opened(repeater_of(24), OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  struct Case {
+    WORD mode;
+    const char* label;
+    std::vector<int> first;  // ports 1 to 6
+  };
+  for (const Case& c : {Case{OSKA24_MODE_ADMIN, "Admin", {3, 2, 2, 2, 6, 3}}, Case{OSKA24_MODE_LINK, "Link", {2, 2, 9, 2, 2, 9}},
+                        Case{OSKA24_MODE_ADMINLINK, "Admin/Link", {3, 4, 9, 2, 6, 3}}}) {
+    box_menu(w, OSKA24_C_MODELABEL, c.mode);
+    EXPECT_EQ(text(w, OSKA24_C_MODELABEL), c.label);
+    ASSERT_TRUE(shows(w, c.first, 30000)) << c.label;
+  }
+}
+
+TEST_F(Oska24Sim, PercentModeShowsEachPortsShareOfItsPackets) {
+  // Port 2 counts 100000 packets and 2500 errors a second (2.50 %), port 14 4000 and 1000 (25.00 %).
+  Repeater r = repeater_of(24);
+  r.ports[1].packet_rate = 100000;
+  r.ports[1].error_rate = 2500;
+  r.ports[13].packet_rate = 4000;
+  r.ports[13].error_rate = 1000;
+  HWND w = opened(r, OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ERRORS);
+  EXPECT_EQ(text(w, OSKA24_C_MODELABEL), "Errors");
+  EXPECT_EQ(SendMessage(GetDlgItem(w, OSKA24_C_ROW1), WM_COMMAND, SLOTVIEW_CMD_GETMODE, 0), SLOTVIEW_MODE_PERCENT);
+  // SLOTVIEW keeps a share as 100 + tenths of a percent under 10 %, whole percents from 10 %.
+  auto near = [](int v, int low, int high) { return v >= low && v <= high; };
+  ASSERT_TRUE(run_until([&] { return near(percent(w, 2), 124, 125) && near(percent(w, 14), 24, 25); }, 30000))
+      << percent(w, 2) << " " << percent(w, 14);
+  EXPECT_EQ(percent(w, 3), 0) << "a port whose counters stand";
+  shot(w, "oska24-errors");
+  // Back in a status mode the cells show states again.
+  box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ADMINLINK);
+  EXPECT_EQ(SendMessage(GetDlgItem(w, OSKA24_C_ROW1), WM_COMMAND, SLOTVIEW_CMD_GETMODE, 0), SLOTVIEW_MODE_STATE);
+  ASSERT_TRUE(shows(w, admin_link(24), 30000));
+}
+
+TEST_F(Oska24Sim, EnableAndDisableSetThePortAndARefusalShowsItsBox) {
+  Repeater r = repeater_of(24);
+  r.ports[7].writable = false;
+  HWND w = opened(r, OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  click_port(w, 14, OSKA24_CMD_PORT_DISABLE);
+  EXPECT_EQ(byte_of(w, OSKA24_WB_SELPORT), 14);
+  ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.4.1.3.1.14") == "1"; }, 30000)) << sim_get("1.2.2.4.1.3.1.14");
+  ASSERT_TRUE(run_until([&] { return state(w, 14) == 3; }, 30000)) << state(w, 14);
+  click_port(w, 1, OSKA24_CMD_PORT_ENABLE);
+  ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.4.1.3.1.1") == "2"; }, 30000));
+  EXPECT_TRUE(box_texts().empty());
+  click_port(w, 8, OSKA24_CMD_PORT_DISABLE);
+  ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
+  EXPECT_EQ(box_texts().back(), "Set Failed.");
+  EXPECT_EQ(sim_get("1.2.2.4.1.3.1.8"), "2");
+}
+
+TEST_F(Oska24Sim, NameOffersThePortsNameAndSetsTheNewOneAndTypeShowsItsText) {
+  Repeater r = repeater_of(24);
+  r.ports[15].type = -1;
+  HWND w = opened(r, OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  struct Case {
+    int port;
+    const char* typed;  // nullptr: Cancel
+  };
+  for (const Case& c : {Case{3, nullptr}, Case{16, "uplink"}}) {
+    std::string prompt, offered;
+    bool asked = false;
+    win::dialog_push_script([&](HWND dlg) {
+      asked = true;
+      char t[64] = {};
+      GetDlgItemText(dlg, BPNAME_PROMPT, t, sizeof t);
+      prompt = t;
+      GetDlgItemText(dlg, BPNAME_EDIT, t, sizeof t);
+      offered = t;
+      if (!c.typed) {
+        SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      SetDlgItemText(dlg, BPNAME_EDIT, c.typed);
+      SendDlgItemMessage(dlg, BPNAME_EDIT, EM_SETMODIFY, 1, 0);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    click_port(w, c.port, OSKA24_CMD_PORT_NAME);
+    ASSERT_TRUE(run_until([&] { return asked; }, 30000)) << c.port << (box_texts().empty() ? "" : " " + box_texts().back()) << " selected " << int(byte_of(w, OSKA24_WB_SELPORT));
+    EXPECT_EQ(prompt, "Enter PortName");
+    EXPECT_EQ(offered, "port" + std::to_string(c.port));
+    const std::string want = c.typed ? c.typed : offered;
+    const std::string oid = "1.2.2.4.1.2.1." + std::to_string(c.port);
+    ASSERT_TRUE(run_until([&] { return sim_get(oid) == want; }, 30000)) << sim_get(oid);
+  }
+  win::msgbox_clear();
+  click_port(w, 2, OSKA24_CMD_PORT_TYPE);
+  ASSERT_TRUE(run_until([&] { return !win::msgbox_records().empty(); }, 30000));
+  EXPECT_EQ(win::msgbox_records().back().caption, "Type");
+  EXPECT_EQ(win::msgbox_records().back().text, "UNKNOWN");
+  // A port without a type object: the request's error box.
+  win::msgbox_clear();
+  click_port(w, 16, OSKA24_CMD_PORT_TYPE);
+  ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."});
+}
+
+TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddress) {
+  Repeater r = repeater_of(24);
+  r.sources = {{".0.0.162.11.119.16", 14}, {".0.0.162.11.119.17", 25}};
+  HWND w = opened(r, OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  // A left click while nothing flashes changes nothing.
+  win::click_client(w, 5, 60);
+  run_until([] { return false; }, 50);
+  EXPECT_EQ(GetDlgItem(w, OSKA24_C_FLASHING), 0);
+  struct Case {
+    const char* typed;
+    const char* offered;  // what the dialog offers: the address searched last
+    int port;             // 0: not found
+  };
+  const Case cases[] = {{"00-00-A2-0B-77-10", "00-00-00-00-00-00", 14},
+                        {"00-00-A2-0B-77-11", "00-00-A2-0B-77-10", 25},
+                        {"00-00-A2-0B-77-99", "00-00-A2-0B-77-11", 0}};
+  for (const Case& c : cases) {
+    std::string offered;
+    win::msgbox_clear();
+    win::dialog_push_script([&](HWND dlg) {
+      char t[32] = {};
+      GetDlgItemText(dlg, EDITONE_EDIT, t, sizeof t);
+      offered = t;
+      SetDlgItemText(dlg, EDITONE_EDIT, c.typed);
+      SendDlgItemMessage(dlg, EDITONE_EDIT, EM_SETMODIFY, 1, 0);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    // The dialog belongs to the map window, which comes to the front when it ends: the user brings
+    // the status window back before the next search.
+    BringWindowToTop(w);
+    box_menu(w, OSKA24_C_DEVICE, OSKA24_CMD_FIND_SOURCE);
+    EXPECT_EQ(offered, c.offered) << c.typed;
+    if (!c.port) {
+      ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
+      EXPECT_EQ(box_texts().back(), "Source Address Not Found.");
+      continue;
+    }
+    ASSERT_TRUE(run_until([&] { return GetDlgItem(w, OSKA24_C_FLASHING) != 0; }, 30000)) << c.typed;
+    EXPECT_EQ(byte_of(w, OSKA24_WB_SELPORT), c.port);
+    EXPECT_EQ(text(w, OSKA24_C_FLASHING), "Source Ports\r\nare Flashing.\r\nClick to stop.");
+    EXPECT_EQ(GetCapture(), w);
+    if (c.port == 14) {
+      BringWindowToTop(w);
+      UpdateWindow(w);
+      shot(w, "oska24-flashing");
+    }
+    win::click_client(w, 5, 60);
+    ASSERT_TRUE(run_until([&] { return GetDlgItem(w, OSKA24_C_FLASHING) == 0; }, 5000));
+    EXPECT_NE(GetCapture(), w);
+  }
+}
+
+TEST_F(Oska24Sim, LockAsksThenSetsAndTheIconFollowsTheAgent) {
+  HWND w = opened(repeater_of(12), OSKA24_MODEL_22);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(byte_of(w, OSKA24_WB_LOCK), 0);
+  // No: nothing is sent.
+  win::msgbox_push_answer(IDNO);
+  box_menu(w, OSKA24_C_DEVICE, OSKA24_CMD_LOCK);
+  ASSERT_FALSE(box_texts().empty());
+  EXPECT_EQ(box_texts().back(), "NOT Locked! Are you sure you want to Lock?");
+  EXPECT_EQ(sim_get("1.2.2.5.1.0"), "1");
+  win::msgbox_push_answer(IDYES);
+  box_menu(w, OSKA24_C_DEVICE, OSKA24_CMD_LOCK);
+  ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.5.1.0") == "2"; }, 30000));
+  // The flag (and the icon) come with the next lock value the background poll reads.
+  ASSERT_TRUE(run_until([&] { return byte_of(w, OSKA24_WB_LOCK) == 2; }, 30000));
+  shot(w, "oska24-locked");
+  win::msgbox_push_answer(IDYES);
+  box_menu(w, OSKA24_C_DEVICE, OSKA24_CMD_LOCK);
+  EXPECT_EQ(box_texts().back(), "Locked! Do you want to Unlock?");
+  ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.5.1.0") == "1"; }, 30000));
+  ASSERT_TRUE(run_until([&] { return byte_of(w, OSKA24_WB_LOCK) == 0; }, 30000));
+}
+
+TEST_F(Oska24Sim, ARepeaterWhoseCommunityCannotBeReadClosesTheWindowWithTheReferencesText) {
+  ASSERT_GE(s->load("FAULTSRV"), 32);
+  Repeater r = repeater_of(24);
+  r.repeater_community = false;
+  ASSERT_TRUE(serve(r));
+  HWND w = create(OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 60000));
+  ASSERT_FALSE(net_test::boxes().empty());
+  EXPECT_EQ(net_test::boxes().back().rfind("OSKA-24 Status|", 0), 0u) << net_test::boxes().back();
+}
+
+}  // namespace
+}  // namespace oska24_test
