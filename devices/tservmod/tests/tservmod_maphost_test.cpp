@@ -156,9 +156,12 @@ TEST_F(MapHostTservMixed, OpeningTheBoardColoursEachPortByItsOperationalState) {
 TEST_F(MapHostTserv, TheMenusOfferTheWindowsWhoseObjectsTheBoardAnswers) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
-  ASSERT_TRUE(port_item_enabled(w, GOVAKIB_CMD_PORT_TELNET)) << (boxes().empty() ? "no box" : boxes().back());
   const std::vector<UINT> port_items = {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY,
                                         GOVAKIB_CMD_PORT_TELNET};
+  // The menu check asks each object on its own: wait until every answer is in.
+  ASSERT_TRUE(run_real([&] { return menu_after_click(w, 1, port_items).active == port_items; }))
+      << (boxes().empty() ? "no box" : boxes().back());
+  ASSERT_TRUE(run_real([&] { return !menu_after_click(w, 0, {GOVAKIB_CMD_SERVER_STATUS}).active.empty(); }));
   // A click on port 5 drops the port menu and keeps the port.
   const controls_test::MenuStates port_menu = menu_after_click(w, 5, port_items);
   EXPECT_TRUE(port_menu.shown);
