@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include <windows.h>
 
@@ -12,6 +13,11 @@
 namespace lunekib {
 
 extern HINSTANCE g_instance;
+
+// The module's open windows, destroyed when the library is freed.
+std::set<HWND>& open_windows();
+// The ring window, a map (kind 1) or a list (any other kind), hidden; 0 when it cannot be made.
+HWND open_ring(HWND parent, HINSTANCE inst, int x, int y, WORD ovid, int kind);
 
 // Reply layouts (byte offsets).
 namespace title_reply {
@@ -44,6 +50,17 @@ void uptime_text(DWORD seconds, char* out);
 // ("public" when the platform leaves it empty); false when the title is not a window or knows no
 // address (nothing is sent to 0.0.0.0).
 bool title_target(HWND title, BYTE addrs[10], char community[64]);
+// The words of a window's poll cycle: the template to send, the idle state, the outstanding count and
+// the flag of a refused send's box.
+struct PollWords {
+  int poll;
+  WORD idle;
+  int outstanding, refused;
+};
+// Sends template `t` of a window's poll cycle (a get-next with `next_instance` when given, else a
+// get) and counts it outstanding. A refused send leaves the window idle, so the next tick starts a
+// new cycle; its box is shown once until the flag is cleared by a good reply.
+void send_poll_request(HWND h, HWND title, const PollWords& words, WORD t, const BYTE* next_instance);
 // Sends a SET of a template to the title's device with one instance byte; the SNMPIF result (a
 // refused send shows "Transmission failure." with the caption text `caption`).
 WORD send_set(HWND reply, HWND title, WORD id, const void* value, BYTE instance, WORD caption);

@@ -229,7 +229,7 @@ TEST_F(LunekibSim, TheDeviceMenuSetsTheBridgeAndCountersAndOpensTheSystemGroup) 
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 
   // A window the module lacks: grayed in its menu, and the command alone gives the creation box.
-  SendMessage(w, WM_COMMAND, LUNEKIB_CMD_RING_MAP, 0);
+  SendMessage(w, WM_COMMAND, LUNEKIB_CMD_GRAPH, 0);
   EXPECT_EQ(box_texts(), std::vector<std::string>{"Can't create window."});
   SendMessage(w, WM_COMMAND, LUNEKIB_CMD_PORT1_STATS, 0);
   EXPECT_EQ(box_texts().size(), 1u) << "the port statistics are opened without a report";
@@ -246,8 +246,9 @@ TEST_F(LunekibSim, TheMenusGrayTheWindowsTheModuleLacks) {
   };
   const MenuCase cases[] = {
       {LUNEKIB_C_DEVICE,
-       {LUNEKIB_CMD_SUMMARY, LUNEKIB_CMD_GRAPH, LUNEKIB_CMD_RING_MAP, LUNEKIB_CMD_RING_LIST},
-       {LUNEKIB_CMD_SYSTEM_GROUP, LUNEKIB_CMD_DISABLE, LUNEKIB_CMD_ENABLE, LUNEKIB_CMD_RESET}},
+       {LUNEKIB_CMD_SUMMARY, LUNEKIB_CMD_GRAPH},
+       {LUNEKIB_CMD_RING_MAP, LUNEKIB_CMD_RING_LIST, LUNEKIB_CMD_SYSTEM_GROUP, LUNEKIB_CMD_DISABLE, LUNEKIB_CMD_ENABLE,
+        LUNEKIB_CMD_RESET}},
       {LUNEKIB_C_ENET, {LUNEKIB_CMD_PORT1_STATS, LUNEKIB_CMD_PORT1_GRAPH}, {}},
       {LUNEKIB_C_FDDI, {LUNEKIB_CMD_PORT2_STATS, LUNEKIB_CMD_PORT2_GRAPH}, {}},
   };
