@@ -1,4 +1,4 @@
-// LUNEKIB's start: the status and ring windows' classes, registered for every module to create by name.
+// LUNEKIB's start: the classes of the status, statistics and ring windows, registered for every module to create by name.
 #include "control_class.h"
 #include "status.h"
 
@@ -13,6 +13,9 @@ int LibMain(HINSTANCE instance, WORD, WORD heap_size, LPSTR) {
     return 0;
   }
   if (!controls_common::register_control_class(LUNEKIB_STATUS_CLASS, LUNEKIBSTATUSPROC, LUNEKIB_STATUS_EXTRA, instance))
+    return 0;
+  if (!controls_common::register_control_class(LUNEKIB_PORT_STATS_CLASS, LUNEKIBPSTATWNDPROC, LUNEKIB_PORT_STATS_EXTRA, instance) ||
+      !controls_common::register_control_class(LUNEKIB_SUMMARY_CLASS, LUNEKIBSUMSTATSWNDPROC, LUNEKIB_SUMMARY_EXTRA, instance))
     return 0;
   WNDCLASS ring{};
   ring.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;

@@ -12,6 +12,8 @@ extern "C" {
 WIN_EXPORT HWND LUNEKIBSTATUSCREATE(HWND parent, HINSTANCE inst, int16_t x, int16_t y, WORD ovid);
 WIN_EXPORT LRESULT LUNEKIBSTATUSPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 WIN_EXPORT LRESULT FDDILOOPDRAWWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+WIN_EXPORT LRESULT LUNEKIBPSTATWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+WIN_EXPORT LRESULT LUNEKIBSUMSTATSWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 
 inline constexpr char LUNEKIB_STATUS_CLASS[] = "LUNEKIB Status";
@@ -19,6 +21,23 @@ inline constexpr char LUNEKIB_HELP_NAME[] = "quorvel";
 inline constexpr int LUNEKIB_STATUS_WIDTH = 300, LUNEKIB_STATUS_HEIGHT = 228;
 inline constexpr char LUNEKIB_RING_CLASS[] = "FDDILOOPDRAW";
 inline constexpr int LUNEKIB_RING_WIDTH = 418;
+inline constexpr char LUNEKIB_PORT_STATS_CLASS[] = "lunekibpstatclass";
+inline constexpr char LUNEKIB_SUMMARY_CLASS[] = "LUNEKIBSumStats";
+inline constexpr int LUNEKIB_SUMMARY_WIDTH = 255;
+
+// The statistics windows' words: the port window 10 extra bytes, the summary window 6.
+enum : int {
+  STATS_WW_PORT_NUMBER = 0,
+  STATS_WW_PORT_POLL = 2,
+  STATS_WW_PORT_OUTSTANDING = 4,
+  STATS_WW_PORT = 6,
+  STATS_WW_PORT_REFUSED = 8,
+  LUNEKIB_PORT_STATS_EXTRA = 10,
+  STATS_WW_SUM_POLL = 0,
+  STATS_WW_SUM_OUTSTANDING = 2,
+  STATS_WW_SUM_REFUSED = 4,
+  LUNEKIB_SUMMARY_EXTRA = 6,
+};
 
 // The status window's words (6 extra bytes).
 enum : int {
@@ -56,7 +75,12 @@ enum : WORD {
   LUNEKIB_T_NAME = 2109,
   LUNEKIB_T_TIME = 2114,
   LUNEKIB_T_DATE = 2115,
-  LUNEKIB_T_RING_TITLE = 2104,
+  LUNEKIB_T_RING_TITLE = 2104,  // also the summary statistics' title
+  LUNEKIB_T_SUM_COUNTERS = 2105,
+  LUNEKIB_T_SUM_IDLE = 2106,
+  LUNEKIB_T_PORT_TITLE = 2110,
+  LUNEKIB_T_PORT_COUNTERS = 2111,
+  LUNEKIB_T_PORT_IDLE = 2112,
   LUNEKIB_T_RING_DEVICE = 2116,
   LUNEKIB_T_RING_STATES = 2117,
   LUNEKIB_T_RING_UPTIME = 2121,
@@ -137,6 +161,7 @@ enum : WORD {
   LUNEKIB_TXT_SUMMARY = 1308,
   LUNEKIB_TXT_GRAPH = 1321,
   LUNEKIB_ERR_INIT = 1322,
+  LUNEKIB_TXT_PORT_CAPTION = 1345,  // not in the table: the boxes take FAULTBOX's caption
 };
 
 // Help topics.

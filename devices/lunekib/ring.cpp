@@ -166,7 +166,7 @@ void send_poll(HWND h) {
   BYTE next[8];
   instance(h, next);
   send_poll_request(h, title_of(h), {RING_WW_POLL, LUNEKIB_T_RING_IDLE, RING_WW_OUTSTANDING, RING_WW_REFUSED}, t,
-                    t == LUNEKIB_T_RING_WALK ? next : nullptr);
+                    t == LUNEKIB_T_RING_WALK ? next : nullptr, t == LUNEKIB_T_RING_WALK);
 }
 
 void on_reply(HWND h, WORD t, const BYTE* values) {

@@ -60,15 +60,16 @@ bool title_target(HWND title, BYTE addrs[10], char community[64]) {
   return true;
 }
 
-void send_poll_request(HWND h, HWND title, const PollWords& words, WORD t, const BYTE* next_instance) {
+void send_poll_request(HWND h, HWND title, const PollWords& words, WORD t, const BYTE* instance, bool next) {
   BYTE addrs[10];
   char community[64];
   WORD result = SNMPIF_ERR_NULL_ADDRESS;
   if (title_target(title, addrs, community)) {
     const auto* to = reinterpret_cast<const ST_SNMPIF_ADDRS*>(addrs);
     const BYTE no_instance = 0;
-    result = next_instance ? SNMPIF_GETNEXT(0, g_instance, h, 32, to, community, MAKEINTRESOURCE(t), next_instance, 0)
-                           : SNMPIF_GET(0, g_instance, h, 32, to, community, MAKEINTRESOURCE(t), &no_instance, 0);
+    if (!instance) instance = &no_instance;
+    result = next ? SNMPIF_GETNEXT(0, g_instance, h, 32, to, community, MAKEINTRESOURCE(t), instance, 0)
+                  : SNMPIF_GET(0, g_instance, h, 32, to, community, MAKEINTRESOURCE(t), instance, 0);
   }
   if (result == 0) {
     SetWindowWord(h, words.outstanding, static_cast<WORD>(GetWindowWord(h, words.outstanding) + 1));

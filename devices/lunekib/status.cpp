@@ -125,7 +125,7 @@ void send_poll(HWND h) {
   const WORD t = static_cast<WORD>(GetWindowWord(h, LUNEKIB_WW_POLL));
   if (t > LUNEKIB_T_STATUS) return;
   SetWindowWord(h, LUNEKIB_WW_POLL, static_cast<WORD>(t + 1));
-  send_poll_request(h, title_of(h), {LUNEKIB_WW_POLL, LUNEKIB_T_IDLE, LUNEKIB_WW_OUTSTANDING, LUNEKIB_WW_REFUSED}, t, nullptr);
+  send_poll_request(h, title_of(h), {LUNEKIB_WW_POLL, LUNEKIB_T_IDLE, LUNEKIB_WW_OUTSTANDING, LUNEKIB_WW_REFUSED}, t, nullptr, false);
 }
 
 void on_reply(HWND h, WORD id, const BYTE* values) {
@@ -193,6 +193,17 @@ void open_ring_window(HWND h, int kind) {
   show_or_report(h, open_ring(GetWindow(h, GW_OWNER), g_instance, at.x, at.y, DEVTITLE_OVID_GET(title_of(h)), kind));
 }
 
+void open_summary(HWND h) {
+  const POINT at = NEWWINDOWPOSITION();
+  show_or_report(h, open_summary_statistics(GetWindow(h, GW_OWNER), g_instance, at.x, at.y, DEVTITLE_OVID_GET(title_of(h))));
+}
+
+void open_port(HWND h, int port) {
+  const POINT at = NEWWINDOWPOSITION();
+  if (HWND w = open_port_statistics(g_instance, GetWindow(h, GW_OWNER), at.x, at.y, DEVTITLE_OVID_GET(title_of(h)), port))
+    ShowWindow(w, SW_SHOW);
+}
+
 void command(HWND h, WORD id) {
   switch (id) {
     case LUNEKIB_C_HELP: help(h); return;
@@ -207,9 +218,12 @@ void command(HWND h, WORD id) {
     case LUNEKIB_CMD_DISABLE: set_integer(h, LUNEKIB_T_BRIDGE, 1); return;
     case LUNEKIB_CMD_ENABLE: set_integer(h, LUNEKIB_T_BRIDGE, 2); return;
     case LUNEKIB_CMD_SYSTEM_GROUP: open_system_group(h); return;
-    // The statistics and graph windows are not in the module (their items are grayed): the box
-    // of a window that cannot be made. The port statistics windows are opened without a report.
-    case LUNEKIB_CMD_SUMMARY: case LUNEKIB_CMD_GRAPH: case LUNEKIB_CMD_PORT1_GRAPH: case LUNEKIB_CMD_PORT2_GRAPH:
+    case LUNEKIB_CMD_SUMMARY: open_summary(h); return;
+    // The port statistics windows are opened without a report.
+    case LUNEKIB_CMD_PORT1_STATS: case LUNEKIB_CMD_PORT2_STATS: open_port(h, id == LUNEKIB_CMD_PORT1_STATS ? 1 : 2); return;
+    // The graph windows are not in the module (their items are grayed): the box of a window that
+    // cannot be made.
+    case LUNEKIB_CMD_GRAPH: case LUNEKIB_CMD_PORT1_GRAPH: case LUNEKIB_CMD_PORT2_GRAPH:
       show_or_report(h, 0);
       return;
     case LUNEKIB_CMD_RING_MAP: case LUNEKIB_CMD_RING_LIST: open_ring_window(h, id == LUNEKIB_CMD_RING_MAP ? 1 : 2); return;
