@@ -235,6 +235,8 @@ TEST_F(LunekibRing, StationsWalksRestartsAndTheIsolatedFlagReachTheControl) {
   EXPECT_EQ(heard()[1].wp, 1u);
   EXPECT_TRUE(stations().size() == 1);
 
+  EXPECT_EQ(help_topics(w, GetDlgItem(w, RING_C_TITLE), RING_C_HELP, "OTHER BRIDGE"), std::vector<DWORD>{3026});
+
   // Another failure, and a refused SET, show their boxes.
   SendMessage(w, SNMPIF_MSG_FAILURE, LUNEKIB_T_RING_DEVICE, SNMP_GENERROR);
   SendMessage(w, SNMPIF_MSG_FAILURE, LUNEKIB_T_RING_WALK, SNMP_NOSUCHNAME);

@@ -171,5 +171,38 @@ TEST_F(LunekibStats, ASilentDeviceGivesItsBoxAndTheWindowStops) {
   EXPECT_EQ(field(w, 224), "");
 }
 
+TEST_F(LunekibStats, EachWindowTriesAnObjectThePlatformDoesNotKnowAgainEachTickWithOneBox) {
+  widgets_test::answers()[answering].reply = 1;
+  struct WindowCase {
+    UINT command;
+    const char* cls;
+    int poll, outstanding;
+    WORD idle;
+  };
+  const WindowCase cases[] = {
+      {LUNEKIB_CMD_SUMMARY, LUNEKIB_SUMMARY_CLASS, STATS_WW_SUM_POLL, STATS_WW_SUM_OUTSTANDING, LUNEKIB_T_SUM_IDLE},
+      {LUNEKIB_CMD_PORT1_STATS, LUNEKIB_PORT_STATS_CLASS, STATS_WW_PORT_POLL, STATS_WW_PORT_OUTSTANDING, LUNEKIB_T_PORT_IDLE},
+      {LUNEKIB_CMD_RING_MAP, LUNEKIB_RING_CLASS, RING_WW_POLL, RING_WW_OUTSTANDING, LUNEKIB_T_RING_IDLE},
+  };
+  for (const WindowCase& c : cases) {
+    win::interaction_records_clear();
+    HWND status = open_status(77);
+    ASSERT_NE(status, 0);
+    SendMessage(status, WM_COMMAND, c.command, 0);
+    HWND w = FindWindow(c.cls, nullptr);
+    ASSERT_NE(w, 0) << c.cls;
+    // The status window's box and the new window's.
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Transmission failure.", "Transmission failure."})) << c.cls;
+    for (int tick = 0; tick < 2; ++tick) {
+      EXPECT_EQ(GetWindowWord(w, c.poll), c.idle) << c.cls;
+      EXPECT_EQ(GetWindowWord(w, c.outstanding), 0) << c.cls;
+      SendMessage(w, WM_TIMER, 0, 0);
+    }
+    EXPECT_EQ(box_texts().size(), 2u) << c.cls;
+    DestroyWindow(w);
+    DestroyWindow(status);
+  }
+}
+
 }  // namespace
 }  // namespace lunekib_test
