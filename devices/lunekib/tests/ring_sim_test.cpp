@@ -172,6 +172,9 @@ TEST_F(LunekibRing, StationsWalksRestartsAndTheIsolatedFlagReachTheControl) {
   ShowWindow(w, SW_SHOW);
   ASSERT_TRUE(walked(w));
   record(w);
+  // From here the test answers for the agent: the window's own requests are refused (the title knows
+  // no address), so no real reply comes between the test's.
+  s->proc<decltype(&DEVTITLE_IP_SET)>("WIDGETS", "DEVTITLE_IP_SET")(GetDlgItem(w, RING_C_TITLE), 0);
 
   // A ring of the bridge alone: after a restart (a smaller ring uptime) the walk starts from zeros.
   reply(w, LUNEKIB_T_RING_UPTIME, dword_reply(10));
@@ -179,11 +182,13 @@ TEST_F(LunekibRing, StationsWalksRestartsAndTheIsolatedFlagReachTheControl) {
   EXPECT_EQ(heard()[0].msg, LOOPDRAW_MSG_BEGINWALK);
   EXPECT_EQ(instance(w), std::vector<BYTE>(7, 0));
   EXPECT_EQ(word(w, RING_WW_ENDED), 0);
-  // The window sent the walk request at once; the test answers it itself.
-  EXPECT_EQ(word(w, RING_WW_POLL), LUNEKIB_T_RING_WALK);
+  // The window tried the walk request at once.
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Transmission failure."});
+  win::interaction_records_clear();
   reply(w, LUNEKIB_T_RING_WALK, station_reply({0x02, 0x00, 0x4c, 0x00, 0xf0, 0x99}, 0, 0));
   ASSERT_EQ(stations().size(), 1u);
-  EXPECT_EQ(stations()[0].mask, 0x8000u | 0x2200 | 0x08);
+  const DWORD mask = stations()[0].mask;  // a packed field: read it out before comparing
+  EXPECT_EQ(mask, 0x8000u | 0x2200 | 0x08);
   EXPECT_EQ(std::vector<BYTE>(stations()[0].address, stations()[0].address + 6),
             (std::vector<BYTE>{0x02, 0x00, 0x4c, 0x00, 0xf0, 0x99}));
   EXPECT_EQ(stations()[0].name[0], 0);
@@ -195,7 +200,8 @@ TEST_F(LunekibRing, StationsWalksRestartsAndTheIsolatedFlagReachTheControl) {
       << "the end is reported once per walk";
   EXPECT_EQ(word(w, RING_WW_POLL), LUNEKIB_T_RING_IDLE);
   EXPECT_EQ(word(w, RING_WW_OUTSTANDING), 0);
-  EXPECT_TRUE(box_texts().empty()) << box_texts().front();
+  // Only the box of the refused request after the good station reply: the end of the walk shows none.
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Transmission failure."});
 
   // A growing uptime keeps the list.
   heard().clear();
@@ -238,6 +244,7 @@ TEST_F(LunekibRing, StationsWalksRestartsAndTheIsolatedFlagReachTheControl) {
   EXPECT_EQ(help_topics(w, GetDlgItem(w, RING_C_TITLE), RING_C_HELP, "OTHER BRIDGE"), std::vector<DWORD>{3026});
 
   // Another failure, and a refused SET, show their boxes.
+  win::interaction_records_clear();
   SendMessage(w, SNMPIF_MSG_FAILURE, LUNEKIB_T_RING_DEVICE, SNMP_GENERROR);
   SendMessage(w, SNMPIF_MSG_FAILURE, LUNEKIB_T_RING_WALK, SNMP_NOSUCHNAME);
   SendMessage(w, SNMPIF_MSG_SETFAILED, 0, 0);
