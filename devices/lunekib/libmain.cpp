@@ -1,4 +1,4 @@
-// LUNEKIB's start: the status window's class, registered for every module to create by name.
+// LUNEKIB's start: the classes of the status, statistics and ring windows, registered for every module to create by name.
 #include "control_class.h"
 #include "status.h"
 
@@ -14,6 +14,19 @@ int LibMain(HINSTANCE instance, WORD, WORD heap_size, LPSTR) {
   }
   if (!controls_common::register_control_class(LUNEKIB_STATUS_CLASS, LUNEKIBSTATUSPROC, LUNEKIB_STATUS_EXTRA, instance))
     return 0;
+  if (!controls_common::register_control_class(LUNEKIB_PORT_STATS_CLASS, LUNEKIBPSTATWNDPROC, LUNEKIB_PORT_STATS_EXTRA, instance) ||
+      !controls_common::register_control_class(LUNEKIB_SUMMARY_CLASS, LUNEKIBSUMSTATSWNDPROC, LUNEKIB_SUMMARY_EXTRA, instance))
+    return 0;
+  WNDCLASS ring{};
+  ring.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+  ring.lpfnWndProc = FDDILOOPDRAWWNDPROC;
+  ring.cbWndExtra = LUNEKIB_RING_EXTRA;
+  ring.hInstance = instance;
+  ring.hIcon = LoadIcon(instance, "loopdrawicon");
+  ring.hCursor = LoadCursor(0, IDC_ARROW);
+  ring.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+  ring.lpszClassName = LUNEKIB_RING_CLASS;
+  if (!RegisterClass(&ring)) return 0;
   UnlockData(0);
   return 1;
 }

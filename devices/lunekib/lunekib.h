@@ -11,11 +11,33 @@
 extern "C" {
 WIN_EXPORT HWND LUNEKIBSTATUSCREATE(HWND parent, HINSTANCE inst, int16_t x, int16_t y, WORD ovid);
 WIN_EXPORT LRESULT LUNEKIBSTATUSPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+WIN_EXPORT LRESULT FDDILOOPDRAWWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+WIN_EXPORT LRESULT LUNEKIBPSTATWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+WIN_EXPORT LRESULT LUNEKIBSUMSTATSWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 
 inline constexpr char LUNEKIB_STATUS_CLASS[] = "LUNEKIB Status";
 inline constexpr char LUNEKIB_HELP_NAME[] = "quorvel";
 inline constexpr int LUNEKIB_STATUS_WIDTH = 300, LUNEKIB_STATUS_HEIGHT = 228;
+inline constexpr char LUNEKIB_RING_CLASS[] = "FDDILOOPDRAW";
+inline constexpr int LUNEKIB_RING_WIDTH = 418;
+inline constexpr char LUNEKIB_PORT_STATS_CLASS[] = "lunekibpstatclass";
+inline constexpr char LUNEKIB_SUMMARY_CLASS[] = "LUNEKIBSumStats";
+inline constexpr int LUNEKIB_SUMMARY_WIDTH = 255;
+
+// The statistics windows' words: the port window 10 extra bytes, the summary window 6.
+enum : int {
+  STATS_WW_PORT_NUMBER = 0,
+  STATS_WW_PORT_POLL = 2,
+  STATS_WW_PORT_OUTSTANDING = 4,
+  STATS_WW_PORT = 6,
+  STATS_WW_PORT_REFUSED = 8,
+  LUNEKIB_PORT_STATS_EXTRA = 10,
+  STATS_WW_SUM_POLL = 0,
+  STATS_WW_SUM_OUTSTANDING = 2,
+  STATS_WW_SUM_REFUSED = 4,
+  LUNEKIB_SUMMARY_EXTRA = 6,
+};
 
 // The status window's words (6 extra bytes).
 enum : int {
@@ -23,6 +45,23 @@ enum : int {
   LUNEKIB_WW_OUTSTANDING = 2,  // requests sent and not yet answered
   LUNEKIB_WW_REFUSED = 4,      // a refused poll's box was shown since the last good reply
   LUNEKIB_STATUS_EXTRA = 6,
+};
+
+// The ring window's words and longs (32 extra bytes).
+enum : int {
+  RING_WW_OUTSTANDING = 0,    // requests sent and not yet answered
+  RING_WW_POLL = 2,           // the next template; LUNEKIB_T_RING_IDLE when idle
+  RING_WW_ADDRESS_MODE = 4,   // 1 addresses as received (MAC), 0 canonical
+  RING_WW_STATIONS = 6,       // stations received in the current walk
+  RING_WW_FONT = 8,           // the window's Helv font
+  RING_WW_ISOLATED = 10,      // the isolated flag last sent to the control
+  RING_WL_UPTIME = 12,        // the ring uptime of the previous cycle
+  RING_WL_INSTANCE = 16,      // 8 bytes: the next walk request's instance (station count, address)
+  RING_WW_ENDED = 24,         // the end of the walk was reported since the last restart
+  RING_WW_CONTROL = 26,       // the LOOPDRAW control
+  RING_WW_KIND = 28,          // 1 map, 2 list
+  RING_WW_REFUSED = 30,       // a refused poll's box was shown since the last good reply
+  LUNEKIB_RING_EXTRA = 32,
 };
 
 // Request templates (resources of type 10 in this module).
@@ -36,6 +75,19 @@ enum : WORD {
   LUNEKIB_T_NAME = 2109,
   LUNEKIB_T_TIME = 2114,
   LUNEKIB_T_DATE = 2115,
+  LUNEKIB_T_RING_TITLE = 2104,  // also the summary statistics' title
+  LUNEKIB_T_SUM_COUNTERS = 2105,
+  LUNEKIB_T_SUM_IDLE = 2106,
+  LUNEKIB_T_PORT_TITLE = 2110,
+  LUNEKIB_T_PORT_COUNTERS = 2111,
+  LUNEKIB_T_PORT_IDLE = 2112,
+  LUNEKIB_T_RING_DEVICE = 2116,
+  LUNEKIB_T_RING_STATES = 2117,
+  LUNEKIB_T_RING_UPTIME = 2121,
+  LUNEKIB_T_RING_MGMT = 2122,
+  LUNEKIB_T_RING_STATUS = 2123,
+  LUNEKIB_T_RING_WALK = 2124,
+  LUNEKIB_T_RING_IDLE = 2125,
 };
 
 // Children of the status window.
@@ -60,6 +112,24 @@ enum : int {
   LUNEKIB_C_RING_MGMT = 218,
   LUNEKIB_C_PORTS_LABEL = 219,
   LUNEKIB_C_DEVICE_LABEL = 220,
+};
+
+// Children of the ring window.
+enum : int {
+  RING_C_BRIDGE = 2,
+  RING_C_BRIDGE_MAC = 3,
+  RING_C_PORT = 5,
+  RING_C_PORT_MAC = 6,
+  RING_C_LOCATION = 8,
+  RING_C_UPTIME = 10,
+  RING_C_MODE = 12,
+  RING_C_MGMT = 14,
+  RING_C_STATUS = 16,
+  RING_C_ADDRESS_MODE_TEXT = 18,
+  RING_C_HELP = 19,
+  RING_C_CANCEL = 20,
+  RING_C_ADDRESS_MODE = 21,
+  RING_C_TITLE = 22,
 };
 
 // Menu commands.
@@ -91,7 +161,8 @@ enum : WORD {
   LUNEKIB_TXT_SUMMARY = 1308,
   LUNEKIB_TXT_GRAPH = 1321,
   LUNEKIB_ERR_INIT = 1322,
+  LUNEKIB_TXT_PORT_CAPTION = 1345,  // not in the table: the boxes take FAULTBOX's caption
 };
 
 // Help topics.
-inline constexpr LONG LUNEKIB_HELP_BOARD = 3031, LUNEKIB_HELP_OTHER = 201;
+inline constexpr LONG LUNEKIB_HELP_BOARD = 3031, LUNEKIB_HELP_OTHER = 201, LUNEKIB_HELP_RING = 3026;

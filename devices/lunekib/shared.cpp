@@ -12,6 +12,11 @@
 
 namespace lunekib {
 
+controls_common::OpenWindows& open_windows() {
+  static controls_common::OpenWindows open;
+  return open;
+}
+
 const char* mode_text(int32_t mode) { return mode == 1 ? "Encapsulation" : "Translation"; }
 
 COLORREF status_colour(const char* status) {
@@ -53,6 +58,27 @@ bool title_target(HWND title, BYTE addrs[10], char community[64]) {
   community[63] = 0;
   if (!community[0]) std::strcpy(community, SNMPIF_DEFAULT_COMMUNITY);
   return true;
+}
+
+void send_poll_request(HWND h, HWND title, const PollWords& words, WORD t, const BYTE* instance, bool next) {
+  BYTE addrs[10];
+  char community[64];
+  WORD result = SNMPIF_ERR_NULL_ADDRESS;
+  if (title_target(title, addrs, community)) {
+    const auto* to = reinterpret_cast<const ST_SNMPIF_ADDRS*>(addrs);
+    const BYTE no_instance = 0;
+    if (!instance) instance = &no_instance;
+    result = next ? SNMPIF_GETNEXT(0, g_instance, h, 32, to, community, MAKEINTRESOURCE(t), instance, 0)
+                  : SNMPIF_GET(0, g_instance, h, 32, to, community, MAKEINTRESOURCE(t), instance, 0);
+  }
+  if (result == 0) {
+    SetWindowWord(h, words.outstanding, static_cast<WORD>(GetWindowWord(h, words.outstanding) + 1));
+    return;
+  }
+  SetWindowWord(h, words.poll, words.idle);
+  if (GetWindowWord(h, words.refused)) return;
+  SetWindowWord(h, words.refused, 1);
+  WOOPSBOX(g_instance, LUNEKIB_ERR_SEND, h);
 }
 
 WORD send_set(HWND reply, HWND title, WORD id, const void* value, BYTE instance, WORD caption) {

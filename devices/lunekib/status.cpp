@@ -18,11 +18,6 @@ HINSTANCE g_instance = 0;
 
 namespace {
 
-controls_common::OpenWindows& windows() {
-  static controls_common::OpenWindows open;
-  return open;
-}
-
 HWND title_of(HWND h) { return GetDlgItem(h, LUNEKIB_C_TITLE); }
 
 // The Helv font here is wider than the one the board's windows were drawn for: the state row, the
@@ -126,27 +121,12 @@ void show_status(HWND h, const BYTE* values) {
   UPDATEDLGITEMTEXT(h, LUNEKIB_C_DATE, DATE_DEV2A(device, shown));
 }
 
-// Sends the template in word 0 and moves word 0 on. A refused send leaves the window idle, so the
-// next tick starts a new cycle; its box is shown once until a good reply.
+// Sends the template in word 0 and moves word 0 on.
 void send_poll(HWND h) {
   const WORD t = static_cast<WORD>(GetWindowWord(h, LUNEKIB_WW_POLL));
   if (t > LUNEKIB_T_STATUS) return;
   SetWindowWord(h, LUNEKIB_WW_POLL, static_cast<WORD>(t + 1));
-  BYTE addrs[10];
-  char community[64];
-  WORD result = SNMPIF_ERR_NULL_ADDRESS;
-  const BYTE no_instance = 0;
-  if (title_target(title_of(h), addrs, community))
-    result = SNMPIF_GET(0, g_instance, h, 32, reinterpret_cast<const ST_SNMPIF_ADDRS*>(addrs), community, MAKEINTRESOURCE(t),
-                        &no_instance, 0);
-  if (result == 0) {
-    SetWindowWord(h, LUNEKIB_WW_OUTSTANDING, static_cast<WORD>(GetWindowWord(h, LUNEKIB_WW_OUTSTANDING) + 1));
-    return;
-  }
-  SetWindowWord(h, LUNEKIB_WW_POLL, LUNEKIB_T_IDLE);
-  if (GetWindowWord(h, LUNEKIB_WW_REFUSED)) return;
-  SetWindowWord(h, LUNEKIB_WW_REFUSED, 1);
-  WOOPSBOX(g_instance, LUNEKIB_ERR_SEND, h);
+  send_poll_request(h, title_of(h), {LUNEKIB_WW_POLL, LUNEKIB_T_IDLE, LUNEKIB_WW_OUTSTANDING, LUNEKIB_WW_REFUSED}, t, nullptr, false);
 }
 
 void on_reply(HWND h, WORD id, const BYTE* values) {
@@ -209,6 +189,22 @@ void open_system_group(HWND h) {
                                     static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)));
 }
 
+void open_ring_window(HWND h, int kind) {
+  const POINT at = NEWWINDOWPOSITION();
+  show_or_report(h, open_ring(GetWindow(h, GW_OWNER), g_instance, at.x, at.y, DEVTITLE_OVID_GET(title_of(h)), kind));
+}
+
+void open_summary(HWND h) {
+  const POINT at = NEWWINDOWPOSITION();
+  show_or_report(h, open_summary_statistics(GetWindow(h, GW_OWNER), g_instance, at.x, at.y, DEVTITLE_OVID_GET(title_of(h))));
+}
+
+void open_port(HWND h, int port) {
+  const POINT at = NEWWINDOWPOSITION();
+  if (HWND w = open_port_statistics(g_instance, GetWindow(h, GW_OWNER), at.x, at.y, DEVTITLE_OVID_GET(title_of(h)), port))
+    ShowWindow(w, SW_SHOW);
+}
+
 void command(HWND h, WORD id) {
   switch (id) {
     case LUNEKIB_C_HELP: help(h); return;
@@ -223,29 +219,32 @@ void command(HWND h, WORD id) {
     case LUNEKIB_CMD_DISABLE: set_integer(h, LUNEKIB_T_BRIDGE, 1); return;
     case LUNEKIB_CMD_ENABLE: set_integer(h, LUNEKIB_T_BRIDGE, 2); return;
     case LUNEKIB_CMD_SYSTEM_GROUP: open_system_group(h); return;
-    // The statistics, graph and ring windows are not in the module (their items are grayed): the box
-    // of a window that cannot be made. The port statistics windows are opened without a report.
-    case LUNEKIB_CMD_SUMMARY: case LUNEKIB_CMD_GRAPH: case LUNEKIB_CMD_PORT1_GRAPH: case LUNEKIB_CMD_PORT2_GRAPH:
-    case LUNEKIB_CMD_RING_MAP: case LUNEKIB_CMD_RING_LIST:
+    case LUNEKIB_CMD_SUMMARY: open_summary(h); return;
+    // The port statistics windows are opened without a report.
+    case LUNEKIB_CMD_PORT1_STATS: case LUNEKIB_CMD_PORT2_STATS: open_port(h, id == LUNEKIB_CMD_PORT1_STATS ? 1 : 2); return;
+    // The graph windows are not in the module (their items are grayed): the box of a window that
+    // cannot be made.
+    case LUNEKIB_CMD_GRAPH: case LUNEKIB_CMD_PORT1_GRAPH: case LUNEKIB_CMD_PORT2_GRAPH:
       show_or_report(h, 0);
       return;
+    case LUNEKIB_CMD_RING_MAP: case LUNEKIB_CMD_RING_LIST: open_ring_window(h, id == LUNEKIB_CMD_RING_MAP ? 1 : 2); return;
     default: return;
   }
 }
 
 // The clean-up of WM_QUERYENDSESSION and WM_DESTROY, run at most once.
 void destroyed(HWND h) {
-  if (!windows().has(h)) return;
+  if (!open_windows().has(h)) return;
   POLLTIMER_DESTROY(h);
   HELP_END(h, LUNEKIB_HELP_NAME);
   SNMPIF_DESTROY_WINDOW(h);
-  windows().remove(h);
+  open_windows().remove(h);
 }
 
 }  // namespace
 
 void destroy_windows() {
-  windows().destroy_all();
+  open_windows().destroy_all();
 }
 
 }  // namespace lunekib
@@ -276,7 +275,7 @@ WIN_EXPORT LRESULT LUNEKIBSTATUSPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowWord(h, LUNEKIB_WW_OUTSTANDING, 0);
       SetWindowWord(h, LUNEKIB_WW_POLL, LUNEKIB_T_IDLE);
       SetWindowWord(h, LUNEKIB_WW_REFUSED, 0);
-      windows().add(h);
+      open_windows().add(h);
       return 0;
     case WM_TIMER:
       if (GetWindowWord(h, LUNEKIB_WW_POLL) > LUNEKIB_T_STATUS && GetWindowWord(h, LUNEKIB_WW_OUTSTANDING) == 0) {

@@ -4,14 +4,33 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include <windows.h>
+
+#include "open_windows.h"
 
 #include "lunekib.h"
 
 namespace lunekib {
 
 extern HINSTANCE g_instance;
+
+// A counter reply (received, transmitted, forwarded, filtered, errors) with the frames counted in none
+// of forwarded, filtered and errors: 0 when those add up to more than were received.
+struct FrameCounts {
+  DWORD received, forwarded, filtered, errors, other;
+};
+FrameCounts frame_counts(const BYTE* values);
+
+// The module's open windows, destroyed when the library is freed.
+controls_common::OpenWindows& open_windows();
+// The ring window, a map (kind 1) or a list (any other kind), hidden; 0 when it cannot be made.
+HWND open_ring(HWND parent, HINSTANCE inst, int x, int y, WORD ovid, int kind);
+// The port statistics window of port 1 or 2, and the summary statistics window, shown; 0 when they
+// cannot be made.
+HWND open_port_statistics(HINSTANCE inst, HWND parent, int x, int y, WORD ovid, int port);
+HWND open_summary_statistics(HWND parent, HINSTANCE inst, int x, int y, WORD ovid);
 
 // Reply layouts (byte offsets).
 namespace title_reply {
@@ -44,6 +63,17 @@ void uptime_text(DWORD seconds, char* out);
 // ("public" when the platform leaves it empty); false when the title is not a window or knows no
 // address (nothing is sent to 0.0.0.0).
 bool title_target(HWND title, BYTE addrs[10], char community[64]);
+// The words of a window's poll cycle: the template to send, the idle state, the outstanding count and
+// the flag of a refused send's box.
+struct PollWords {
+  int poll;
+  WORD idle;
+  int outstanding, refused;
+};
+// Sends template `t` of a window's poll cycle (a get, or a get-next when `next`) with the instance
+// bytes (none when 0) and counts it outstanding. A refused send leaves the window idle, so the next tick starts a
+// new cycle; its box is shown once until the flag is cleared by a good reply.
+void send_poll_request(HWND h, HWND title, const PollWords& words, WORD t, const BYTE* instance, bool next);
 // Sends a SET of a template to the title's device with one instance byte; the SNMPIF result (a
 // refused send shows "Transmission failure." with the caption text `caption`).
 WORD send_set(HWND reply, HWND title, WORD id, const void* value, BYTE instance, WORD caption);

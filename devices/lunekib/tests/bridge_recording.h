@@ -5,10 +5,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "snmprec.h"
 
 namespace lunekib_test {
+
+// A station of the ring table: its address, flag bits and mark value.
+struct Station {
+  std::string mac_hex;
+  int flags = 0, mark = 1;
+};
 
 struct Bridge {
   std::string name = "lab bridge";
@@ -21,6 +28,10 @@ struct Bridge {
   int mode = 1, ring_config = 6, ring_management = 2;
   std::string time = "183015", date = "123126";
   bool enable_writable = true;  // false: the agent refuses sets of the bridge enable
+  unsigned ring_uptime = 4000;
+  unsigned received = 1000;  // the bridge's frames received; the other counters are 2000 to 5000
+  // The ring table in walk order; the first is the bridge's own FDDI port.
+  std::vector<Station> ring = {{"02004c00f001", 0, 1}, {"0200a1000002", 0, 0}, {"0200a1000003", 1, 1}};
 };
 
 inline constexpr const char* COMMUNITY = "lunesim";
@@ -43,15 +54,28 @@ inline std::string recording(const Bridge& b) {
   board(25, "65|" + n(b.uptime));
   board(26, b.enable_writable ? "2:writecache|value=2" : "2|2");
   board(27, "2:writecache|value=2");
-  for (int c = 29; c <= 33; ++c) board(c, "65|" + n(static_cast<unsigned>(1000 * (c - 28))));
+  // The frame counters are INTEGERs, as the board's counter templates ask.
+  board(29, "2|" + n(b.received));
+  for (int c = 30; c <= 33; ++c) board(c, "2|" + n(static_cast<unsigned>(1000 * (c - 28))));
   board(34, "2|" + std::to_string(b.ring_config));
-  board(37, "65|4000");
+  board(37, "65|" + n(b.ring_uptime));
   board(40, "2|" + std::to_string(b.mode));
   board(41, "2|" + std::to_string(b.ring_management));
   board(42, "4x|" + b.mac_hex);
   for (unsigned p = 1; p <= 2; ++p) {
     rec.add(MORVA + "1.6.4.1.2.1.1." + n(p), std::string("4|") + (p == 1 ? "ENET ok" : "FDDI ok"));
-    for (unsigned c = 2; c <= 6; ++c) rec.add(MORVA + "1.6.4.1.2.1." + n(c) + "." + n(p), "65|" + n(100 * c + p));
+    for (unsigned c = 2; c <= 6; ++c) rec.add(MORVA + "1.6.4.1.2.1." + n(c) + "." + n(p), "2|" + n(100 * c + p));
+  }
+  // Ring table rows: the row number, then the station address's six bytes.
+  for (unsigned i = 0; i < b.ring.size(); ++i) {
+    const Station& st = b.ring[i];
+    std::string row = n(i + 1);
+    for (int k = 0; k < 6; ++k) row += "." + n(static_cast<unsigned>(std::stoul(st.mac_hex.substr(2 * k, 2), nullptr, 16)));
+    auto column = [&](int c, const std::string& rest) { rec.add(MORVA + "1.6.4.1.1.1." + std::to_string(c) + "." + row, rest); };
+    column(1, "4x|" + st.mac_hex);
+    column(2, "2|" + std::to_string(st.mark));
+    column(6, "2|" + std::to_string(st.flags));
+    column(8, "4x|" + st.mac_hex);
   }
   rec.add(MORVA + "1.1.1.3.0", "64x|0a4f0001");
   rec.add(MORVA + "1.1.1.4.0", "4:writecache|value=" + b.time);

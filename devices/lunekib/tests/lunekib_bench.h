@@ -71,6 +71,16 @@ class LunekibSim : public mib_test::MibPeer {
     win::click_client(GetDlgItem(w, id), 4, 8);
     run_until([] { return false; }, 50);
   }
+  // The help topics a press of the window's Help button asks for with the device title's type set to `type`.
+  std::vector<DWORD> help_topics(HWND w, HWND title, int help, const char* type) const {
+    s->proc<decltype(&DEVTITLE_TYPE_SET)>("WIDGETS", "DEVTITLE_TYPE_SET")(title, type);
+    win::interaction_records_clear();
+    SendMessage(w, WM_COMMAND, help, 0);
+    std::vector<DWORD> topics;
+    for (const auto& r : win::help_records())
+      if (r.command == HELP_CONTEXT) topics.push_back(r.data);
+    return topics;
+  }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
   static std::vector<std::string> box_texts() {
     std::vector<std::string> out;

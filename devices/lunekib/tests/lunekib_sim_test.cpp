@@ -229,10 +229,8 @@ TEST_F(LunekibSim, TheDeviceMenuSetsTheBridgeAndCountersAndOpensTheSystemGroup) 
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 
   // A window the module lacks: grayed in its menu, and the command alone gives the creation box.
-  SendMessage(w, WM_COMMAND, LUNEKIB_CMD_RING_MAP, 0);
+  SendMessage(w, WM_COMMAND, LUNEKIB_CMD_GRAPH, 0);
   EXPECT_EQ(box_texts(), std::vector<std::string>{"Can't create window."});
-  SendMessage(w, WM_COMMAND, LUNEKIB_CMD_PORT1_STATS, 0);
-  EXPECT_EQ(box_texts().size(), 1u) << "the port statistics are opened without a report";
 }
 
 TEST_F(LunekibSim, TheMenusGrayTheWindowsTheModuleLacks) {
@@ -246,10 +244,11 @@ TEST_F(LunekibSim, TheMenusGrayTheWindowsTheModuleLacks) {
   };
   const MenuCase cases[] = {
       {LUNEKIB_C_DEVICE,
-       {LUNEKIB_CMD_SUMMARY, LUNEKIB_CMD_GRAPH, LUNEKIB_CMD_RING_MAP, LUNEKIB_CMD_RING_LIST},
-       {LUNEKIB_CMD_SYSTEM_GROUP, LUNEKIB_CMD_DISABLE, LUNEKIB_CMD_ENABLE, LUNEKIB_CMD_RESET}},
-      {LUNEKIB_C_ENET, {LUNEKIB_CMD_PORT1_STATS, LUNEKIB_CMD_PORT1_GRAPH}, {}},
-      {LUNEKIB_C_FDDI, {LUNEKIB_CMD_PORT2_STATS, LUNEKIB_CMD_PORT2_GRAPH}, {}},
+       {LUNEKIB_CMD_GRAPH},
+       {LUNEKIB_CMD_SUMMARY, LUNEKIB_CMD_RING_MAP, LUNEKIB_CMD_RING_LIST, LUNEKIB_CMD_SYSTEM_GROUP, LUNEKIB_CMD_DISABLE, LUNEKIB_CMD_ENABLE,
+        LUNEKIB_CMD_RESET}},
+      {LUNEKIB_C_ENET, {LUNEKIB_CMD_PORT1_GRAPH}, {LUNEKIB_CMD_PORT1_STATS}},
+      {LUNEKIB_C_FDDI, {LUNEKIB_CMD_PORT2_GRAPH}, {LUNEKIB_CMD_PORT2_STATS}},
   };
   for (const MenuCase& c : cases) {
     std::vector<UINT> grayed, active;
@@ -303,16 +302,7 @@ TEST_F(LunekibSim, HelpTakesTheBoardsTopicOnlyForThisBoardsTypeAndClosesOnceAtTh
     DWORD topic;
   };
   for (const HelpCase& c : {HelpCase{"LUNEKIB-EF", 3031}, {"LUNEKI", 201}, {"OTHER BRIDGE", 201}}) {
-    s->proc<decltype(&DEVTITLE_TYPE_SET)>("WIDGETS", "DEVTITLE_TYPE_SET")(title, c.type);
-    win::interaction_records_clear();
-    SendMessage(w, WM_COMMAND, LUNEKIB_C_HELP, 0);
-    bool asked = false;
-    for (const auto& r : win::help_records())
-      if (r.command == HELP_CONTEXT) {
-        asked = true;
-        EXPECT_EQ(r.data, c.topic) << c.type;
-      }
-    EXPECT_TRUE(asked) << c.type;
+    EXPECT_EQ(help_topics(w, title, LUNEKIB_C_HELP, c.type), std::vector<DWORD>{c.topic}) << c.type;
   }
   // The end of the session closes the help once; the window's destruction after it closes nothing more.
   auto quits = [] {
