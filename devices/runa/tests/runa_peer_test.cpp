@@ -1,0 +1,289 @@
+// RUNA's status window against snmpsim serving a recorded token-ring repeater in a namespace, over
+// TAP: the children each model gets, the menus the buttons and pictures drop, the TKNWIN and MIB2WIN
+// windows the menu commands open, and a chassis whose communities cannot be read. Needs root.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <win16/input.h>
+#include <win16/user_script.h>
+
+#include "cmtyrefs.h"
+#include "menu_probe.h"
+#include "recorded_bench.h"
+#include "repeater_recording.h"
+#include "runa.h"
+#include "slotview.h"
+#include "tknwin.h"
+
+namespace {
+
+using namespace peer_agent;
+using namespace runa_test;
+
+constexpr const char* COMMUNITY = "tring";
+constexpr WORD TWELVE = 1587, TWENTY_FOUR = 1584, UNLISTED = 3210;
+
+class RepeaterAgent : public RecordedAgent {
+ public:
+  RepeaterAgent() : RecordedAgent(COMMUNITY) {}
+  bool start(const Repeater& r) { return serve(recording(r, COMMUNITY)); }
+};
+
+class RunaPeer : public RecordedBench {
+ protected:
+  RunaPeer() : RecordedBench({"RUNA"}) {}
+  ProgramAgent& peer() override { return agent; }
+
+  HWND open(WORD model) {
+    DWORD ip;
+    std::memcpy(&ip, LINUX_IP4, 4);
+    HWND w = proc<decltype(&RUNASTATUSCREATE)>("RUNA", "RUNASTATUSCREATE")(0, 0, 10, 10, model, &ip, COMMUNITY);
+    if (w) {
+      windows.push_back(w);
+      ShowWindow(w, SW_SHOW);
+    }
+    return w;
+  }
+  // The window of the served repeater once its communities are known.
+  HWND opened(WORD model, const Repeater& r = {}) {
+    if (!agent.start(r)) return 0;
+    HWND w = open(model);
+    if (!w) return 0;
+    auto chassis = proc<decltype(&VCNGETCMTYNAME)>("CMTYREFS", "VCNGETCMTYNAME");
+    const bool ready = run_until(
+        [&] {
+          char c[64] = {};
+          return chassis(w, E_VCN_CHASSIS, c) == VCN_OK;
+        },
+        60000);
+    return ready ? w : 0;
+  }
+  // The top-left corner of the next pop-up menu, which is then dismissed.
+  static void probe_corner(POINT& at, bool& shown) {
+    win::menu_push_script([&at, &shown](HWND popup, HMENU) {
+      RECT r;
+      GetWindowRect(popup, &r);
+      at = {r.left, r.top};
+      shown = true;
+      win::key_press(VK_ESCAPE);
+    });
+  }
+  static POINT bottom_left(HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    return {r.left, r.bottom};
+  }
+  // A click on a station picture's cell.
+  void click_cell(HWND w, WORD picture, int cell) {
+    HWND pic = GetDlgItem(w, picture);
+    RECT r{};
+    SLOTVIEW_PORTARG arg{};
+    arg.port = static_cast<WORD>(cell);
+    arg.rect = &r;
+    SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_GETPORTRECT, reinterpret_cast<LPARAM>(&arg));
+    POINT mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(pic, &mid);
+    win::click_client(pic, mid.x, mid.y);
+    run_for(50);
+  }
+  // Writes a station row (board, port) into the window's station table.
+  static void put_station(HWND w, int row, const BYTE mac[6], DWORD board, DWORD port) {
+    HGLOBAL g = static_cast<HGLOBAL>(GetWindowWord(w, RUNA_WW_STATIONS));
+    auto* rows = static_cast<BYTE*>(GlobalLock(g));
+    std::memcpy(rows + row * RUNA_STATION_ROW, mac, 6);
+    std::memcpy(rows + row * RUNA_STATION_ROW + 6, &board, 4);
+    std::memcpy(rows + row * RUNA_STATION_ROW + 10, &port, 4);
+    GlobalUnlock(g);
+  }
+  // The details text of the TKNWIN window with this title, or "" when there is none.
+  static std::string tknwin_text(const char* title) {
+    HWND t = FindWindow(TKNWIN_CLASS, title);
+    if (!t) return "";
+    char text[256] = {};
+    GetDlgItemText(t, TKNWIN_C_DETAILS, text, sizeof text);
+    return text;
+  }
+  // The chosen menu command of the next pop-up, from a click on a child.
+  void choose(HWND w, WORD child, UINT command) {
+    win::menu_push_choice(command);
+    win::click_client(GetDlgItem(w, child), 20, 8);
+    run_for(50);
+  }
+
+  RepeaterAgent agent;
+};
+
+TEST_F(RunaPeer, EachModelGetsItsChildrenAndPictures) {
+  ASSERT_TRUE(agent.start({}));
+  const struct {
+    WORD model;
+    bool second_picture;
+  } cases[] = {{TWENTY_FOUR, true}, {TWELVE, false}, {UNLISTED, true}};
+  for (const auto& c : cases) {
+    HWND w = open(c.model);
+    ASSERT_NE(w, 0) << c.model;
+    EXPECT_EQ(GetWindowWord(w, RUNA_WW_MODEL), c.model);
+    EXPECT_EQ(GetDlgItem(w, RUNA_C_PICTURE2) != 0, c.second_picture) << c.model;
+    EXPECT_EQ(GetDlgItem(w, RUNA_C_LABEL2) != 0, c.second_picture) << c.model;
+    for (WORD id : {RUNA_C_TITLE, RUNA_C_PICTURE3, RUNA_C_LABEL3, RUNA_C_ADMIN, RUNA_C_DEVICE, RUNA_C_STATISTICS, RUNA_C_SPEED,
+                    RUNA_C_RING, RUNA_C_UPTIME, RUNA_C_HELP, RUNA_C_CANCEL}) {
+      HWND child = GetDlgItem(w, id);
+      ASSERT_NE(child, 0) << c.model << " child " << id;
+      EXPECT_TRUE(IsWindowVisible(child)) << c.model << " child " << id;
+    }
+    HWND pic = GetDlgItem(w, RUNA_C_PICTURE3);
+    EXPECT_EQ(SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_GETNUMPORTS, 0), 12);
+    EXPECT_EQ(SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_GETMODE, 0), SLOTVIEW_MODE_STATE);
+    RECT r;
+    GetWindowRect(GetDlgItem(w, RUNA_C_DEVICE), &r);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(r.left - origin.x, 283);
+    EXPECT_EQ(r.top - origin.y, 65);
+    EXPECT_EQ(text(w, RUNA_C_LABEL3), "Port 12                                     1");
+    EXPECT_TRUE(GetWindowPtr(w, RUNA_WW_QUERY) != 0);
+    DestroyWindow(w);
+    EXPECT_FALSE(IsWindow(w));
+  }
+}
+
+TEST_F(RunaPeer, MenusOpenUnderTheirButtonsAndPorts) {
+  HWND w = opened(TWENTY_FOUR);
+  ASSERT_NE(w, 0);
+  const std::string dir = RUNA_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(win::screenshot_png(dir + "/runa-status.png", w));
+
+  // The Device and Statistics buttons and cell 0 of a station picture drop their menus under the button.
+  POINT at{};
+  bool shown = false;
+  for (WORD button : {RUNA_C_DEVICE, RUNA_C_STATISTICS}) {
+    shown = false;
+    probe_corner(at, shown);
+    win::click_client(GetDlgItem(w, button), 20, 8);
+    run_for(50);
+    ASSERT_TRUE(shown) << button;
+    const POINT want = bottom_left(GetDlgItem(w, button));
+    EXPECT_EQ(at.x, want.x) << button;
+    EXPECT_EQ(at.y, want.y) << button;
+  }
+  controls_test::MenuStates device;
+  controls_test::probe_next_menu(device, {RUNA_CMD_CONFIG, RUNA_CMD_RESTART, RUNA_CMD_ENABLE_STATIONS});
+  SendMessage(w, WM_COMMAND, RUNA_C_PICTURE3, 0);
+  run_for(50);
+  EXPECT_EQ(device.active, (std::vector<UINT>{RUNA_CMD_CONFIG, RUNA_CMD_RESTART, RUNA_CMD_ENABLE_STATIONS}));
+
+  // A port without a known station offers only the switches; one with a station the port menu.
+  const BYTE mac[6] = {0x00, 0x00, 0xa2, 0x10, 0x20, 0x30};
+  put_station(w, 5, mac, 1, 15);
+  put_station(w, 6, mac, 2, 4);  // another board's port 4 is not this device's
+  const struct {
+    WORD picture;
+    int cell;
+    int port;
+    bool station;
+  } clicks[] = {{RUNA_C_PICTURE3, 4, 4, false}, {RUNA_C_PICTURE2, 3, 15, true}};
+  for (const auto& c : clicks) {
+    controls_test::MenuStates states;
+    controls_test::probe_next_menu(states, {RUNA_CMD_PORT_STATS, RUNA_CMD_ENABLE_PORT, RUNA_CMD_DISABLE_PORT});
+    click_cell(w, c.picture, c.cell);
+    EXPECT_TRUE(states.shown) << c.port;
+    EXPECT_EQ(GetWindowWord(w, RUNA_WW_PORT), c.port);
+    const std::vector<UINT> want = c.station ? std::vector<UINT>{RUNA_CMD_PORT_STATS, RUNA_CMD_ENABLE_PORT, RUNA_CMD_DISABLE_PORT}
+                                             : std::vector<UINT>{RUNA_CMD_ENABLE_PORT, RUNA_CMD_DISABLE_PORT};
+    EXPECT_EQ(states.active, want) << c.port;
+  }
+
+  // The Admin button drops the display-mode menu at (283, 109) of the window.
+  shown = false;
+  probe_corner(at, shown);
+  win::click_client(GetDlgItem(w, RUNA_C_ADMIN), 20, 8);
+  run_for(50);
+  ASSERT_TRUE(shown);
+  POINT want{283, 109};
+  ClientToScreen(w, &want);
+  EXPECT_EQ(at.x, want.x);
+  EXPECT_EQ(at.y, want.y);
+}
+
+TEST_F(RunaPeer, MenuCommandsOpenTheTokenRingWindows) {
+  HWND w = opened(TWENTY_FOUR);
+  ASSERT_NE(w, 0);
+  const std::string device = std::string("Device 10.79.0.1, community ") + COMMUNITY;
+  const struct {
+    WORD button;
+    UINT command;
+    const char* title;
+  } cases[] = {
+      {RUNA_C_DEVICE, RUNA_CMD_CONFIG, "Token Ring Configuration"},
+      {RUNA_C_DEVICE, RUNA_CMD_STATION_LIST, "Token Ring Station List"},
+      {RUNA_C_DEVICE, RUNA_CMD_STATION_MAP, "Token Ring Station Map"},
+      {RUNA_C_DEVICE, RUNA_CMD_NETWORK_INFO, "Token Ring Network Info"},
+      {RUNA_C_DEVICE, RUNA_CMD_ALARMS, "Token Ring Alarm Limits"},
+      {RUNA_C_STATISTICS, RUNA_CMD_DEVICE_STATS, "Token Ring Statistics"},
+      {RUNA_C_STATISTICS, RUNA_CMD_FRAME_SIZE, "Token Ring Frame Size"},
+      {RUNA_C_STATISTICS, RUNA_CMD_PROTOCOL, "Token Ring Protocol"},
+      {RUNA_C_STATISTICS, RUNA_CMD_DEVICE_TIMER, "Token Ring Timer Statistics"},
+  };
+  for (const auto& c : cases) {
+    choose(w, c.button, c.command);
+    HWND t = FindWindow(TKNWIN_CLASS, c.title);
+    ASSERT_NE(t, 0) << c.title;
+    EXPECT_EQ(tknwin_text(c.title).rfind(device, 0), 0u) << tknwin_text(c.title);
+    EXPECT_EQ(GetWindow(t, GW_OWNER), w) << c.title;
+    DestroyWindow(t);
+  }
+  // The device timer statistics name the device's own MAC address (read from the agent by the strip).
+  choose(w, RUNA_C_STATISTICS, RUNA_CMD_DEVICE_TIMER);
+  EXPECT_NE(tknwin_text("Token Ring Timer Statistics").find("device 0000A2C41E07"), std::string::npos)
+      << tknwin_text("Token Ring Timer Statistics");
+  DestroyWindow(FindWindow(TKNWIN_CLASS, "Token Ring Timer Statistics"));
+
+  // Port statistics need a station on the current port; with one, its address is passed.
+  SetWindowWord(w, RUNA_WW_PORT, 9);
+  SendMessage(w, WM_COMMAND, RUNA_CMD_PORT_STATS, 0);
+  SendMessage(w, WM_COMMAND, RUNA_CMD_PORT_TIMER, 0);
+  EXPECT_EQ(FindWindow(TKNWIN_CLASS, "Token Ring Station Statistics"), 0);
+  EXPECT_EQ(FindWindow(TKNWIN_CLASS, "Token Ring Timer Statistics"), 0);
+  const BYTE mac[6] = {0x00, 0x00, 0xa2, 0x01, 0x02, 0x09};
+  put_station(w, 0, mac, 1, 9);
+  SendMessage(w, WM_COMMAND, RUNA_CMD_PORT_STATS, 0);
+  SendMessage(w, WM_COMMAND, RUNA_CMD_PORT_TIMER, 0);
+  EXPECT_NE(tknwin_text("Token Ring Station Statistics").find("station 0000A2010209"), std::string::npos);
+  EXPECT_NE(tknwin_text("Token Ring Timer Statistics").find("station 0000A2010209"), std::string::npos);
+
+  // The System Group window of MIB2WIN; "Restart Device" and commands above 253 do nothing.
+  const size_t before = net_test::boxes().size();
+  choose(w, RUNA_C_STATISTICS, RUNA_CMD_SYSTEM_GROUP);
+  EXPECT_EQ(net_test::boxes().size(), before) << "the System Group window opened";
+  SendMessage(w, WM_COMMAND, RUNA_CMD_RESTART, 0);
+  SendMessage(w, WM_COMMAND, 254, 0);
+  EXPECT_EQ(net_test::boxes().size(), before);
+  EXPECT_TRUE(IsWindow(w));
+}
+
+TEST_F(RunaPeer, AChassisWhoseCommunitiesCannotBeReadClosesTheWindow) {
+  Repeater r;
+  r.agent_community = false;
+  r.name = "ring-silent";
+  ASSERT_TRUE(agent.start(r));
+  HWND w = open(TWELVE);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 60000));
+  size_t found = 0;
+  for (const std::string& b : net_test::boxes()) found += b.rfind("RUNa Status|VCN", 0) == 0;
+  EXPECT_EQ(found, 1u);
+}
+
+TEST_F(RunaPeer, CancelClosesTheWindow) {
+  HWND w = opened(TWELVE);
+  ASSERT_NE(w, 0);
+  win::click_client(GetDlgItem(w, RUNA_C_CANCEL), 10, 10);
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 5000));
+}
+
+}  // namespace
