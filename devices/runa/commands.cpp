@@ -6,6 +6,7 @@
 #include "faultbox.h"
 #include "handylib.h"
 #include "mib2win.h"
+#include "slotview.h"
 #include "status.h"
 #include "title.h"
 #include "tknwin.h"
@@ -92,6 +93,11 @@ void on_menu_command(HWND h, WORD id) {
       open_window(h, id);
       return;
     case RUNA_CMD_RESTART: return;  // no action
+    case RUNA_CMD_ENABLE_PORT: set_port_admin(h, word_of(h, RUNA_WW_PORT), 2); return;
+    case RUNA_CMD_DISABLE_PORT: set_port_admin(h, word_of(h, RUNA_WW_PORT), 1); return;
+    case RUNA_CMD_ENABLE_STATIONS: enable_station_ports(h); return;
+    case RUNA_CMD_ADMIN_LINK: set_display_mode(h, SLOTVIEW_MODE_STATE, "Admin/Link"); return;
+    case RUNA_CMD_ADMIN: set_display_mode(h, SLOTVIEW_MODE_STATE, "Admin"); return;
     default: return;
   }
 }

@@ -20,7 +20,7 @@ HINSTANCE g_instance = 0;
 namespace {
 
 const char* const CAPTION = "RUNa Status";
-constexpr WORD PICTURE_STYLE = SLOTVIEW_ROW | SLOTVIEW_FAREND | SLOTVIEW_NOHEADER;
+constexpr WORD PICTURE_STYLE = SLOTVIEW_ROW | SLOTVIEW_FAREND | SLOTVIEW_NOHEADER | SLOTVIEW_CELLSIZE;
 
 struct Child {
   WORD id;
@@ -29,7 +29,7 @@ struct Child {
 };
 
 HWND make_picture(HWND h, WORD id, int x, int y, int cells) {
-  HWND pic = CreateWindow(SLOTVIEW_CLASS, CAPTION, WS_CHILD | WS_BORDER | PICTURE_STYLE, x, y, 20, 10, h, static_cast<HMENU>(id),
+  HWND pic = CreateWindow(SLOTVIEW_CLASS, CAPTION, WS_CHILD | WS_BORDER | PICTURE_STYLE, x, y, CELL_CX, CELL_CY, h, static_cast<HMENU>(id),
                           g_instance, nullptr);
   if (pic) SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_SETNUMPORTS, cells);
   return pic;
@@ -175,19 +175,10 @@ void destroyed(HWND h) {
     if (HMENU m = static_cast<HMENU>(GetWindowWord(h, word))) DestroyMenu(m);
     SetWindowWord(h, word, 0);
   }
+  forget_walk(h);
   HELP_END(h, RUNA_HELP_NAME);
   if (HINSTANCE lib = static_cast<HINSTANCE>(GetWindowWord(h, RUNA_WW_LIBRARY))) FreeLibrary(lib);
   SetWindowWord(h, RUNA_WW_LIBRARY, 0);
-}
-
-// The reply dispatcher every message passes first.
-void dispatch_reply(HWND h, UINT msg, WPARAM wp) {
-  if (msg == RUNA_MSG_REFERENCE && wp != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(static_cast<int16_t>(wp), text, 255);
-    FAULTSRV(text, CAPTION);
-    DestroyWindow(h);
-  }
 }
 
 }  // namespace
@@ -218,7 +209,7 @@ using namespace runa;
 extern "C" {
 
 LRESULT RUNAWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  dispatch_reply(h, msg, wp);
+  on_reply(h, msg, wp, lp);
   if (!IsWindow(h)) return 0;
   switch (msg) {
     case WM_CREATE:

@@ -1,17 +1,45 @@
 // A recorded token-ring repeater for snmpsim: the system group and a chassis whose component table
-// names the agent (the chassis community) and the MAU component.
+// names the agent (the chassis community) and the MAU component, the ring counts and each port's
+// states, and the station table. The port and station-port switches carry the writecache variation,
+// so SETs change what the agent serves.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include <windows.h>
 
 #include "snmprec.h"
 
 namespace runa_test {
 
+struct Port {
+  unsigned admin, link;  // tRingPortMgmtPortAdminState, tRingPortStnPortLinkState
+};
+
+struct RingPort {
+  unsigned admin, phantom, fault;
+};
+
+struct Station {
+  BYTE mac[6];
+  unsigned board, port;
+};
+
 struct Repeater {
   std::string name = "ring-lab-7";  // sysName
   bool agent_community = true;      // the agent component names its community
+  unsigned ring_ports = 2, ring_number = 37, speed = 16;
+  unsigned long uptime = 8640000;   // one day
+  std::vector<Port> ports;          // station ports 1..n
+  std::vector<std::pair<unsigned, RingPort>> rings;  // port number and states
+  std::vector<Station> stations;
 };
+
+inline const std::string TR = "1.3.6.1.4.1.52.99";
+inline const std::string ADMIN_STATE = TR + ".3.1.1.";  // + port
+inline const std::string STN_PORTS_ENABLE = TR + ".2.9.1";
 
 inline std::string recording(const Repeater& r, const std::string& community) {
   peer_agent::Snmprec rec;
@@ -32,6 +60,33 @@ inline std::string recording(const Repeater& r, const std::string& community) {
     add("1.3.6.1.4.1.52.4.1.1.2.6.1.1" + i, "2|" + std::to_string(comp));
     add("1.3.6.1.4.1.52.4.1.1.2.6.1.2" + i, "2|" + std::to_string(types[comp - 1]));
     if (comp != 1 || r.agent_community) add("1.3.6.1.4.1.52.4.1.1.2.6.1.5" + i, "4|" + community);
+  }
+  add(TR + ".1.1.0", "2|" + std::to_string(r.ring_number));
+  add(TR + ".1.2.0", "2|" + std::to_string(r.ring_ports));
+  add(TR + ".1.3.0", "2|" + std::to_string(r.speed));
+  add(TR + ".1.8.0", "2|" + std::to_string(r.ports.size()));
+  add("1.3.6.1.2.1.1.3.0", "67|" + std::to_string(r.uptime));
+  for (unsigned p = 1; p <= r.ports.size(); ++p) {
+    add(ADMIN_STATE + std::to_string(p), "2:writecache|value=" + std::to_string(r.ports[p - 1].admin));
+    add(TR + ".3.4.1." + std::to_string(p), "2|" + std::to_string(r.ports[p - 1].link));
+  }
+  for (const auto& [p, ring] : r.rings) {
+    add(ADMIN_STATE + std::to_string(p), "2:writecache|value=" + std::to_string(ring.admin));
+    add(TR + ".3.3.1." + std::to_string(p), "2|" + std::to_string(ring.phantom));
+    add(TR + ".3.2.1." + std::to_string(p), "2|" + std::to_string(ring.fault));
+  }
+  add(STN_PORTS_ENABLE, "2:writecache|value=1");
+  for (const Station& st : r.stations) {
+    std::string inst, hex;
+    for (BYTE b : st.mac) {
+      inst += "." + std::to_string(b);
+      char t[3];
+      std::snprintf(t, sizeof t, "%02x", b);
+      hex += t;
+    }
+    add(TR + ".1.4" + inst, "4x|" + hex);
+    add(TR + ".1.5" + inst, "2|" + std::to_string(st.board));
+    add(TR + ".1.7" + inst, "2|" + std::to_string(st.port));
   }
   return rec.text();
 }

@@ -99,6 +99,22 @@ class RunaPeer : public RecordedBench {
     std::memcpy(rows + row * RUNA_STATION_ROW + 10, &port, 4);
     GlobalUnlock(g);
   }
+  static bool station_on(HWND w, int port, BYTE mac[6]) {
+    HGLOBAL g = static_cast<HGLOBAL>(GetWindowWord(w, RUNA_WW_STATIONS));
+    const auto* rows = static_cast<const BYTE*>(GlobalLock(g));
+    bool found = false;
+    for (int i = 0; i < RUNA_STATION_ROWS && !found; ++i) {
+      DWORD board, at;
+      std::memcpy(&board, rows + i * RUNA_STATION_ROW + 6, 4);
+      std::memcpy(&at, rows + i * RUNA_STATION_ROW + 10, 4);
+      if (board == 1 && at == static_cast<DWORD>(port)) {
+        std::memcpy(mac, rows + i * RUNA_STATION_ROW, 6);
+        found = true;
+      }
+    }
+    GlobalUnlock(g);
+    return found;
+  }
   // The details text of the TKNWIN window with this title, or "" when there is none.
   static std::string tknwin_text(const char* title) {
     HWND t = FindWindow(TKNWIN_CLASS, title);
@@ -264,6 +280,108 @@ TEST_F(RunaPeer, MenuCommandsOpenTheTokenRingWindows) {
   SendMessage(w, WM_COMMAND, 254, 0);
   EXPECT_EQ(net_test::boxes().size(), before);
   EXPECT_TRUE(IsWindow(w));
+}
+
+// A 24-port repeater: each admin/link pair, two ring ports in every ring state, two stations.
+Repeater polled_repeater() {
+  Repeater r;
+  r.ports = {{1, 1}, {1, 2}, {2, 2}, {2, 1}, {3, 1}};
+  r.ports.resize(24, Port{1, 1});
+  r.ports[12] = {2, 2};  // port 13, in picture 2
+  r.rings = {{25, {2, 3, 1}}, {26, {2, 1, 3}}};
+  r.stations = {{{0, 0, 0xa2, 1, 2, 3}, 1, 2}, {{0, 0, 0xa2, 1, 2, 4}, 1, 13}};
+  return r;
+}
+
+TEST_F(RunaPeer, ThePollFillsTheFieldsPicturesAndStationTable) {
+  HWND w = opened(TWENTY_FOUR, polled_repeater());
+  ASSERT_NE(w, 0);
+  auto state = [&](WORD picture, int cell) {
+    HWND pic = GetDlgItem(w, picture);
+    return pic ? SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_GETPORTSTATE, cell) : -1;
+  };
+  BYTE mac[6] = {};
+  ASSERT_TRUE(run_until(
+      [&] {
+        return state(RUNA_C_PICTURE3, 5) == 6 && state(RUNA_C_PICTURE2, 1) == 17 && state(RUNA_C_RING16, 1) == 26 &&
+               state(RUNA_C_RING15, 1) == 28;
+      },
+      90000))
+      << state(RUNA_C_PICTURE3, 5) << " " << state(RUNA_C_PICTURE2, 1) << " " << state(RUNA_C_RING15, 1);
+  // Station ports: admin 1 with link 1 is 19, with another link 20; admin 2 with link 2 is 17, else
+  // 18; another admin state 6. Ring ports: admin 2 with phantom current 3 is 25 (28 in the first ring
+  // picture), with fault 3 26.
+  const int want[] = {19, 20, 17, 18, 6};
+  for (int p = 1; p <= 5; ++p) EXPECT_EQ(state(RUNA_C_PICTURE3, p), want[p - 1]) << p;
+  EXPECT_EQ(GetWindowWord(w, RUNA_WW_PORTCOUNT), 24);
+  EXPECT_EQ(text(w, RUNA_C_RING), "37");
+  EXPECT_EQ(text(w, RUNA_C_SPEED), "16MegaBits");
+  EXPECT_EQ(text(w, RUNA_C_UPTIME), "1 days 00:00:00");
+  EXPECT_EQ(text(w, RUNA_C_RINGOUT), "Ring Out");
+  EXPECT_EQ(text(w, RUNA_C_RINGIN), "Ring In");
+  ASSERT_TRUE(run_until([&] { return station_on(w, 13, mac); }, 60000));
+  EXPECT_EQ(mac[5], 4);
+  EXPECT_TRUE(station_on(w, 2, mac));
+  EXPECT_EQ(mac[5], 3);
+  EXPECT_FALSE(station_on(w, 3, mac));
+  const std::string dir = RUNA_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(win::screenshot_png(dir + "/runa-status-polled.png", w));
+
+  // The Admin menu's state items name the mode on the button.
+  win::menu_push_choice(RUNA_CMD_ADMIN);
+  win::click_client(GetDlgItem(w, RUNA_C_ADMIN), 20, 8);
+  run_for(50);
+  EXPECT_EQ(text(w, RUNA_C_ADMIN), "Admin");
+  EXPECT_TRUE(count_boxes("RUNa Status|Reception Failure.") == 0);
+}
+
+TEST_F(RunaPeer, PortSwitchesSetTheAgentsAdminStates) {
+  HWND w = opened(TWENTY_FOUR, polled_repeater());
+  ASSERT_NE(w, 0);
+  // A click on port 4 (admin 2) then "Disable Port"; port 1 (admin 1) then "Enable Port"; the station ports.
+  win::menu_push_choice(RUNA_CMD_DISABLE_PORT);
+  click_cell(w, RUNA_C_PICTURE3, 4);
+  win::menu_push_choice(RUNA_CMD_ENABLE_PORT);
+  click_cell(w, RUNA_C_PICTURE3, 1);
+  choose(w, RUNA_C_DEVICE, RUNA_CMD_ENABLE_STATIONS);
+  ASSERT_TRUE(run_until(
+      [&] {
+        return agent.get(ADMIN_STATE + "4") == "INTEGER: 1" && agent.get(ADMIN_STATE + "1") == "INTEGER: 2" &&
+               agent.get(STN_PORTS_ENABLE) == "INTEGER: 2";
+      },
+      60000))
+      << agent.get(ADMIN_STATE + "4") << " " << agent.get(ADMIN_STATE + "1");
+  EXPECT_EQ(count_boxes("RUNa Status|Set Failure."), 0u);
+}
+
+TEST_F(RunaPeer, RingPicturesMakeTheirRingPortCurrent) {
+  const struct {
+    WORD model;
+    int first;
+  } cases[] = {{TWELVE, 13}, {TWENTY_FOUR, 25}};
+  Repeater r = polled_repeater();
+  r.ports.resize(12);
+  ASSERT_TRUE(agent.start(r));
+  auto chassis = proc<decltype(&VCNGETCMTYNAME)>("CMTYREFS", "VCNGETCMTYNAME");
+  for (const auto& c : cases) {
+    HWND w = open(c.model);
+    ASSERT_NE(w, 0);
+    ASSERT_TRUE(run_until([&] { return GetDlgItem(w, RUNA_C_RING16) != 0; }, 60000)) << c.model;
+    char community[64] = {};
+    ASSERT_EQ(chassis(w, E_VCN_CHASSIS, community), VCN_OK);
+    for (WORD ring : {RUNA_C_RING15, RUNA_C_RING16}) {
+      win::menu_push_choice(RUNA_CMD_RING_STATUS);
+      win::click_client(GetDlgItem(w, ring), 4, 4);
+      run_for(50);
+      const int port = c.first + ring - RUNA_C_RING15;
+      EXPECT_EQ(GetWindowWord(w, RUNA_WW_PORT), port);
+      const std::string details = tknwin_text("Token Ring Port Status");
+      EXPECT_NE(details.find("board 1, port " + std::to_string(port)), std::string::npos) << details;
+      DestroyWindow(FindWindow(TKNWIN_CLASS, "Token Ring Port Status"));
+    }
+    DestroyWindow(w);
+  }
 }
 
 TEST_F(RunaPeer, AChassisWhoseCommunitiesCannotBeReadClosesTheWindow) {
