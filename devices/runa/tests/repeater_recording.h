@@ -35,6 +35,7 @@ struct Repeater {
   std::vector<Port> ports;          // station ports 1..n
   std::vector<std::pair<unsigned, RingPort>> rings;  // port number and states
   std::vector<Station> stations;
+  bool refuse_sets = false;  // the agent refuses every port switch
 };
 
 inline const std::string TR = "1.3.6.1.4.1.52.99";
@@ -66,8 +67,9 @@ inline std::string recording(const Repeater& r, const std::string& community) {
   add(TR + ".1.3.0", "2|" + std::to_string(r.speed));
   add(TR + ".1.8.0", "2|" + std::to_string(r.ports.size()));
   add("1.3.6.1.2.1.1.3.0", "67|" + std::to_string(r.uptime));
+  const std::string refuse = r.refuse_sets ? ",vlist=gt:-1:wrongvalue:lt:0:wrongvalue" : "";
   for (unsigned p = 1; p <= r.ports.size(); ++p) {
-    add(ADMIN_STATE + std::to_string(p), "2:writecache|value=" + std::to_string(r.ports[p - 1].admin));
+    add(ADMIN_STATE + std::to_string(p), "2:writecache|value=" + std::to_string(r.ports[p - 1].admin) + refuse);
     add(TR + ".3.4.1." + std::to_string(p), "2|" + std::to_string(r.ports[p - 1].link));
   }
   for (const auto& [p, ring] : r.rings) {

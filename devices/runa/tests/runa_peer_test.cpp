@@ -355,6 +355,28 @@ TEST_F(RunaPeer, PortSwitchesSetTheAgentsAdminStates) {
   EXPECT_EQ(count_boxes("RUNa Status|Set Failure."), 0u);
 }
 
+TEST_F(RunaPeer, ARefusedSwitchGivesTheSetFailureBox) {
+  Repeater r = polled_repeater();
+  r.refuse_sets = true;
+  HWND w = opened(TWENTY_FOUR, r);
+  ASSERT_NE(w, 0);
+  win::menu_push_choice(RUNA_CMD_ENABLE_PORT);
+  click_cell(w, RUNA_C_PICTURE3, 1);
+  ASSERT_TRUE(run_until([&] { return count_boxes("RUNa Status|Set Failure.") == 1; }, 60000));
+  EXPECT_EQ(agent.get(ADMIN_STATE + "1"), "INTEGER: 1");
+}
+
+TEST_F(RunaPeer, ADeviceThatDoesNotAnswerGivesReceptionFailures) {
+  // Nothing serves the device: the communities fall back to the describe community and every request
+  // times out.
+  HWND w = open(TWELVE);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(run_until([&] { return count_boxes("RUNa Status|Reception Failure.") >= 1; }, 180000));
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ(text(w, RUNA_C_RING), "");
+  EXPECT_EQ(GetDlgItem(w, RUNA_C_RING15), 0);
+}
+
 TEST_F(RunaPeer, RingPicturesMakeTheirRingPortCurrent) {
   const struct {
     WORD model;
