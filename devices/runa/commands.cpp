@@ -98,7 +98,7 @@ void on_menu_command(HWND h, WORD id) {
     case RUNA_CMD_ENABLE_STATIONS: enable_station_ports(h); return;
     case RUNA_CMD_ADMIN_LINK: set_display_mode(h, SLOTVIEW_MODE_STATE, "Admin/Link"); return;
     case RUNA_CMD_ADMIN: set_display_mode(h, SLOTVIEW_MODE_STATE, "Admin"); return;
-    default: return;
+    default: set_statistic_mode(h, id); return;
   }
 }
 

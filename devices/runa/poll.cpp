@@ -35,6 +35,10 @@ enum : WORD {
   MSG_WALK_DONE = 2674,
   MSG_WALK_VALUE = 2675,
   MSG_WALK_ERROR = 2677,
+  MSG_STAT_VALUE = 2687,
+  MSG_STAT_ERROR = 2689,
+  MSG_ADDRESS_VALUE = 2690,
+  MSG_ADDRESS_ERROR = 2692,
   MSG_WALK_NEXT = WM_USER + 1100,  // posted: the walk's next step
 };
 
@@ -159,6 +163,78 @@ void start_ring_state(HWND h, int port) {
   });
 }
 
+void start_port_address(HWND h, int port) {
+  const int16_t id = port_id(port, 6);
+  LONG inst[2] = {1, port};
+  open_request(h, id, E_VCN_MAU, nullptr, -1, false, false, 0, MSG_ADDRESS_VALUE, 0, MSG_ADDRESS_ERROR, 2, inst,
+               [&](QUERYFNS_HANDLE q) {
+                 add_attrs(q, id, {{static_cast<WORD>(port_id(port, 3)), "tRingPortStnPortMappedMacAddr", 1}}, 2, inst);
+               });
+}
+
+// The statistic display modes: command, column and object.
+struct StatMode {
+  WORD command;
+  int column;
+  const char* object;
+  const char* label;
+};
+constexpr StatMode STAT_MODES[] = {
+    {203, 7, "tRingStatsStnFrames", "Load"},          {205, 8, "tRingStatsStnErrors", "Total Soft"},
+    {206, 10, "tRingStatsStnLineErrors", "Line"},     {207, 11, "tRingStatsStnBurstErrors", "Burst"},
+    {208, 12, "tRingStatsStnACErrors", "A.C."},       {209, 13, "tRingStatsStnAbortSequences", "Abort Seq."},
+    {210, 14, "tRingStatsStnInternalErrors", "Internal"}, {211, 15, "tRingStatsStnLostFrames", "Lost Frames"},
+    {212, 16, "tRingStatsStnCongestErrors", "Congestion"}, {213, 17, "tRingStatsStnFCErrors", "FC"},
+    {214, 18, "tRingStatsStnTokenErrors", "Token"},   {215, 19, "tRingStatsStnFreqErrors", "Frequency"},
+};
+
+const StatMode* stat_mode(WORD command) {
+  for (const StatMode& m : STAT_MODES)
+    if (m.command == command) return &m;
+  return nullptr;
+}
+
+// The port's station address from the port address table; false when none (all zero).
+bool port_address(HWND h, int port, BYTE mac[6]) {
+  if (port < 1 || port > RUNA_ADDRESS_ENTRIES) return false;
+  HGLOBAL g = static_cast<HGLOBAL>(GetWindowWord(h, RUNA_WW_ADDRESSES));
+  const auto* t = g ? static_cast<const BYTE*>(GlobalLock(g)) : nullptr;
+  if (!t) return false;
+  std::memcpy(mac, t + (port - 1) * RUNA_ADDRESS_ENTRY, 6);
+  GlobalUnlock(g);
+  for (int i = 0; i < 6; ++i)
+    if (mac[i]) return true;
+  return false;
+}
+
+// The counter of the mode for the station on the port, in delta mode (the change per poll, taken as
+// hundredths of a percent).
+void start_statistic(HWND h, int port, const StatMode& m, const BYTE mac[6]) {
+  const int16_t id = port_id(port, m.column);
+  LONG inst[6];
+  for (int i = 0; i < 6; ++i) inst[i] = mac[i];
+  char name[16];
+  std::snprintf(name, sizeof name, "RUNA%04XPI", static_cast<unsigned>(static_cast<WORD>(id)));
+  open_request(h, id, E_VCN_MAU, name, -1, false, false, 0, MSG_STAT_VALUE, 0, MSG_STAT_ERROR, 6, inst, [&](QUERYFNS_HANDLE q) {
+    ADDATTRIBUTE(q, id, static_cast<WORD>(id), const_cast<char*>(m.object), 1, 1, 6, inst, 0, 0);
+  });
+}
+
+void address_value(HWND h, WORD attr, const void* v) {
+  const int port = (attr - 2000) / 60;
+  if (port < 1 || port > RUNA_ADDRESS_ENTRIES || !v) return;
+  HGLOBAL g = static_cast<HGLOBAL>(GetWindowWord(h, RUNA_WW_ADDRESSES));
+  auto* t = g ? static_cast<BYTE*>(GlobalLock(g)) : nullptr;
+  if (!t) return;
+  std::memcpy(t + (port - 1) * RUNA_ADDRESS_ENTRY, static_cast<const BYTE*>(v) + 2, 6);
+  GlobalUnlock(g);
+  const StatMode* m = stat_mode(word_of(h, RUNA_WW_STAT));
+  if (!m) return;
+  BYTE mac[6];
+  if (port_address(h, port, mac)) start_statistic(h, port, *m, mac);
+  else if (QUERYFNS_HANDLE q = query_of(h)) DELETEREQUEST(q, port_id(port, m->column));
+}
+
 void make_ring_pictures(HWND h) {
   const struct {
     WORD id, label;
@@ -207,7 +283,10 @@ void count_value(HWND h, WORD attr, const void* v) {
       return;
     case 14:
       SetWindowWord(h, RUNA_WW_PORTCOUNT, static_cast<WORD>(n));
-      for (DWORD p = 1; p <= n && p <= 26; ++p) start_port_status(h, static_cast<int>(p));
+      for (DWORD p = 1; p <= n && p <= 26; ++p) {
+        start_port_status(h, static_cast<int>(p));
+        start_port_address(h, static_cast<int>(p));
+      }
       {
         const int first = n < 24 ? 13 : 25;
         start_ring_state(h, first);
@@ -307,6 +386,24 @@ void set_display_mode(HWND h, WORD mode, const char* label) {
     if (HWND pic = GetDlgItem(h, id)) SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_SETMODE, mode);
 }
 
+bool set_statistic_mode(HWND h, WORD command) {
+  const StatMode* m = stat_mode(command);
+  if (!m) return false;
+  set_display_mode(h, SLOTVIEW_MODE_PERCENT, m->label);
+  const StatMode* previous = stat_mode(word_of(h, RUNA_WW_STAT));
+  SetWindowWord(h, RUNA_WW_PREVSTAT, word_of(h, RUNA_WW_STAT));
+  SetWindowWord(h, RUNA_WW_STAT, command);
+  const int ports = word_of(h, RUNA_WW_PORTCOUNT);
+  for (int p = 1; p <= ports; ++p) {
+    BYTE mac[6];
+    if (!port_address(h, p, mac)) continue;
+    if (previous)
+      if (QUERYFNS_HANDLE q = query_of(h)) DELETEREQUEST(q, port_id(p, previous->column));
+    start_statistic(h, p, *m, mac);
+  }
+  return true;
+}
+
 void on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   const void* v = reinterpret_cast<const void*>(lp);
   const WORD id = static_cast<WORD>(wp);
@@ -360,6 +457,14 @@ void on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (QUERYFNS_HANDLE q = query_of(h)) STARTREQUEST(q, REQ_WALK, nullptr, 1);
       return;
     case MSG_WALK_VALUE: walk_value(h, id, v); return;
+    case MSG_ADDRESS_VALUE: address_value(h, id, v); return;
+    case MSG_STAT_VALUE: {
+      const PortPlace place = place_of_port(word_of(h, RUNA_WW_MODEL), (id - 2000) / 60);
+      if (HWND pic = place.picture ? GetDlgItem(h, place.picture) : 0)
+        SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_SETPORTPERCENT, MAKELPARAM(place.cell, LOWORD(number_of(v))));
+      return;
+    }
+    case MSG_STAT_ERROR: case MSG_ADDRESS_ERROR: reception_failure(h, nullptr, wp, lp); return;
     case MSG_WALK_ERROR:
       if (static_cast<int32_t>(lp) == -1) walk_of(h).row = 0;
       else reception_failure(h, "WM_STNADDRESSERROR: %u - %lu", wp, lp);

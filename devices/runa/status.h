@@ -28,6 +28,8 @@ void on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 void set_port_admin(HWND h, int port, DWORD value);
 void enable_station_ports(HWND h);
 void set_display_mode(HWND h, WORD mode, const char* label);
+// A statistic display mode (203, 205-215); false for another command.
+bool set_statistic_mode(HWND h, WORD command);
 void forget_walk(HWND h);
 
 }  // namespace runa

@@ -78,6 +78,20 @@ inline std::string recording(const Repeater& r, const std::string& community) {
     add(TR + ".3.2.1." + std::to_string(p), "2|" + std::to_string(ring.fault));
   }
   add(STN_PORTS_ENABLE, "2:writecache|value=1");
+  // Each station's port maps its address; the other ports map none (all zero).
+  for (unsigned p = 1; p <= r.ports.size(); ++p) {
+    std::string hex = "000000000000";
+    for (const Station& st : r.stations)
+      if (st.board == 1 && st.port == p) {
+        hex.clear();
+        for (BYTE b : st.mac) {
+          char t[3];
+          std::snprintf(t, sizeof t, "%02x", b);
+          hex += t;
+        }
+      }
+    add(TR + ".3.5.1." + std::to_string(p), "4x|" + hex);
+  }
   for (const Station& st : r.stations) {
     std::string inst, hex;
     for (BYTE b : st.mac) {
@@ -89,6 +103,8 @@ inline std::string recording(const Repeater& r, const std::string& community) {
     add(TR + ".1.4" + inst, "4x|" + hex);
     add(TR + ".1.5" + inst, "2|" + std::to_string(st.board));
     add(TR + ".1.7" + inst, "2|" + std::to_string(st.port));
+    // The station statistics (tRingStatsStn*), one counter per column.
+    for (unsigned col = 1; col <= 12; ++col) add(TR + ".4." + std::to_string(col) + inst, "65|" + std::to_string(100 * col));
   }
   return rec.text();
 }

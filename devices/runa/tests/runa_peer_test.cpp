@@ -336,6 +336,47 @@ TEST_F(RunaPeer, ThePollFillsTheFieldsPicturesAndStationTable) {
   EXPECT_TRUE(count_boxes("RUNa Status|Reception Failure.") == 0);
 }
 
+TEST_F(RunaPeer, PortAddressesAndTheStatisticModes) {
+  HWND w = opened(TWENTY_FOUR, polled_repeater());
+  ASSERT_NE(w, 0);
+  auto address = [&](int port) {
+    HGLOBAL g = static_cast<HGLOBAL>(GetWindowWord(w, RUNA_WW_ADDRESSES));
+    const auto* t = static_cast<const BYTE*>(GlobalLock(g));
+    const BYTE last = t[(port - 1) * RUNA_ADDRESS_ENTRY + 5], third = t[(port - 1) * RUNA_ADDRESS_ENTRY + 2];
+    GlobalUnlock(g);
+    return third << 8 | last;
+  };
+  ASSERT_TRUE(run_until([&] { return address(2) == 0xa203 && address(13) == 0xa204; }, 60000));
+  EXPECT_EQ(address(1), 0);
+  const struct {
+    UINT command;
+    const char* label;
+    WORD mode;
+  } modes[] = {{RUNA_CMD_LOAD, "Load", SLOTVIEW_MODE_PERCENT},
+               {RUNA_CMD_LINE_ERRORS, "Line", SLOTVIEW_MODE_PERCENT},
+               {RUNA_CMD_FREQUENCY, "Frequency", SLOTVIEW_MODE_PERCENT},
+               {RUNA_CMD_ADMIN_LINK, "Admin/Link", SLOTVIEW_MODE_STATE}};
+  WORD previous = 0;
+  for (const auto& m : modes) {
+    win::menu_push_choice(m.command);
+    win::click_client(GetDlgItem(w, RUNA_C_ADMIN), 20, 8);
+    run_for(50);
+    EXPECT_EQ(text(w, RUNA_C_ADMIN), m.label);
+    for (WORD pic : {RUNA_C_PICTURE3, RUNA_C_PICTURE2, RUNA_C_RING15, RUNA_C_RING16})
+      EXPECT_EQ(SendMessage(GetDlgItem(w, pic), WM_COMMAND, SLOTVIEW_CMD_GETMODE, 0), m.mode) << m.label << " " << pic;
+    if (m.mode == SLOTVIEW_MODE_PERCENT) {
+      EXPECT_EQ(GetWindowWord(w, RUNA_WW_STAT), m.command);
+      EXPECT_EQ(GetWindowWord(w, RUNA_WW_PREVSTAT), previous);
+      previous = static_cast<WORD>(m.command);
+    }
+  }
+  // "Performance Graph..." of the Statistics menu is the line-error mode.
+  choose(w, RUNA_C_STATISTICS, RUNA_CMD_LINE_ERRORS);
+  EXPECT_EQ(text(w, RUNA_C_ADMIN), "Line");
+  run_for(500);
+  EXPECT_EQ(count_boxes("RUNa Status|Reception Failure."), 0u);
+}
+
 TEST_F(RunaPeer, PortSwitchesSetTheAgentsAdminStates) {
   HWND w = opened(TWENTY_FOUR, polled_repeater());
   ASSERT_NE(w, 0);
