@@ -1,5 +1,5 @@
 // A recorded token-ring repeater for snmpsim: the system group and a chassis whose component table
-// names the agent (the chassis community) and the MAU component, the ring counts and each port's
+// names the agent (the chassis community), the MAU component and the repeater, the ring counts and each port's
 // states, and the station table. The port and station-port switches carry the writecache variation,
 // so SETs change what the agent serves.
 #pragma once
@@ -54,14 +54,17 @@ inline std::string recording(const Repeater& r, const std::string& community) {
   add("1.3.6.1.2.1.1.7.0", "2|2");
   add("1.3.6.1.2.1.2.2.1.6.1", "4x|0000a2c41e07");
   add("1.3.6.1.2.1.4.20.1.2.10.79.0.1", "2|1");
-  // Components: 1 the agent, 2 the MAU.
-  const unsigned types[] = {7, 3};
-  for (unsigned comp = 1; comp <= 2; ++comp) {
+  // Components: 1 the agent, 2 the MAU, 3 the repeater (in slot 1, without a backplane connection:
+  // channel A).
+  const unsigned types[] = {7, 3, 2};
+  for (unsigned comp = 1; comp <= 3; ++comp) {
     const std::string i = ".1." + std::to_string(comp);
     add("1.3.6.1.4.1.52.4.1.1.2.6.1.1" + i, "2|" + std::to_string(comp));
     add("1.3.6.1.4.1.52.4.1.1.2.6.1.2" + i, "2|" + std::to_string(types[comp - 1]));
     if (comp != 1 || r.agent_community) add("1.3.6.1.4.1.52.4.1.1.2.6.1.5" + i, "4|" + community);
   }
+  add("1.3.6.1.4.1.52.4.1.1.2.5.1.1.1.1", "2|1");
+  add("1.3.6.1.4.1.52.4.1.1.2.5.1.2.1.1", "2|3");
   add(TR + ".1.1.0", "2|" + std::to_string(r.ring_number));
   add(TR + ".1.2.0", "2|" + std::to_string(r.ring_ports));
   add(TR + ".1.3.0", "2|" + std::to_string(r.speed));

@@ -460,6 +460,38 @@ TEST_F(RunaPeer, AChassisWhoseCommunitiesCannotBeReadClosesTheWindow) {
   EXPECT_EQ(found, 1u);
 }
 
+TEST_F(RunaPeer, TheConfigurationWindowSharesTheStatusWindowsReference) {
+  HWND w = opened(TWELVE);
+  ASSERT_NE(w, 0);
+  DWORD ip;
+  std::memcpy(&ip, LINUX_IP4, 4);
+  auto create = proc<decltype(&RUNACONFIGCREATE)>("RUNA", "RUNACONFIGCREATE");
+  HWND c = create(0, w, 7, 30, 30, &ip);
+  ASSERT_NE(c, 0) << (net_test::boxes().empty() ? "" : net_test::boxes().back());
+  windows.push_back(c);
+  ShowWindow(c, SW_SHOW);
+  char title[64] = {};
+  GetWindowText(c, title, sizeof title);
+  EXPECT_STREQ(title, "RUNa Configuration");
+  EXPECT_NE(GetDlgItem(c, 2), 0) << "title strip";
+  EXPECT_EQ(text(c, 11), "Error Report Timer Delay :");
+  // A check box toggles on each click; Help has no help yet; Cancel closes the window.
+  for (UINT want : {BST_CHECKED, BST_UNCHECKED}) {
+    win::click_client(GetDlgItem(c, 17), 5, 5);
+    run_for(20);
+    EXPECT_EQ(IsDlgButtonChecked(c, 17), want);
+  }
+  win::click_client(GetDlgItem(c, 20), 5, 5);
+  run_for(50);
+  EXPECT_EQ(count_boxes("RUNA Message|Help is not yet available"), 1u);
+  win::click_client(GetDlgItem(c, 21), 5, 5);
+  ASSERT_TRUE(run_until([&] { return !IsWindow(c); }, 5000));
+  EXPECT_TRUE(IsWindow(w)) << "the status window keeps its reference";
+  // Without a window whose reference it can share, it is not made.
+  EXPECT_EQ(create(0, 0, 7, 30, 30, &ip), 0);
+  EXPECT_EQ(count_boxes("RUNa Configuration|Can't Create Window"), 1u);
+}
+
 TEST_F(RunaPeer, CancelClosesTheWindow) {
   HWND w = opened(TWELVE);
   ASSERT_NE(w, 0);
