@@ -54,7 +54,7 @@ void y_label(HWND graph, uint32_t rate, const char* text) { GRAPHADDYLABEL(graph
 
 bool add_children(HWND h) {
   const int dy = level(h).dy;
-  if (!CreateWindow(HT_GET(), "Time in Seconds", WS_CHILD, 68, 75 + dy, 85, 13, h, static_cast<HMENU>(OSKA_GC_TIME), g_instance,
+  if (!CreateWindow(HT_GET(), "Time in Seconds", WS_CHILD, 68, 75 + dy, 120, 13, h, static_cast<HMENU>(OSKA_GC_TIME), g_instance,
                     nullptr))
     return false;
   if (!SHADOW_CREATE(g_instance, h, "Packets", OSKA_GC_PACKETS, 20, static_cast<int16_t>(197 + dy), 110, 17)) return false;

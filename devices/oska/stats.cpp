@@ -28,6 +28,8 @@ constexpr Level LEVELS[] = {{"OSKA Statistics", 140, OSKA_T_STATS_DEVICE, -22, 1
                             {"OSKA Board Statistics", 164, OSKA_T_STATS_BOARD, 0, 1644},
                             {"OSKA Port Statistics", 182, OSKA_T_STATS_PORT, 16, 1646}};
 constexpr int WIDTH = 236;
+// The count cells hold ten digits of this platform's font (65 pixels cut the first digit off).
+constexpr int COUNT_CX = 73;
 // Reply layouts: the device group, then (board and port) the board name, then the packet counter and
 // the two collision counters.
 constexpr int DEVICE_COUNTERS = 36, BOARD_NAME = 36, BOARD_COUNTERS = 62;
@@ -45,9 +47,9 @@ bool text_child(HWND h, int id, const char* text, DWORD style, int x, int y, int
 bool add_children(HWND h) {
   const int dy = level(h).dy;
   if (!text_child(h, OSKA_SC_PACKETS_LABEL, "Packets", HT_BORDER, 11, 80 + dy, 85, 16) ||
-      !text_child(h, OSKA_SC_PACKETS, "", HT_BORDER | HT_RIGHT, 95, 80 + dy, 65, 16) ||
+      !text_child(h, OSKA_SC_PACKETS, "", HT_BORDER | HT_RIGHT, 95, 80 + dy, COUNT_CX, 16) ||
       !text_child(h, OSKA_SC_COLLISIONS_LABEL, "Collisions", HT_BORDER, 11, 95 + dy, 85, 16) ||
-      !text_child(h, OSKA_SC_COLLISIONS, "", HT_BORDER | HT_RIGHT, 95, 95 + dy, 65, 16) ||
+      !text_child(h, OSKA_SC_COLLISIONS, "", HT_BORDER | HT_RIGHT, 95, 95 + dy, COUNT_CX, 16) ||
       !CREATEPUSHBUTTON(h, "Help", 172, static_cast<int16_t>(91 + dy), OSKA_SC_HELP, BS_PUSHBUTTON) ||
       !CREATEPUSHBUTTON(h, "Cancel", 172, static_cast<int16_t>(115 + dy), OSKA_SC_CANCEL, BS_PUSHBUTTON))
     return false;

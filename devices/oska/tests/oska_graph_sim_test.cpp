@@ -124,6 +124,8 @@ TEST_F(OskaGraphSim, GrowingCountersRiseOnTheScaleAndATraceSetToNothingStops) {
     EXPECT_LT(v, oska::point_value(10000, 1.0));
   }
   for (LONG v : values(g, GRAPH_SERIES_RED)) EXPECT_EQ(v, 0);
+  ASSERT_TRUE(points(g, GRAPH_SERIES_BLUE, 8));
+  run_until([] { return false; }, 300);
   shot(g, "oska-graph-device");
 
   // Packets set to Nothing: the box says so, both series start again, only collisions plot.
