@@ -1,9 +1,10 @@
 // What the statistics window and the performance graph share, against a recorded repeater served by
-// snmpsim: the rename button's SET read back with the name label following, and an agent that stops
-// answering (one box, the poll going on until it answers). Needs root and snmpsim.
+// snmpsim: the rename button's SET read back with the name label following, replies of other
+// templates left alone, and an agent that stops answering (one box, the poll going on until it answers). Needs root and snmpsim.
 #include "graph.h"
 #include "oska_bench.h"
 #include "prompt_ids.h"
+#include "snmpif.h"
 #include "stats.h"
 
 namespace oska_test {
@@ -14,12 +15,14 @@ struct LevelWindow {
   const char* window_class;
   int board_index, port;
   UINT command;
-  int name, rename, error, outstanding;
+  int name, rename, poll, error, outstanding;
+  WORD other;  // a template of another level
 };
 const LevelWindow kWindows[] = {
-    {"graph", OSKA_GRAPH_CLASS, 1, 0, OSKA_CMD_BOARD_GRAPH, OSKA_GC_NAME, OSKA_GC_RENAME, OSKA_GW_ERROR, OSKA_GW_OUTSTANDING},
-    {"statistics", OSKA_STATS_CLASS, 1, 1, OSKA_CMD_PORT_STATS, OSKA_SC_NAME, OSKA_SC_RENAME, OSKA_SW_ERROR,
-     OSKA_SW_OUTSTANDING},
+    {"graph", OSKA_GRAPH_CLASS, 1, 0, OSKA_CMD_BOARD_GRAPH, OSKA_GC_NAME, OSKA_GC_RENAME, OSKA_GW_POLL, OSKA_GW_ERROR,
+     OSKA_GW_OUTSTANDING, OSKA_T_GRAPH_PORT},
+    {"statistics", OSKA_STATS_CLASS, 1, 1, OSKA_CMD_PORT_STATS, OSKA_SC_NAME, OSKA_SC_RENAME, OSKA_SW_POLL, OSKA_SW_ERROR,
+     OSKA_SW_OUTSTANDING, OSKA_T_STATS_BOARD},
 };
 
 class OskaLevelSim : public OskaSim, public ::testing::WithParamInterface<LevelWindow> {
@@ -53,9 +56,17 @@ TEST_P(OskaLevelSim, TheRenameButtonSetsTheBoardsNameAndTheLabelFollows) {
     EXPECT_EQ(shown, was) << l.what << ": the prompt starts from the label";
     ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.3.1.2.2") == now; }, 20000)) << sim_get("1.2.2.3.1.2.2");
     ASSERT_TRUE(run_until([&] { return text(g, l.name) == now; }, 30000)) << l.what << ": " << text(g, l.name);
+    // A reply to another level's template changes nothing, nor does its failure.
+    const BYTE other[80] = {'X', 0};
+    const WORD out = GetWindowWord(g, l.outstanding), poll = GetWindowWord(g, l.poll);
+    SendMessage(g, SNMPIF_MSG_RECEIVEPKT, l.other, reinterpret_cast<LPARAM>(other));
+    SendMessage(g, SNMPIF_MSG_FAILURE, l.other, 0);
+    EXPECT_EQ(text(g, l.name), now) << l.what;
+    EXPECT_EQ(GetWindowWord(g, l.outstanding), out) << l.what;
+    EXPECT_EQ(GetWindowWord(g, l.poll), poll) << l.what;
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."}) << l.what;
     DestroyWindow(g);
   }
-  EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 }
 
 TEST_P(OskaLevelSim, ASilentDeviceGivesOneBoxAndThePollGoesOnUntilItAnswers) {
