@@ -1,6 +1,7 @@
 // What the statistics window and the performance graph share, against a recorded repeater served by
-// snmpsim: the rename button's SET read back with the name label following, replies of other
-// templates left alone, and an agent that stops answering (one box, the poll going on until it answers). Needs root and snmpsim.
+// snmpsim: the rename button's SET read back with the name label following, a refused rename,
+// replies of other templates left alone, and an agent that stops answering (one box, the poll going
+// on until it answers). Needs root and snmpsim.
 #include "graph.h"
 #include "oska_bench.h"
 #include "prompt_ids.h"
@@ -67,6 +68,32 @@ TEST_P(OskaLevelSim, TheRenameButtonSetsTheBoardsNameAndTheLabelFollows) {
     EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."}) << l.what;
     DestroyWindow(g);
   }
+}
+
+TEST_P(OskaLevelSim, ARefusedRenameShowsSetFailedAndThePollGoesOn) {
+  const LevelWindow& l = GetParam();
+  Repeater r = two_boards();
+  r.boards[1].name_writable = false;
+  ASSERT_TRUE(serve(r));
+  HWND w = open_status();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(cycle_done(w));
+  HWND g = open_from(w, l.window_class, l.board_index, l.port, l.command);
+  ASSERT_NE(g, 0);
+  DestroyWindow(w);
+  ASSERT_TRUE(run_until([&] { return text(g, l.name) == "AUI"; }, 30000));
+  win::dialog_push_script([&](HWND dlg) {
+    SetDlgItemText(dlg, PROMPT_ID_EDIT, "Kept");
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(g, WM_COMMAND, static_cast<WPARAM>(l.rename), 0);
+  ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 20000));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Set Failed."});
+  EXPECT_EQ(sim_get("1.2.2.3.1.2.2"), "AUI");
+  // The poll is not held up: nothing left counted, the error flag clear.
+  ASSERT_TRUE(run_until([&] { return GetWindowWord(g, l.outstanding) == 0; }, 30000));
+  EXPECT_EQ(GetWindowWord(g, l.error), 0);
+  EXPECT_EQ(text(g, l.name), "AUI");
 }
 
 TEST_P(OskaLevelSim, ASilentDeviceGivesOneBoxAndThePollGoesOnUntilItAnswers) {

@@ -27,6 +27,7 @@ struct Board {
   int type = 1;
   unsigned packets = 0, collisions_a = 0, collisions_b = 0;
   std::vector<Port> ports;
+  bool name_writable = true;  // false: the agent refuses sets of the name
 };
 
 struct Repeater {
@@ -76,7 +77,7 @@ inline std::string recording(const Repeater& r) {
     if (!board.present) continue;
     const std::string x = "." + n(b + 1);
     add("1.2.2.3.1.1" + x, "2|" + std::to_string(board.number));
-    add("1.2.2.3.1.2" + x, "4:writecache|value=" + board.name);
+    add("1.2.2.3.1.2" + x, (board.name_writable ? "4:writecache|value=" : "4|") + board.name);
     add("1.2.2.3.1.3" + x, "2|" + std::to_string(board.type));
     add("1.2.2.3.1.4" + x, "2:writecache|value=" + n(static_cast<unsigned>(board.ports.size())));
     add("1.2.2.3.2.1" + x, "65|" + n(board.packets));
