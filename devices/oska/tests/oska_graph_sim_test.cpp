@@ -25,7 +25,10 @@ class OskaGraphSim : public OskaSim {
     const HGLOBAL h = graph ? static_cast<HGLOBAL>(GetWindowWord(graph, series)) : 0;
     const auto* q = h ? static_cast<const QUEUE_BLOCK*>(GlobalLock(h)) : nullptr;
     if (!q) return out;
-    for (WORD i = q->front; i != q->rear; i = static_cast<WORD>(i == q->last ? 0 : i + 1)) out.push_back(q->slot[i]);
+    for (WORD i = q->front; i != q->rear; i = static_cast<WORD>(i == q->last ? 0 : i + 1)) {
+      const LONG v = q->slot[i];  // the block is packed
+      out.push_back(v);
+    }
     GlobalUnlock(h);
     return out;
   }

@@ -26,6 +26,8 @@ const LevelWindow kWindows[] = {
      OSKA_SW_OUTSTANDING, OSKA_T_STATS_BOARD},
 };
 
+void PrintTo(const LevelWindow& l, std::ostream* os) { *os << l.what; }
+
 class OskaLevelSim : public OskaSim, public ::testing::WithParamInterface<LevelWindow> {
  protected:
   void TearDown() override {
