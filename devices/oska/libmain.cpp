@@ -1,5 +1,7 @@
 // OSKA's start: the status window's class, registered for every module to create by name.
 #include "control_class.h"
+#include "graph.h"
+#include "stats.h"
 #include "status.h"
 
 namespace oska {
@@ -13,6 +15,8 @@ int LibMain(HINSTANCE instance, WORD, WORD heap_size, LPSTR) {
     return 0;
   }
   if (!controls_common::register_control_class(OSKA_STATUS_CLASS, OSKAWNDPROC, OSKA_STATUS_EXTRA, instance)) return 0;
+  if (!controls_common::register_control_class(OSKA_STATS_CLASS, OSKASTATSWNDPROC, OSKA_STATS_EXTRA, instance)) return 0;
+  if (!controls_common::register_control_class(OSKA_GRAPH_CLASS, OSKAGRAPHWNDPROC, OSKA_GRAPH_EXTRA, instance)) return 0;
   UnlockData(0);
   return 1;
 }

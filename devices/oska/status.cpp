@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "faultbox.h"
+#include "graph.h"
+#include "stats.h"
 #include "handylib.h"
 #include "mib2win.h"
 #include "open_windows.h"
@@ -84,18 +86,6 @@ void paint(HWND h, HDC dc) {
   FrameRect(dc, &modes, black);
 }
 
-// Sends a SET of the template to the strip's device with the instances {first, second}.
-void send_set(HWND reply, HWND strip, WORD id, const void* value, BYTE first, BYTE second, WORD caption) {
-  BYTE addrs[10] = {};
-  char community[64];
-  const BYTE inst[2] = {first, second};
-  WORD result = SNMPIF_ERR_NULL_ADDRESS;
-  if (strip_target(strip, addrs, community))
-    result = SNMPIF_SET(0, g_instance, reply, 32, reinterpret_cast<const ST_SNMPIF_ADDRS*>(addrs), community,
-                        MAKEINTRESOURCE(id), value, inst, 0);
-  if (result != 0) OOPSBOX(g_instance, OSKA_ERR_SEND, caption);
-}
-
 void set_integer(HWND h, WORD id, DWORD value, BYTE first, BYTE second) {
   send_set(h, GetDlgItem(h, OSKA_C_TITLE), id, &value, first, second, OSKA_TXT_CAPTION);
 }
@@ -121,6 +111,25 @@ void open_system_group(HWND h) {
     ShowWindow(w, SW_SHOW);
   else
     WOOPSBOX(g_instance, OSKA_ERR_CREATE, h);
+}
+
+// Opens the performance graph or the statistics window of the device, a board or a port (port 0:
+// the board; board 0: the device).
+void open_level(HWND h, bool graph, int board, int port) {
+  BYTE addrs[10] = {};
+  char community[64];
+  if (!strip_target(GetDlgItem(h, OSKA_C_TITLE), addrs, community)) return;
+  const POINT at = NEWWINDOWPOSITION();
+  const auto x = static_cast<int16_t>(at.x), y = static_cast<int16_t>(at.y);
+  const auto b = static_cast<int16_t>(board), p = static_cast<int16_t>(port - 1);
+  const auto* ip = reinterpret_cast<const DWORD*>(addrs + 6);
+  HWND owner = GetWindow(h, GW_OWNER);
+  if (board == 0)
+    (graph ? OSKAGRAPH_DEVICE : OSKASTATS_DEVICE)(g_instance, owner, x, y, ip, community);
+  else if (port == 0)
+    (graph ? OSKAGRAPH_BOARD : OSKASTATS_BOARD)(g_instance, owner, x, y, b, ip, community);
+  else
+    (graph ? OSKAGRAPH_PORT : OSKASTATS_PORT)(g_instance, owner, x, y, b, p, ip, community);
 }
 
 void close_waiting(HWND h) {
@@ -153,12 +162,17 @@ void command(HWND h, WORD id, LPARAM lp) {
     case OSKA_CMD_RESET_COUNTERS: set_integer(h, OSKA_T_RESETCOUNTERS, 0, 0, 0); return;
     case OSKA_CMD_RESTART: set_integer(h, OSKA_T_RESTART, 0, 0, 0); return;
     case OSKA_CMD_SYSTEM_GROUP: open_system_group(h); return;
-    // The statistics, graph, alarm-limit and redundancy windows are not in the module (their menu
-    // items are grayed): the box of a window that cannot be made.
-    case OSKA_CMD_BOARD_STATS: case OSKA_CMD_BOARD_TIMER: case OSKA_CMD_BOARD_SUMMARY: case OSKA_CMD_BOARD_ALARMS:
-    case OSKA_CMD_BOARD_GRAPH: case OSKA_CMD_PORT_STATS: case OSKA_CMD_PORT_TIMER: case OSKA_CMD_PORT_GRAPH:
-    case OSKA_CMD_PORT_ALARMS: case OSKA_CMD_DEVICE_TIMER: case OSKA_CMD_DEVICE_SUMMARY: case OSKA_CMD_DEVICE_STATS:
-    case OSKA_CMD_DEVICE_ALARMS: case OSKA_CMD_REDUNDANCY: case OSKA_CMD_DEVICE_GRAPH:
+    case OSKA_CMD_DEVICE_GRAPH: open_level(h, true, 0, 0); return;
+    case OSKA_CMD_BOARD_GRAPH: open_level(h, true, board, 0); return;
+    case OSKA_CMD_PORT_GRAPH: open_level(h, true, board, port); return;
+    case OSKA_CMD_DEVICE_STATS: open_level(h, false, 0, 0); return;
+    case OSKA_CMD_BOARD_STATS: open_level(h, false, board, 0); return;
+    case OSKA_CMD_PORT_STATS: open_level(h, false, board, port); return;
+    // The timer and summary statistics, alarm-limit and redundancy windows are not in the module (their
+    // menu items are grayed): the box of a window that cannot be made.
+    case OSKA_CMD_BOARD_TIMER: case OSKA_CMD_BOARD_SUMMARY: case OSKA_CMD_BOARD_ALARMS: case OSKA_CMD_PORT_TIMER:
+    case OSKA_CMD_PORT_ALARMS: case OSKA_CMD_DEVICE_TIMER: case OSKA_CMD_DEVICE_SUMMARY: case OSKA_CMD_DEVICE_ALARMS:
+    case OSKA_CMD_REDUNDANCY:
       WOOPSBOX(g_instance, OSKA_ERR_CREATE, h);
       return;
     default: return;
@@ -181,6 +195,18 @@ void destroyed(HWND h) {
 }
 
 }  // namespace
+
+// Sends a SET of the template to the strip's device with the instances {first, second}.
+void send_set(HWND reply, HWND strip, WORD id, const void* value, BYTE first, BYTE second, WORD caption) {
+  BYTE addrs[10] = {};
+  char community[64];
+  const BYTE inst[2] = {first, second};
+  WORD result = SNMPIF_ERR_NULL_ADDRESS;
+  if (strip_target(strip, addrs, community))
+    result = SNMPIF_SET(0, g_instance, reply, 32, reinterpret_cast<const ST_SNMPIF_ADDRS*>(addrs), community,
+                        MAKEINTRESOURCE(id), value, inst, 0);
+  if (result != 0) OOPSBOX(g_instance, OSKA_ERR_SEND, caption);
+}
 
 bool strip_target(HWND strip, BYTE addrs[10], char community[64]) {
   std::memset(community, 0, 64);

@@ -77,6 +77,9 @@ bool with_board(HWND h, int board, F f) {
 // The address record and community ("public" when it has none) of a title strip; false when the
 // strip has no address.
 bool strip_target(HWND strip, BYTE addrs[10], char community[64]);
+// Sends a SET of the template to the strip's device with the instances {first, second}; a refused
+// send shows "Transmission failure." under the caption text `caption`.
+void send_set(HWND reply, HWND strip, WORD id, const void* value, BYTE first, BYTE second, WORD caption);
 // Shows an error box once until the next good reply.
 void box_once(HWND h, WORD text);
 

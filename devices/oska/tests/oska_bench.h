@@ -111,6 +111,24 @@ class OskaSim : public mib_test::MibPeer {
     win::click_client(GetDlgItem(w, OSKA_C_WHOLE), 20, 8);
     run_until([] { return false; }, 50);
   }
+  // A main board of three ports and a board of one, with board counters.
+  static Repeater two_boards() {
+    Repeater r;
+    r.boards[0] = {true, 1, "Main ports", 1, 700, 6, 4, {{2, 2, 1, 100, 1, 1}, {2, 2, 1, 200, 2, 2}, {2, 2, 1, 300, 3, 3}}};
+    r.boards[1] = {true, 2, "AUI", 1, 50, 0, 0, {{2, 2, 1, 50, 0, 0}}};
+    return r;
+  }
+  // Brings the status window up and picks `command` from the device menu (board_index -1) or from a cell's menu, and returns the
+  // window of `window_class` it opened.
+  HWND open_from(HWND status, const char* window_class, int board_index, int port, UINT command) {
+    // A window closed before hands activation to the owner, which then lies over the status window.
+    SetActiveWindow(status);
+    if (board_index < 0)
+      device_menu(status, command);
+    else
+      click_cell(status, board_index, port, static_cast<int>(command));
+    return FindWindow(window_class, nullptr);
+  }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
   bool sim_set(const std::string& oid, const std::string& type_value) const { return sim.set(COMMUNITY, MORVA + oid, type_value); }
   static std::vector<std::string> box_texts() {

@@ -25,12 +25,16 @@ struct Board {
   int number = 0;
   std::string name;
   int type = 1;
+  unsigned packets = 0, collisions_a = 0, collisions_b = 0;
   std::vector<Port> ports;
+  bool name_writable = true;  // false: the agent refuses sets of the name
 };
 
 struct Repeater {
   std::string name = "lab repeater";
   int mask = -1;  // -1: the present boards
+  unsigned device_packets = 5000;
+  unsigned packet_rate = 0;  // above 0: the device's packet counter grows by this much a second
   std::array<Board, 3> boards;
 };
 
@@ -62,7 +66,8 @@ inline std::string recording(const Repeater& r) {
   add("1.1.1.3.0", "64x|0a4f0001");
   add("1.1.1.6.0", "4x|02004c000001");
   add("1.2.1.1.4.0", "2:writecache|value=" + std::to_string(mask_of(r)));
-  add("1.2.1.1.7.0", "65|5000");
+  add("1.2.1.1.7.0", r.packet_rate ? "65:numeric|initial=" + n(r.device_packets) + ",rate=" + n(r.packet_rate)
+                                    : "65|" + n(r.device_packets));
   add("1.2.1.1.9.0", "65|30");
   add("1.2.1.1.10.0", "65|20");
   add("1.2.1.1.18.0", "2:writecache|value=1");
@@ -72,9 +77,12 @@ inline std::string recording(const Repeater& r) {
     if (!board.present) continue;
     const std::string x = "." + n(b + 1);
     add("1.2.2.3.1.1" + x, "2|" + std::to_string(board.number));
-    add("1.2.2.3.1.2" + x, "4:writecache|value=" + board.name);
+    add("1.2.2.3.1.2" + x, (board.name_writable ? "4:writecache|value=" : "4|") + board.name);
     add("1.2.2.3.1.3" + x, "2|" + std::to_string(board.type));
     add("1.2.2.3.1.4" + x, "2:writecache|value=" + n(static_cast<unsigned>(board.ports.size())));
+    add("1.2.2.3.2.1" + x, "65|" + n(board.packets));
+    add("1.2.2.3.2.3" + x, "65|" + n(board.collisions_a));
+    add("1.2.2.3.2.4" + x, "65|" + n(board.collisions_b));
     for (size_t i = 0; i < board.ports.size(); ++i) {
       const Port& p = board.ports[i];
       const std::string y = x + "." + n(static_cast<unsigned>(i + 1));

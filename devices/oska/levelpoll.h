@@ -1,0 +1,27 @@
+// The poll of the windows that show one level (device, board or port): one template, one request at
+// a time on the poll timer, an error box once until the next good reply. Each window names where its
+// words keep the poll state, the outstanding count and the error flag.
+#pragma once
+
+#include <windows.h>
+
+namespace oska {
+
+struct LevelPoll {
+  int state, outstanding, error;
+
+  // On a tick: when idle (state above `t`) with nothing outstanding, asks the strip's device for
+  // template `t` with the instances. A refused send shows "Device not responding." and leaves the
+  // window idle with nothing counted, so the next tick tries again.
+  void tick(HWND h, WORD t, HWND strip, const BYTE* instances) const;
+  // A good reply to `t`: clears the error flag and counts the request off.
+  void answered(HWND h) const;
+  // A failure or silence (box `text` once); the poll goes idle again when it was the poll's.
+  void failed(HWND h, WORD id, WORD t, WORD text) const;
+};
+
+// Ends a level window's opener: with its children made, starts the poll timer, shows the window and
+// polls at once; otherwise (or without a timer) shows the box, destroys the window and returns 0.
+HWND start_level_window(HWND h, bool children_made);
+
+}  // namespace oska
