@@ -244,6 +244,8 @@ void walk_ended(HWND h) {
 }
 
 void clean_up(HWND h) {
+  if (GetWindowWord(h, YRDA_SW_CLEANED)) return;
+  SetWindowWord(h, YRDA_SW_CLEANED, 1);
   if (HGLOBAL b = static_cast<HGLOBAL>(GetWindowWord(h, YRDA_SW_ROW))) GlobalFree(b);
   SetWindowWord(h, YRDA_SW_ROW, 0);
   const int16_t r = VCNDELETEREFERENCE(h);
@@ -315,7 +317,9 @@ extern "C" LRESULT YRDASTATIONLISTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp
       SetWindowWord(h, YRDA_SW_WALKED, 0);
       SetWindowWord(h, YRDA_SW_COUNT, 0);
       SetWindowWord(h, YRDA_SW_STEP, 0);
+      SetWindowWord(h, YRDA_SW_CLEANED, 0);
       return 0;
+    case WM_QUERYENDSESSION:
     case WM_DESTROY: clean_up(h); return DefWindowProc(h, msg, wp, lp);
     case WM_SHOWWINDOW:
       for (int id = YRDA_S_TITLE; id <= YRDA_S_CANCEL; ++id)

@@ -40,7 +40,8 @@ enum : int {
   YRDA_SW_WALKED = 12,  // 1 once the ring walk reached the end of the table
   YRDA_SW_COUNT = 14,   // nodes walked
   YRDA_SW_STEP = 16,    // 1 while a step of the ring walk waits for its answer, 2 when Refresh came meanwhile
-  YRDA_STATIONS_EXTRA = 18,
+  YRDA_SW_CLEANED = 18, // 1 once the clean-up ran
+  YRDA_STATIONS_EXTRA = 20,
 };
 enum : WORD { YRDA_ADDR_CANONICAL = 1, YRDA_ADDR_MAC = 2 };
 

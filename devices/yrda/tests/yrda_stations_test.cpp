@@ -1,6 +1,7 @@
 // The station list window against a recorded concentrator in snmpsim: the ring's nodes walked into the
 // list (last node first), their class and topology texts, the node count, the address order switch in
-// both directions, Refresh, and a device that stops answering.
+// both directions, Refresh (also while a step is answered), an empty ring, a device that stops
+// answering and the session's end.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +135,16 @@ TEST_F(YrdaStations, RefreshDuringTheWalkStartsAgainFromTheFirstNode) {
   ASSERT_TRUE(walked(s));
   EXPECT_EQ(lines(s), CANONICAL);
   EXPECT_EQ(text(s, YRDA_S_COUNT), "3");
+
+  // The session's end cleans up, the destruction after it does nothing more.
+  SendMessage(s, WM_COMMAND, YRDA_S_REFRESH, 0);
+  SendMessage(s, WM_QUERYENDSESSION, 0, 0);
+  EXPECT_EQ(GetWindowPtr(s, YRDA_SW_QUERY), 0);
+  EXPECT_EQ(GetWindowWord(s, YRDA_SW_ROW), 0);
+  DestroyWindow(s);
+  run_for(3000);  // no reply reaches what was freed
+  EXPECT_FALSE(IsWindow(s));
+  EXPECT_TRUE(IsWindow(w));
 }
 
 TEST_F(YrdaStations, AnEmptyRingAndADeviceThatStopsAnswering) {
