@@ -127,17 +127,18 @@ void kib_type(HWND h, int slot) {
   MessageBox(h, found ? text : " unknown ", "KIB Type", MB_OK);
 }
 
-// The request object with the community of a VCN code set, and a copy of up to two instance values.
+// The request object with the community of a VCN code set, and a copy of up to nine instance values.
+constexpr WORD MAX_INSTANCE = 9;
 struct Target {
   Target(HWND h, WORD code, WORD n, const LONG* instance) : q(query_of(h)) {
     if (!q) return;
     community_of(h, code, community);
     SETCOMMUNITYNAME(q, community);
-    for (WORD i = 0; i < n && i < 2; ++i) inst[i] = instance[i];
+    for (WORD i = 0; i < n && i < MAX_INSTANCE; ++i) inst[i] = instance[i];
   }
   QUERYFNS_HANDLE q;
   char community[COMMUNITY_BYTES] = {};
-  LONG inst[2] = {};
+  LONG inst[MAX_INSTANCE] = {};
 };
 
 }  // namespace
@@ -271,7 +272,12 @@ void on_control(HWND h, WORD id) {
       CheckRadioButton(h, YRDA_C_STATUS, YRDA_C_LINKERROR, YRDA_C_LINKERROR);
       SetWindowWord(h, YRDA_WW_MODE, YRDA_MODE_LINK_ERROR);
       break;
-    case YRDA_C_STATIONS: show_created(h, 0); break;  // the station list window is not in this module
+    case YRDA_C_STATIONS: {
+      BYTE addrs[10] = {};
+      if (HWND strip = GetDlgItem(h, YRDA_C_TITLE)) TITLEGETADDRS(strip, addrs);
+      show_created(h, create_station_list(h, 10, 10, addrs + 6));
+      break;
+    }
     case YRDA_C_HELP: HELP(h, YRDA_STATUS_HELP_TOPIC, YRDA_HELP_NAME); break;
     case YRDA_C_CANCEL: PostMessage(h, WM_CLOSE, 0, 0); break;
     default: break;

@@ -46,4 +46,19 @@ BYTE cell_of_port(int p, int slot, int concentrator, DWORD total, const SlotCell
   return static_cast<BYTE>(p - 1 - offset(slot, concentrator, total, n));
 }
 
+WORD node_class_text(DWORD node_class) { return node_class == 1 ? YRDA_TXT_STATION : YRDA_TXT_CONCENTRATOR; }
+
+TopologyText topology_text(DWORD topology) {
+  const WORD base = (topology & 1) ? YRDA_TXT_WRAPPED : (topology & 2) ? YRDA_TXT_ISOLATED : YRDA_TXT_THRU;
+  const WORD twist = (topology & 8) ? YRDA_TXT_TWIST_BB : (topology & 4) ? YRDA_TXT_TWIST_AA : 0;
+  return {base, twist};
+}
+
+BYTE reverse_bits(BYTE b) {
+  BYTE r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (b & (1u << i)) r = static_cast<BYTE>(r | (0x80u >> i));
+  return r;
+}
+
 }  // namespace yrda

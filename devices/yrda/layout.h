@@ -45,4 +45,13 @@ inline PortAttr port_attr(WORD w) {
   return {slot, port, (w - slot * 1024) % 32};
 }
 
+// Station list rows: the string ids of a node class and of a topology (twist 0: none), and one byte
+// with its bits in the other order (canonical and MAC bit order of an FDDI address).
+WORD node_class_text(DWORD node_class);
+struct TopologyText {
+  WORD base, twist;
+};
+TopologyText topology_text(DWORD topology);
+BYTE reverse_bits(BYTE b);
+
 }  // namespace yrda

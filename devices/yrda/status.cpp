@@ -48,8 +48,6 @@ bool add_children(HWND h) {
     if (!CreateWindow("button", b.text, WS_CHILD | b.style, b.x, b.y, b.cx, b.cy, h, static_cast<HMENU>(b.id), inst, nullptr))
       return false;
   CheckRadioButton(h, YRDA_C_STATUS, YRDA_C_LINKERROR, YRDA_C_STATUS);
-  // The station list window is not in this module.
-  EnableWindow(GetDlgItem(h, YRDA_C_STATIONS), FALSE);
   return true;
 }
 

@@ -17,24 +17,25 @@ inline constexpr int COMMUNITY_BYTES = 33;  // the longest community CMTYREFS ha
 inline QUERYFNS_HANDLE query_of(HWND h) { return reinterpret_cast<QUERYFNS_HANDLE>(GetWindowPtr(h, YRDA_WW_QUERY)); }
 inline WORD word_of(HWND h, int at) { return static_cast<WORD>(GetWindowWord(h, at)); }
 
-// The status block, locked while this lives.
-class Block {
+// A window's movable block (its handle in the window word At), locked while this lives.
+template <typename T, int At>
+class Locked {
  public:
-  explicit Block(HWND h) : m_h(static_cast<HGLOBAL>(GetWindowWord(h, YRDA_WW_BLOCK))) {
-    m_p = m_h ? static_cast<YrdaStatusBlock*>(GlobalLock(m_h)) : nullptr;
-  }
-  ~Block() {
+  explicit Locked(HWND h) : m_h(static_cast<HGLOBAL>(GetWindowWord(h, At))) { m_p = m_h ? static_cast<T*>(GlobalLock(m_h)) : nullptr; }
+  ~Locked() {
     if (m_p) GlobalUnlock(m_h);
   }
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-  YrdaStatusBlock* operator->() const { return m_p; }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  T* operator->() const { return m_p; }
+  T& operator*() const { return *m_p; }
   explicit operator bool() const { return m_p != nullptr; }
 
  private:
   HGLOBAL m_h;
-  YrdaStatusBlock* m_p = nullptr;
+  T* m_p = nullptr;
 };
+using Block = Locked<YrdaStatusBlock, YRDA_WW_BLOCK>;  // the status block
 
 // One attribute of a request.
 struct Attr {
@@ -52,6 +53,9 @@ void open_request(HWND h, int16_t id, WORD code, const char* cache, int16_t inte
                   std::initializer_list<Attr> attrs, WORD n = 0, const LONG* instance = nullptr);
 // The community of a VCN code into out (COMMUNITY_BYTES); false when the reference refuses it.
 bool community_of(HWND h, WORD code, char* out);
+
+// stations.cpp: the station list window of the status window h at (x, y), or 0.
+HWND create_station_list(HWND h, int x, int y, const BYTE* ip);
 
 // poll.cpp
 void start_status_requests(HWND h);

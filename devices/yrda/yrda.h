@@ -11,9 +11,11 @@
 extern "C" {
 WIN_EXPORT HWND YRDASTATUSCREATE(HWND parent, int16_t x, int16_t y, const DWORD* ip, LPCSTR community);
 WIN_EXPORT LRESULT YRDASTATUSWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+WIN_EXPORT LRESULT YRDASTATIONLISTWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 
 inline constexpr char YRDA_STATUS_CLASS[] = "yrdaStatusWindowClass";
+inline constexpr char YRDA_STATIONS_CLASS[] = "yrdaStationListWndClass";
 inline constexpr char YRDA_HELP_NAME[] = "yrda";
 inline constexpr LONG YRDA_STATUS_HELP_TOPIC = 113;
 
@@ -29,6 +31,43 @@ enum : int {
 };
 
 enum : WORD { YRDA_MODE_STATUS = 0, YRDA_MODE_LINK_ERROR = 6 };
+
+// The station list window's words; the request object is a pointer and takes eight bytes.
+enum : int {
+  YRDA_SW_QUERY = 0,    // the request object
+  YRDA_SW_MODE = 8,     // address mode: YRDA_ADDR_CANONICAL or YRDA_ADDR_MAC
+  YRDA_SW_ROW = 10,     // the row being assembled (movable global YrdaStationRow)
+  YRDA_SW_WALKED = 12,  // 1 once the ring walk reached the end of the table
+  YRDA_SW_COUNT = 14,   // nodes walked
+  YRDA_SW_STEP = 16,    // 1 while a step of the ring walk waits for its answer, 2 when Refresh came meanwhile
+  YRDA_SW_CLEANED = 18, // 1 once the clean-up ran
+  YRDA_STATIONS_EXTRA = 20,
+};
+enum : WORD { YRDA_ADDR_CANONICAL = 1, YRDA_ADDR_MAC = 2 };
+
+struct YrdaStationRow {
+  char address[18];
+  char upstream[18];
+  char index[5];
+  DWORD node_class;
+  DWORD topology;
+};
+
+// Children of the station list window.
+enum : WORD {
+  YRDA_S_TITLE = 201,
+  YRDA_S_BOARDNAME = 202,
+  YRDA_S_VERSION = 204,
+  YRDA_S_COUNT = 206,
+  YRDA_S_MODE = 208,
+  YRDA_S_LIST = 213,
+  YRDA_S_SWITCH = 214,
+  YRDA_S_PRINT = 215,
+  YRDA_S_REFRESH = 216,
+  YRDA_S_HELP = 217,
+  YRDA_S_CANCEL = 218,
+};
+inline constexpr LONG YRDA_STATIONS_HELP_TOPIC = 215;
 
 // The status block.
 struct YrdaStatusBlock {
@@ -128,6 +167,25 @@ enum : WORD {
   YRDA_ERR_SET = 1006,
   YRDA_ERR_RECEIVE = 1007,
   YRDA_ERR_LOWMEMORY = 1022,
+  YRDA_TXT_NODES = 501,
+  YRDA_TXT_HEAD_ADDRESS = 502,
+  YRDA_TXT_HEAD_CLASS = 503,
+  YRDA_TXT_HEAD_TOPOLOGY = 504,
+  YRDA_TXT_HEAD_UPSTREAM = 505,
+  YRDA_TXT_CANONICAL = 506,
+  YRDA_TXT_MAC = 507,
+  YRDA_TXT_PRINT = 508,
+  YRDA_TXT_REFRESH = 509,
+  YRDA_TXT_HELP = 510,
+  YRDA_TXT_CANCEL = 511,
+  YRDA_TXT_CONCENTRATOR = 512,
+  YRDA_TXT_STATION = 513,
+  YRDA_TXT_THRU = 514,
+  YRDA_TXT_WRAPPED = 515,
+  YRDA_TXT_ISOLATED = 516,
+  YRDA_TXT_TWIST_AA = 517,
+  YRDA_TXT_TWIST_BB = 518,
+  YRDA_TXT_ADDRESS_MODE = 519,
 };
 
 // Board types (the last sub-identifier of chSlotModuleType).

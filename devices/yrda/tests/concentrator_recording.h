@@ -2,7 +2,7 @@
 // bridge, the agent and the FDDI repeater (whose slot has no backplane connection, so CMTYREFS gives it
 // channel A), the slot table with each slot's board type, name and version, the station management's
 // master count, the port and attachment tables, the maker's date and time and the bridge with two ports
-// and an empty filtering database.
+// and an empty filtering database, and the station management's ring-node table.
 // The writable objects carry the writecache variation, so SETs change what the agent serves.
 #pragma once
 
@@ -21,6 +21,14 @@ struct Slot {
   unsigned version;
 };
 
+// A node of the ring-node table (row 1.<row>.0.0.0.0.0.0.0).
+struct RingNode {
+  unsigned row;
+  unsigned index;
+  std::string mac, upstream;  // twelve hex digits
+  unsigned node_class, topology;
+};
+
 struct Concentrator {
   std::vector<Slot> slots;
   unsigned masters = 16;          // snmpFddiSMTMasterCt
@@ -29,6 +37,7 @@ struct Concentrator {
   std::string name = "fddi-hub";  // sysName
   std::set<std::string> refused;  // objects (dotted OIDs) whose sets the agent refuses
   bool repeater_community = true;  // the FDDI repeater component names its community
+  std::vector<RingNode> ring;
 };
 
 // The connect state and link error estimate the recording gives SMT port p.
@@ -86,6 +95,17 @@ inline std::string recording(const Concentrator& c, const std::string& community
   add("1.3.6.1.2.1.17.4.1.0", "65|0");
   add("1.3.6.1.2.1.17.4.2.0", "2|300");
   for (unsigned port : {1u, 2u}) writable(PORT_ENABLE + "." + std::to_string(port), "2", "1");
+  for (const RingNode& n : c.ring) {
+    const std::string i = ".1." + std::to_string(n.row) + ".0.0.0.0.0.0.0";
+    const std::string table = "1.3.6.1.4.1.52.99.6.";
+    add(table + "8" + i, "4x|" + n.mac);
+    add(table + "9" + i, "2|" + std::to_string(n.node_class));
+    add(table + "10" + i, "2|" + std::to_string(n.index));
+    add(table + "11" + i, "2|" + std::to_string(n.topology));
+    add(table + "12" + i, "4x|" + n.upstream);
+  }
+  // An object after the ring table, so a walk leaves the table rather than the agent's view.
+  add("1.3.6.1.4.1.52.99.7.1.0", "2|1");
   writable("1.3.6.1.4.1.52.99.5.3.0", "4", c.date);
   writable("1.3.6.1.4.1.52.99.5.4.0", "4", c.time);
   return rec.text();

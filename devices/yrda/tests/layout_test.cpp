@@ -1,5 +1,5 @@
-// The status window's rules: board shapes, slot positions, port status codes and the mapping between
-// cells and SMT port indices in both directions.
+// The module's rules: board shapes, slot positions, port status codes, the mapping between cells and
+// SMT port indices in both directions, and the station list's node texts and address bit order.
 #include <gtest/gtest.h>
 
 #include "layout.h"
@@ -69,6 +69,34 @@ TEST(YrdaLayout, PortRequestIdsCarrySlotPortAndAttribute) {
     EXPECT_EQ(a.k, c.k);
   }
   EXPECT_EQ(port_request(4, 12), 4 * 1024 + 12 * 32 + 19);
+}
+
+TEST(YrdaStations, NodeClassAndTopologyTexts) {
+  EXPECT_EQ(node_class_text(1), YRDA_TXT_STATION);
+  for (DWORD other : {0ul, 2ul, 0xFFFFFFFFul}) EXPECT_EQ(node_class_text(other), YRDA_TXT_CONCENTRATOR) << other;
+  struct Case {
+    DWORD topology;
+    WORD base, twist;
+  };
+  for (const Case& c : {Case{0, YRDA_TXT_THRU, 0}, Case{1, YRDA_TXT_WRAPPED, 0}, Case{2, YRDA_TXT_ISOLATED, 0},
+                        Case{3, YRDA_TXT_WRAPPED, 0}, Case{5, YRDA_TXT_WRAPPED, YRDA_TXT_TWIST_AA},
+                        Case{12, YRDA_TXT_THRU, YRDA_TXT_TWIST_BB}, Case{10, YRDA_TXT_ISOLATED, YRDA_TXT_TWIST_BB},
+                        Case{0xF0, YRDA_TXT_THRU, 0}}) {
+    const TopologyText t = topology_text(c.topology);
+    EXPECT_EQ(t.base, c.base) << c.topology;
+    EXPECT_EQ(t.twist, c.twist) << c.topology;
+  }
+}
+
+TEST(YrdaStations, BytesReverseTheirBits) {
+  struct Case {
+    BYTE in, out;
+  };
+  for (const Case& c : {Case{0x00, 0x00}, Case{0xF8, 0x1F}, Case{0x12, 0x48}, Case{0x34, 0x2C}, Case{0x56, 0x6A}, Case{0x01, 0x80},
+                        Case{0xFF, 0xFF}}) {
+    EXPECT_EQ(reverse_bits(c.in), c.out) << int(c.in);
+    EXPECT_EQ(reverse_bits(c.out), c.in) << int(c.out);
+  }
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(YrdaSets, ASetTheAgentRefusesGivesItsBox) {
 TEST_F(YrdaSets, WindowsNotInTheModuleGiveTheCreationBox) {
   HWND w = opened(chassis(), BOARDS, CELLS);
   ASSERT_NE(w, 0);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, YRDA_C_STATIONS)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, YRDA_C_STATIONS)));
   const std::string box = "YRDA Status|Can't create window.";
   for (WORD id : {YRDA_CMD_CONFIG, YRDA_CMD_POLICY, YRDA_CMD_PERFORMANCE, YRDA_CMD_BRIDGE_CONFIG, YRDA_CMD_BRIDGE_PERFORMANCE}) {
     const size_t before = count_boxes(box);
