@@ -21,6 +21,7 @@
 #include <vista/vista.h>
 
 #include "dialogs.h"
+#include "endpoint_session.h"
 #include "handylib.h"
 #include "known_dictionaries.h"
 #include "library.h"
@@ -44,43 +45,18 @@ std::string audit_line(const std::string& mac, const std::string& user) {
 }
 std::string listing_line(const std::string& mac, const std::string& text) { return mac + " : " + text + "\r\n"; }
 
-template <typename F>
-F* export_of(HINSTANCE module, const char* name) {
-  return reinterpret_cast<F*>(GetProcAddress(module, name));
-}
-#define VISTA_CALL(name) (*export_of<decltype(name)>(m_vista, #name))
-#define HL(name) (*export_of<decltype(name)>(m_handylib, #name))
+#define VISTA_CALL(name) ENDPOINT_VISTA(name)
+#define HL(name) (*endpoint_test::export_of<decltype(name)>(m_handylib, #name))
 
-class EndscanTest : public ::testing::Test {
+class EndscanTest : public endpoint_test::EndpointSession {
  protected:
-  void SetUp() override {
-    win::SessionOptions o;
-    o.root = m_root.path();
-    o.clock = win::ClockMode::Manual;
-    o.module_path = SUITE_BIN_DIR;
-    o.debug_output = "none";
-    ASSERT_TRUE(win::session_start(o));
-    const auto dbd = vista::build_dictionary(vista::endpoint_dictionary_plan("endpt"));
-    win::test::write_file(host("c/qj/endpt.dbd"), std::string(dbd.begin(), dbd.end()));
-    settings("C:\\QJ\\", "ENDPT");
-    m_vista = LoadLibrary("VISTA");
-    ASSERT_GE(m_vista, 32);
-  }
   void TearDown() override {
     close_task();
     if (m_handylib >= 32) {
       HL(CLOSEENDPOINTDB)();
       FreeLibrary(m_handylib);
     }
-    FreeLibrary(m_vista);
-    win::session_end();
-  }
-
-  std::string host(const std::string& rel) const { return m_root.path() + "/" + rel; }
-
-  void settings(const char* path, const char* name) {
-    WritePrivateProfileString(SETTINGS_SECTION, SETTINGS_PATH_KEY, path, "C:\\WINDOWS\\ENDKEEP.INI");
-    WritePrivateProfileString(SETTINGS_SECTION, SETTINGS_NAME_KEY, name, "C:\\WINDOWS\\ENDKEEP.INI");
+    EndpointSession::TearDown();
   }
 
   // Records written by an engine of the test's own, as the setup program adds them.
@@ -110,10 +86,6 @@ class EndscanTest : public ::testing::Test {
     return {LOCATION, r};
   }
 
-  // A collection file under the root ("c/collect/fs1/pcmib.dta").
-  void write(const std::string& rel, const std::string& text) { win::test::write_file(host(rel), text); }
-  bool exists(const std::string& rel) const { return fs::exists(host(rel)); }
-
   // Runs ENDSCAN to its end; its message boxes, in order.
   std::vector<std::string> run() {
     close_task();
@@ -140,21 +112,6 @@ class EndscanTest : public ::testing::Test {
     return v;
   }
 
-  // Read back through the VISTA module on a task of the test's own.
-  void* task() {
-    if (!m_task_open) {
-      EXPECT_EQ(VISTA_CALL(OPENTASK)(m_task.data()), 0);
-      EXPECT_EQ(VISTA_CALL(FIRSTOPEN)("C:\\QJ\\ENDPT", "s", m_task.data()), 0);
-      m_task_open = true;
-    }
-    return m_task.data();
-  }
-  void close_task() {
-    if (!m_task_open) return;
-    VISTA_CALL(CLOSEALL)(m_task.data());
-    VISTA_CALL(CLOSETASK)(m_task.data());
-    m_task_open = false;
-  }
   // The audit record of an endpoint, or an empty one.
   std::vector<uint8_t> audit(const char* mac) {
     auto key = key_buffer<MAC_WIDTH>(mac);
@@ -199,11 +156,7 @@ class EndscanTest : public ::testing::Test {
     return m_handylib;
   }
 
-  win::test::TempDir m_root;
-  HINSTANCE m_vista = 0;
   HINSTANCE m_handylib = 0;
-  std::array<uint8_t, VISTA_TASK_BLOCK_SIZE> m_task{};
-  bool m_task_open = false;
 };
 
 TEST_F(EndscanTest, CollectsEveryServersFilesAndDeletesThem) {
