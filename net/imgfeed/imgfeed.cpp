@@ -98,10 +98,13 @@ bool image_directory(char* out) {
 bool full_path(const char* name, char* out) {
   char dir[OFS_MAXPATHNAME];
   if (name && relative(name) && image_directory(dir)) {
+    // The directory, a backslash, the name and its zero; a name that does not fit is refused.
     char joined[2 * OFS_MAXPATHNAME];
-    std::strcpy(joined, dir);
-    std::strcat(joined, "\\");
-    std::strncat(joined, name, OFS_MAXPATHNAME);
+    const size_t d = std::strlen(dir), n = std::strlen(name);
+    if (d + 1 + n >= sizeof joined) return false;
+    std::memcpy(joined, dir, d);
+    joined[d] = '\\';
+    std::memcpy(joined + d + 1, name, n + 1);
     return parse_path(joined, out);
   }
   return parse_path(name, out);

@@ -256,6 +256,45 @@ TEST_F(Imgfeed, ADeviceHasOnlyItsRegisteredFilesItsBootFileAndTheImageDirectory)
   EXPECT_FALSE(std::filesystem::exists(s.host("c/windows/new.ini")));
 }
 
+// A DOS directory path of exactly n characters below C:\\IMAGES, in components of 8 and 8.1 characters.
+std::string directory_of_length(size_t n) {
+  std::string dir = "C:\\IMAGES";
+  for (size_t left = n - dir.size(); left > 0;) {
+    const bool with_extension = left % 9 != 0;
+    dir += with_extension ? "\\DDDDDDDD.D" : "\\DDDDDDDD";
+    left -= with_extension ? 11 : 9;
+  }
+  return dir;
+}
+
+// A name is joined to the image directory; the longest directory (127 characters) with the longest name
+// the file table holds must neither overrun the joined path nor open anything.
+TEST_F(Imgfeed, NamesJoinedToALongImageDirectoryFitOrAreRefused) {
+  struct Case {
+    size_t dir_length;
+    std::string name;
+    WORD expected;
+  };
+  const Case cases[] = {
+      {127, std::string(128, 'n'), IMGFEED_CANNOT_OPEN},
+      {127, std::string(400, 'n'), IMGFEED_CANNOT_OPEN},
+      {127, "A", IMGFEED_CANNOT_OPEN},  // the joined path is longer than a DOS path may be
+      {117, "IMAGE.BIN", 0},            // exactly 127 characters
+  };
+  WORD id = 300;
+  for (const Case& c : cases) {
+    const std::string dir = directory_of_length(c.dir_length);
+    ASSERT_EQ(dir.size(), c.dir_length);
+    std::string host = dir.substr(3);
+    for (char& ch : host) ch = ch == '\\' ? '/' : static_cast<char>(std::tolower(ch));
+    std::filesystem::create_directories(s.host("c/" + host));
+    file(("c/" + host + "/image.bin").c_str(), "image");
+    image_directory(dir.c_str());
+    EXPECT_EQ(request(IMGFEED_READ, c.name.c_str(), ++id), c.expected) << c.dir_length << " + " << c.name.size();
+    if (c.expected == 0) release(id, 0);
+  }
+}
+
 // A file that opens but cannot be read: /proc/self/mem bound over it (reading its offset 0 fails), in a
 // mount namespace of the test's own child process.
 int read_failure_after_a_good_reopen() {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "imgfeed.h"
+#include "layer.h"
 #include "peer_fixture.h"
 #include "stack_fixture.h"
 
@@ -190,6 +191,7 @@ TEST_P(FilePeer, BootpcGetsItsAddressAndBootFile) {
       while_running("bootpc --dev " + device + " --hwaddr " + LINUX_MAC + " --timeoutwait 20 --returniffail");
   EXPECT_NE(said.find("IPADDR='10.77.1.20'"), std::string::npos) << said;
   EXPECT_NE(said.find("BOOTFILE='/fw/hub.bin'"), std::string::npos) << said;
+  stack->advance(netcore::COUNTER_FLUSH_MS);  // bootpc has its answer: nothing is in flight
   EXPECT_EQ(GetPrivateProfileInt("BootP_Statistics", "Direct_Replies", 0, "QRX.INI"), 1u);
 
   // With the address it was given, the device fetches its boot file, and only that.
@@ -222,6 +224,7 @@ TEST_P(FilePeer, CraftedBootpRequests) {
     const std::string said = script("bootp " + c.args);
     EXPECT_NE(said.find(c.expected), std::string::npos) << c.what << ": " << said;
   }
+  stack->advance(netcore::COUNTER_FLUSH_MS);
   EXPECT_EQ(GetPrivateProfileInt("BootP_Statistics", "Gateway_Replies", 0, "QRX.INI"), 1u);
   EXPECT_EQ(GetPrivateProfileInt("BootP_Statistics", "Direct_Replies", 0, "QRX.INI"), 2u);
 }

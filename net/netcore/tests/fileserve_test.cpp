@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "layer.h"
 #include "status_watch.h"
 #include "sim/station.h"
 #include "stack_fixture.h"
@@ -321,7 +322,11 @@ class BootpServer : public FileServers {
     WritePrivateProfileString("bootp", "long", ("C:\\" + std::string(200, 'L')).c_str(), "QRX.INI");
     FileServers::SetUp();
   }
-  DWORD counter(const char* key) { return GetPrivateProfileInt("BootP_Statistics", key, 0, "QRX.INI"); }
+  // The counters reach QRX.INI with the next flush.
+  DWORD counter(const char* key) {
+    stack.advance(netcore::COUNTER_FLUSH_MS);
+    return GetPrivateProfileInt("BootP_Statistics", key, 0, "QRX.INI");
+  }
   std::optional<wire::Mac> learnt(DWORD ip) {
     wire::Mac m{};
     if (!stack.p<decltype(&GET_GATE_ADDRESS)>("IPPATHS", "GET_GATE_ADDRESS")(ip, m.data())) return std::nullopt;
