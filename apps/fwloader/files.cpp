@@ -114,7 +114,7 @@ void download(HWND h) {
     SetDlgItemText(h, FW_C_DIRECTORY, path.substr(0, at > 3 ? at - 1 : at).c_str());
     SetDlgItemText(h, FW_C_NAME, path.substr(at).c_str());
   }
-  if (!fits_device(path) || !register_addresses(h)) {
+  if (!fits_device(path) || !register_addresses(h, path)) {
     unregister(h);
     text_box(FW_TXT_STEP_FAILED);
     return;

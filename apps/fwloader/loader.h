@@ -39,7 +39,8 @@ void on_device_back(HWND h);
 void on_file_status(HWND h, WORD code, LPARAM block);
 void start_chain(HWND h, const std::string& path);
 void unregister(HWND h);
-bool register_addresses(HWND h);
+// Registers every address of the device with IMGFEED and offers them the file path.
+bool register_addresses(HWND h, const std::string& path);
 
 // window.cpp
 bool create_children(HWND h);

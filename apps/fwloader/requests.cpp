@@ -318,7 +318,7 @@ void start_chain(HWND h, const std::string& path) {
 
 void unregister(HWND h) { FLSRV_UNREGISTER_CALLBACK(h); }
 
-bool register_addresses(HWND h) {
+bool register_addresses(HWND h, const std::string& path) {
   const HGLOBAL table = word(h, FW_WW_TABLE);
   const auto* entries = static_cast<const DWORD*>(table ? GlobalLock(table) : nullptr);
   bool ok = true;
@@ -330,7 +330,8 @@ bool register_addresses(HWND h) {
     ok = FLSRV_REGISTER_CALLBACK(h, device) == 0;
   }
   if (entries) GlobalUnlock(table);
-  return ok;
+  // The devices may fetch the file the download names, and no other through this registration.
+  return ok && FLSRV_OFFER_FILE(h, path.c_str()) == 0;
 }
 
 }  // namespace fwloader

@@ -1,5 +1,6 @@
 // IMGFEED (see imgfeed.h): the transfer slots, the window registrations and their status messages, the
-// block reader and writer, the BootP look-up, and the rule of which files a device may have.
+// block reader and writer, the BootP look-up, and the rule of which files a device may have: the file a
+// registered window offers it, its BootP boot file and the image directory, never a settings file.
 #include "imgfeed.h"
 
 #include <cstring>
@@ -26,6 +27,7 @@ struct Registration {
   HWND window = 0;  // 0: free
   DWORD ip = 0;
   WORD transfer = 0;  // 0 until a transfer for that address starts
+  char offered[OFS_MAXPATHNAME] = {};  // the file the window offers the device (full DOS path), or empty
 };
 
 // The boot files GET_BOOTP_INFO named, by the address it gave: a device may fetch its own.
@@ -98,18 +100,56 @@ bool image_directory(char* out) {
 bool full_path(const char* name, char* out) {
   char dir[OFS_MAXPATHNAME];
   if (name && relative(name) && image_directory(dir)) {
+    // The directory, a backslash, the name and its zero; a name that does not fit is refused.
     char joined[2 * OFS_MAXPATHNAME];
-    std::strcpy(joined, dir);
-    std::strcat(joined, "\\");
-    std::strncat(joined, name, OFS_MAXPATHNAME);
+    const size_t d = std::strlen(dir), n = std::strlen(name);
+    if (d + 1 + n >= sizeof joined) return false;
+    std::memcpy(joined, dir, d);
+    joined[d] = '\\';
+    std::memcpy(joined + d + 1, name, n + 1);
     return parse_path(joined, out);
   }
   return parse_path(name, out);
 }
 
-bool live_registration(DWORD ip) {
+// A live registration for the address whose window offers this file.
+bool offered(DWORD ip, const char* path) {
   for (const auto& r : g_registrations)
-    if (r.window && r.ip == ip && IsWindow(r.window)) return true;
+    if (r.window && r.ip == ip && IsWindow(r.window) && r.offered[0] && std::strcmp(r.offered, path) == 0) return true;
+  return false;
+}
+
+// path lies in dir (a full DOS path); below it too when deep.
+bool within(const char* path, const char* dir, bool deep) {
+  const size_t n = std::strlen(dir);
+  if (n == 0 || std::strncmp(path, dir, n) != 0) return false;
+  const char* rest = path + n;
+  if (dir[n - 1] != '\\') {
+    if (*rest != '\\') return false;
+    ++rest;
+  }
+  return *rest && (deep || !std::strchr(rest, '\\'));
+}
+
+// The platform's and the session's settings: INI files anywhere, everything in or below the Windows
+// directory and the data directory (databases, the map, route.tbl), and the files beside the platform
+// INI. No rule serves them to a device.
+bool settings_file(const char* path) {
+  const size_t n = std::strlen(path);
+  if (n >= 4 && (lstrcmpi(path + n - 4, ".INI") == 0)) return true;
+  char text[OFS_MAXPATHNAME] = {}, dir[OFS_MAXPATHNAME];
+  GetWindowsDirectory(text, sizeof text);
+  if (parse_path(text, dir) && within(path, dir, true)) return true;
+  char ini[OFS_MAXPATHNAME] = {};
+  GetProfileString("OpenView", "ovinistring", "", ini, sizeof ini);
+  if (ini[0]) {
+    GetPrivateProfileString("OpenView", "DefaultDataPath", "", text, sizeof text, ini);
+    if (text[0] && parse_path(text, dir) && within(path, dir, true)) return true;
+    if (parse_path(ini, dir)) {
+      if (char* cut = std::strrchr(dir, '\\')) cut[cut - dir == 2 ? 1 : 0] = 0;  // "C:\\" stays
+      if (within(path, dir, false)) return true;
+    }
+  }
   return false;
 }
 
@@ -127,7 +167,8 @@ bool inside_image_directory(const char* path) {
 }
 
 bool may_have(DWORD ip, const char* path) {
-  return live_registration(ip) || own_boot_file(ip, path) || inside_image_directory(path);
+  if (settings_file(path)) return false;
+  return offered(ip, path) || own_boot_file(ip, path) || inside_image_directory(path);
 }
 
 void remember_boot_file(DWORD ip, const char* file) {
@@ -268,8 +309,20 @@ WORD FLSRV_REGISTER_CALLBACK(HWND window, DWORD device_ip) {
     if ((!r.window || !IsWindow(r.window)) && !free_entry) free_entry = &r;
   }
   if (!free_entry) return IMGFEED_REGISTRATIONS_FULL;
-  *free_entry = Registration{window, device_ip, 0};
+  *free_entry = Registration{window, device_ip, 0, {}};
   return IMGFEED_OK;
+}
+
+WORD FLSRV_OFFER_FILE(HWND window, LPCSTR path) {
+  char full[OFS_MAXPATHNAME];
+  if (!window || !full_path(path, full) || settings_file(full)) return IMGFEED_CANNOT_OPEN;
+  bool registered = false;
+  for (auto& r : g_registrations) {
+    if (r.window != window) continue;
+    std::memcpy(r.offered, full, sizeof r.offered);
+    registered = true;
+  }
+  return registered ? IMGFEED_OK : IMGFEED_CANNOT_OPEN;
 }
 
 WORD FLSRV_UNREGISTER_CALLBACK(HWND window) {

@@ -40,5 +40,8 @@ WIN_EXPORT WORD RELEASE_FILE(WORD transfer_id, int16_t code);
 // ip4: the address in wire order (filled from the BootP table when 0); file: IMGFEED_BOOT_FILE bytes.
 WIN_EXPORT WORD GET_BOOTP_INFO(BYTE* ip4, const BYTE* station6, LPSTR file);
 WIN_EXPORT WORD FLSRV_REGISTER_CALLBACK(HWND window, DWORD device_ip);
+// The file the window's download gives its registered devices (the last offer counts): 0, or 301 when
+// the window has no registration or the path is not one a device may be given.
+WIN_EXPORT WORD FLSRV_OFFER_FILE(HWND window, LPCSTR path);
 WIN_EXPORT WORD FLSRV_UNREGISTER_CALLBACK(HWND window);
 }

@@ -146,8 +146,8 @@ Received classify(std::span<const BYTE> frame) {
       break;
   }
   if (!accepted) return {};
-  if ((type == TYPE_KIND0 || type == TYPE_KIND2) && body[B_COMMAND] == 1) return {Delivery::Trap, type, 0};
-  return {Delivery::Reply, type, netbytes::le16(body + B_REPLY_WINDOW)};
+  if ((type == TYPE_KIND0 || type == TYPE_KIND2) && body[B_COMMAND] == 1) return {Delivery::Trap, type, 0, body_length};
+  return {Delivery::Reply, type, netbytes::le16(body + B_REPLY_WINDOW), body_length};
 }
 
 void trap_text(std::span<const BYTE> frame, char (&out)[TRAP_TEXT_MAX + 1]) {

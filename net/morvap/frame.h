@@ -94,6 +94,7 @@ struct Received {
   Delivery delivery = Delivery::Ignored;
   WORD type = 0;
   WORD reply_window = 0;  // replies
+  WORD body_length = 0;   // at most MAX_BODY; the frame holds the whole body
 };
 // What a received frame is, checked against its real length first.
 Received classify(std::span<const BYTE> frame);

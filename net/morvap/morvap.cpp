@@ -20,8 +20,19 @@ namespace {
 const char BOX_CAPTION[] = "Terminal Application Error";
 const char SEND_CAPTION[] = "NIOLogSendPacket";
 
+// A window that sent a request, with its task: a handle that comes round again for another task's
+// window is not the requester.
+struct Requester {
+  HWND window = 0;
+  HTASK task = 0;
+  DWORD order = 0;  // the oldest is given up when the table is full
+};
+constexpr int REQUESTERS = 64;
+
 struct State {
   HINSTANCE instance = 0;
+  Requester requesters[REQUESTERS] = {};
+  DWORD next_order = 0;
   HWND trap_window = 0;
   const BYTE* frame = nullptr;  // the frame being delivered
   WORD frame_length = 0;
@@ -83,7 +94,36 @@ void system_box(HWND owner, const char* text) {
 
 bool same_station(const BYTE* a, const BYTE* b) { return std::memcmp(a, b, 6) == 0; }
 
-void deliver(const morvap::Received& r, std::span<const BYTE> frame, BYTE* body) {
+bool alive(const Requester& r) { return r.window && IsWindow(r.window) && GetWindowTask(r.window) == r.task; }
+
+// Remembers a window that put itself into a request; windows that have gone are forgotten first.
+void remember_requester(HWND window) {
+  if (!window || !IsWindow(window)) return;
+  Requester* slot = nullptr;
+  for (auto& r : g.requesters) {
+    if (r.window && !alive(r)) r = Requester{};
+    if (r.window == window) return;
+  }
+  for (auto& r : g.requesters)
+    if (!slot && !r.window) slot = &r;
+  if (!slot) {
+    slot = &g.requesters[0];
+    for (auto& r : g.requesters)
+      if (r.order < slot->order) slot = &r;
+  }
+  *slot = Requester{window, GetWindowTask(window), g.next_order++};
+}
+
+bool is_requester(HWND window) {
+  for (auto& r : g.requesters) {
+    if (!r.window || r.window != window) continue;
+    if (alive(r)) return true;
+    r = Requester{};
+  }
+  return false;
+}
+
+void deliver(const morvap::Received& r, std::span<const BYTE> frame) {
   if (r.delivery == morvap::Delivery::Trap) {
     if (!g.trap_window || !IsWindow(g.trap_window)) return;
     MORVAP_TRAP_SENDER sender{};
@@ -93,7 +133,11 @@ void deliver(const morvap::Received& r, std::span<const BYTE> frame, BYTE* body)
     SendMessage(g.trap_window, MORVAP_MSG_TRAP, 0, reinterpret_cast<LPARAM>(&info));
   } else if (r.delivery == morvap::Delivery::Reply) {
     const HWND window = static_cast<HWND>(r.reply_window);
-    if (!window || !IsWindow(window) || !same_station(frame.data(), NIOADAPTERADDRESS())) return;
+    if (!is_requester(window) || !same_station(frame.data(), NIOADAPTERADDRESS())) return;
+    // The window gets a zero-ended copy of the body: the frame is not its to write, and what it reads
+    // as text ends inside the copy.
+    BYTE body[morvap::MAX_BODY + 1] = {};
+    std::memcpy(body, frame.data() + morvap::BODY_OFFSET, r.body_length);
     SendMessage(window, MORVAP_MSG_REPLY, r.type, reinterpret_cast<LPARAM>(body));
   }
 }
@@ -150,6 +194,7 @@ int16_t NIOLOGSENDPACKET(HWND reply, int16_t kind, const MORVAP_TARGET* target, 
     r.target_ip = target->ip;
   }
   const WORD frame_length = morvap::build(r, buffer);
+  remember_requester(reply);
   const WORD sent = _SENDPACKET(NIOETHERBASE(), buffer, frame_length);
 
   const bool unlocked = !LocalUnlock(handle);
@@ -171,7 +216,7 @@ int NIORELIEVEQUEUE(WORD length, BYTE* frame) {
   // The accessors read below offset 129, which an accepted frame always holds.
   g.frame = frame;
   g.frame_length = length;
-  deliver(received, bytes, frame + morvap::BODY_OFFSET);
+  deliver(received, bytes);
   g.frame = nullptr;
   g.frame_length = 0;
   return 1;

@@ -53,7 +53,7 @@ WORD Bootp::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* desti
   const bool routed = token_ring_adapter() && source->routing_length() > 0;
   if (routed) std::memcpy(route, source->routing, IPPATHS_ROUTE_BYTES);
   _ROUTE_TABLE_UPDATE(netbytes::be32(m + fp::BOOTP_YIADDR), source->mac, routed ? route : nullptr);
-  qrx_count("BootP_Statistics", relayed ? "Gateway_Replies" : "Direct_Replies", true);
+  qrx_count("BootP_Statistics", relayed ? "Gateway_Replies" : "Direct_Replies");
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // allocator and the operations every layer shares.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "framebuf/framebuf.h"
 #include "hextext.h"
@@ -213,12 +214,58 @@ DWORD local_ip_host() {
 
 WORD send_frame(BYTE* frame, WORD length) { return _SENDPACKET(adapter_id(), frame, length); }
 
-void qrx_count(const char* section, const char* key, bool flush) {
+namespace {
+
+// Counts not yet in QRX.INI, one entry per counter (the keys are the layers' literals).
+struct PendingCount {
+  const char* section = nullptr;
+  const char* key = nullptr;
+  DWORD count = 0;
+};
+constexpr int COUNTERS = 8;
+PendingCount g_counts[COUNTERS];
+DWORD g_last_flush = 0;
+
+void write_count(const char* section, const char* key, DWORD add) {
   const DWORD n = qrx_number(section, key, 0);
   char text[16];
-  std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(n + 1));
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(n + add));
   WritePrivateProfileString(section, key, text, "QRX.INI");
-  if (flush) WritePrivateProfileString(nullptr, nullptr, nullptr, "QRX.INI");
+}
+
+}  // namespace
+
+void qrx_count(const char* section, const char* key) {
+  PendingCount* free_entry = nullptr;
+  for (auto& c : g_counts) {
+    if (c.section && std::strcmp(c.section, section) == 0 && std::strcmp(c.key, key) == 0) {
+      ++c.count;
+      return;
+    }
+    if (!c.section && !free_entry) free_entry = &c;
+  }
+  if (free_entry) {
+    *free_entry = PendingCount{section, key, 1};
+    return;
+  }
+  write_count(section, key, 1);  // more counters than entries: this one goes straight to the file
+}
+
+void counters_flush() {
+  bool wrote = false;
+  for (auto& c : g_counts) {
+    if (c.section && c.count > 0) {
+      write_count(c.section, c.key, c.count);
+      wrote = true;
+    }
+    c = PendingCount{};
+  }
+  if (wrote) WritePrivateProfileString(nullptr, nullptr, nullptr, "QRX.INI");
+  g_last_flush = GetTickCount();
+}
+
+void counters_flush_when_due() {
+  if (GetTickCount() - g_last_flush >= COUNTER_FLUSH_MS) counters_flush();
 }
 
 DWORD qrx_number(const char* section, const char* key, DWORD def) {

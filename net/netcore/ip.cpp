@@ -76,7 +76,7 @@ WORD Ip::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destinat
   Layer* upper = bound_layer(KeySpace::IpProtocol, protocol);
   if (!upper) {
     count_drop(DROP_IP_NO_PROTOCOL);
-    if (!(destination->mac[0] & 0x01)) qrx_count("ICMP_Unreachable", "Protocol", true);
+    if (!(destination->mac[0] & 0x01)) qrx_count("ICMP_Unreachable", "Protocol");
     return IP_NO_PROTOCOL;
   }
   return upper->receive(chain, static_cast<WORD>(total - HEADER), source, destination);

@@ -264,8 +264,15 @@ void set_station_mac(const BYTE* mac);
 const BYTE* local_ip();
 DWORD local_ip_host();
 WORD send_frame(BYTE* frame, WORD length);
-// QRX.INI: add one to a counter (written back in decimal, flushed when asked); read a number.
-void qrx_count(const char* section, const char* key, bool flush);
+// QRX.INI statistics counters: qrx_count adds one in memory (section and key are literals that live as
+// long as the module); counters_flush adds what was counted to the file's values and flushes the file,
+// which _NETCORE_CHECK_TIME_OUTS does every COUNTER_FLUSH_MS and shut-down does at the end. Nothing on
+// the receive road writes the file itself.
+constexpr DWORD COUNTER_FLUSH_MS = 10000;
+void qrx_count(const char* section, const char* key);
+void counters_flush();
+void counters_flush_when_due();
+// QRX.INI: a number (read as text with the default written in decimal).
 DWORD qrx_number(const char* section, const char* key, DWORD def);
 
 // Receive-road drops, one counter per reason.

@@ -72,6 +72,7 @@ int16_t _NETCORE_STARTUP_NOTIFY(HWND owner) {
     build<Icmp>(LAYER_ICMP);
     bind_below(LAYER_ICMP, KeySpace::IpProtocol);
     if (auto* udp = static_cast<Udp*>(layer_at(LAYER_UDP))) snmp::attach_udp(udp);
+    counters_flush();  // starts the flush interval
     g_started = true;
   }
   set_token_ring_adapter(_GET_ADAPTER_TYPE(0) == NIC_MEDIA_TOKEN_RING);
@@ -97,13 +98,17 @@ int16_t _NETCORE_SHUTDOWN_NOTIFY(void) {
       teardown(slot);
     bindings_clear();
     timers_clear();
+    counters_flush();
     g_started = false;
   }
   return 1;
 }
 
 int16_t _NETCORE_CHECK_TIME_OUTS(void) {
-  if (g_started) timers_run_expired();
+  if (g_started) {
+    timers_run_expired();
+    counters_flush_when_due();
+  }
   return 1;
 }
 

@@ -1,4 +1,5 @@
-// The TFTP server (see fileserve.h): read requests on port 69 start a transfer on a port of its own,
+// The TFTP server (see fileserve.h): read requests on port 69, from the station the stack knows for the
+// requester's address, start a transfer on a port of its own,
 // blocks go out one at a time with a retransmission timer, acknowledgements from the transfer's peer
 // move it on, and every end of a transfer unbinds its port, drops the peer from the active list and
 // releases the file. Write requests and DATA are ignored.
@@ -6,6 +7,8 @@
 
 #include "fileproto.h"
 #include "fileserve.h"
+#include "ippaths/ippaths.h"
+#include "layers.h"
 
 namespace netcore {
 
@@ -33,6 +36,23 @@ WORD udp_send(BYTE* bytes, WORD length, const Endpoint& from, const Endpoint& to
   return udp->send(chain, length, &source, &destination);
 }
 
+bool same_station(const BYTE* a, const BYTE* b) {
+  return (a[0] & ~RI_INDICATOR) == (b[0] & ~RI_INDICATOR) && std::memcmp(a + 1, b + 1, 5) == 0;
+}
+
+// The address a read request came from counts only when it came from the station the stack knows for
+// it (learnt by ARP or BootP, or the next hop of a route). An address it does not know yet is asked
+// for, so that the requester's next try counts; so is one whose station differs, in case the device
+// has a new card.
+enum class Requester { Known, Unknown, Other };
+Requester requester_station(const Endpoint& source) {
+  BYTE known[6] = {};
+  const bool have = GET_GATE_ADDRESS(source.ip_host(), known) == 1;
+  if (have && same_station(known, source.mac)) return Requester::Known;
+  if (auto* arp = static_cast<Arp*>(layer_at(LAYER_ARP))) arp->request(source.ip_host());
+  return have ? Requester::Other : Requester::Unknown;
+}
+
 Endpoint local_end(const Endpoint& received_on, WORD port) {
   Endpoint e;
   e.copy_from(received_on);
@@ -52,6 +72,15 @@ struct TftpTransfer {
   BYTE* data = nullptr;  // IMGFEED's buffer, valid until its next call for this transfer
   Tftp* layer = nullptr;
 };
+
+namespace {
+
+// The transfer's peer: its port, address and station.
+bool from_peer(const TftpTransfer& t, const Endpoint& source) {
+  return t.peer.port == source.port && std::memcmp(t.peer.ip, source.ip, 4) == 0 && same_station(t.peer.mac, source.mac);
+}
+
+}  // namespace
 
 FileService::~FileService() {
   if (m_library >= 32) FreeLibrary(m_library);
@@ -98,6 +127,11 @@ void Tftp::read_request(const fileproto::TftpPacket& packet, Endpoint* source, E
   Endpoint local = local_end(*destination, PORT_TFTP);
   if (packet.name.empty() || packet.mode.empty() || packet.mail()) {
     send_error(local, peer, packet.name.empty() ? ERR_NOT_FOUND : ERR_NOT_DEFINED);
+    remove_peer(source->port);
+    return;
+  }
+  if (const Requester station = requester_station(*source); station != Requester::Known) {
+    if (station == Requester::Other) send_error(local, peer, ERR_ACCESS);
     remove_peer(source->port);
     return;
   }
@@ -164,7 +198,7 @@ void Tftp::read_request(const fileproto::TftpPacket& packet, Endpoint* source, E
 
 void Tftp::acknowledgement(WORD block, Endpoint* source, Endpoint* destination) {
   TftpTransfer* t = transfer_at(destination->port);
-  if (!t || t->peer.port != source->port || std::memcmp(t->peer.ip, source->ip, 4) != 0) {
+  if (!t || !from_peer(*t, *source)) {
     // Not this transfer's peer: it is told so, and the transfer runs on.
     Endpoint sender;
     sender.copy_from(*source);
@@ -194,7 +228,7 @@ void Tftp::acknowledgement(WORD block, Endpoint* source, Endpoint* destination) 
 void Tftp::peer_error(WORD code, Endpoint* source, Endpoint* destination) {
   TftpTransfer* t = transfer_at(destination->port);
   // An error from anyone but the peer is not answered (errors are never acknowledged).
-  if (!t || t->peer.port != source->port || std::memcmp(t->peer.ip, source->ip, 4) != 0) return;
+  if (!t || !from_peer(*t, *source)) return;
   end(t, static_cast<int16_t>(code), NO_ERROR_PACKET);
 }
 

@@ -89,7 +89,7 @@ WORD Udp::receive(Chain& chain, WORD length, Endpoint* source, Endpoint* destina
   const BYTE* h = chain.front(HEADER);
   if (length < HEADER || !h) {
     count_drop(DROP_UDP_HEADER);
-    qrx_count("UDP_Statistics", "Received_Bad_Header", true);
+    qrx_count("UDP_Statistics", "Received_Bad_Header");
     return UDP_NULL_CHAIN;
   }
   if (netbytes::be16(h + 4) != length) {

@@ -74,6 +74,12 @@ class Imgfeed : public ::testing::Test {
   }
   WORD release(WORD id, int16_t code) { return p<decltype(&RELEASE_FILE)>("release_file")(id, code); }
   WORD enrol(HWND w, DWORD ip = DEVICE) { return p<decltype(&FLSRV_REGISTER_CALLBACK)>("FLSRV_REGISTER_CALLBACK")(w, ip); }
+  WORD offer(HWND w, const char* path) { return p<decltype(&FLSRV_OFFER_FILE)>("FLSRV_OFFER_FILE")(w, path); }
+  // A download window registered for the device that offers it the file.
+  void enrol_for(HWND w, const char* path, DWORD ip = DEVICE) {
+    ASSERT_EQ(enrol(w, ip), 0);
+    ASSERT_EQ(offer(w, path), 0);
+  }
   WORD unenrol(HWND w) { return p<decltype(&FLSRV_UNREGISTER_CALLBACK)>("FLSRV_UNREGISTER_CALLBACK")(w); }
   WORD bootp(BYTE* ip4, const BYTE* station, char* out) {
     return p<decltype(&GET_BOOTP_INFO)>("get_bootp_info")(ip4, station, out);
@@ -87,7 +93,7 @@ TEST_F(Imgfeed, AFileOfTwoFullBlocksIsServedAs512And512And0WithAStatusPerBlock) 
   const std::string bytes = pattern(1024);
   file("c/fw/two.bin", bytes);
   HWND w = window();
-  ASSERT_EQ(enrol(w), 0);
+  enrol_for(w, "C:\\FW\\TWO.BIN");
   ASSERT_EQ(request(IMGFEED_READ, "C:\\FW\\TWO.BIN", 1111), 0);
   std::string b1, b2, b3;
   ASSERT_EQ(next(1111, 1, &b1), 0);
@@ -110,7 +116,7 @@ TEST_F(Imgfeed, AFileOfTwoFullBlocksIsServedAs512And512And0WithAStatusPerBlock) 
 TEST_F(Imgfeed, FailuresEndTheTransferAndTellTheBoundWindow) {
   file("c/fw/one.bin", pattern(700));
   HWND w = window(), late = window();
-  ASSERT_EQ(enrol(w), 0);
+  enrol_for(w, "C:\\FW\\ONE.BIN");
   ASSERT_EQ(request(IMGFEED_READ, "c:/fw/one.bin", 10), 0);
   ASSERT_EQ(enrol(late), 0);
   ASSERT_EQ(next(10, 1), 0);
@@ -134,7 +140,7 @@ TEST_F(Imgfeed, ATransferIdInUseIsRefusedAndTheFirstTransferRunsOn) {
   file("c/fw/a.bin", pattern(600));
   file("c/fw/b.bin", pattern(100));
   HWND w = window();
-  ASSERT_EQ(enrol(w), 0);
+  enrol_for(w, "C:\\FW\\A.BIN");
   ASSERT_EQ(request(IMGFEED_READ, "C:\\FW\\A.BIN", 500), 0);
   EXPECT_EQ(request(IMGFEED_READ, "C:\\FW\\B.BIN", 500), IMGFEED_IN_USE);
   std::string b1, b2;
@@ -147,7 +153,7 @@ TEST_F(Imgfeed, ATransferIdInUseIsRefusedAndTheFirstTransferRunsOn) {
 TEST_F(Imgfeed, TwentyTransfersAtOnceAndTenRegistrations) {
   file("c/fw/a.bin", "x");
   HWND first = window();
-  ASSERT_EQ(enrol(first), 0);
+  enrol_for(first, "C:\\FW\\A.BIN");
   for (WORD id = 1; id <= IMGFEED_TRANSFERS; ++id) ASSERT_EQ(request(IMGFEED_READ, "C:\\FW\\A.BIN", id, DEVICE), 0) << id;
   EXPECT_EQ(request(IMGFEED_READ, "C:\\FW\\A.BIN", 21), IMGFEED_IN_USE) << "the 21st";
   ASSERT_EQ(release(7, 0), 0);
@@ -170,8 +176,7 @@ TEST_F(Imgfeed, TwentyTransfersAtOnceAndTenRegistrations) {
 
 TEST_F(Imgfeed, WritingCreatesANewFileBlockByBlockUntilAShortOne) {
   file("c/fw/exists.bin", "old");
-  HWND w = window();
-  ASSERT_EQ(enrol(w), 0);
+  image_directory("C:\\FW");
   EXPECT_EQ(request(IMGFEED_WRITE, "C:\\FW\\EXISTS.BIN", 1), IMGFEED_IN_USE);
   EXPECT_EQ(net_test::read_host_file(s.host("c/fw/exists.bin")), "old");
   ASSERT_EQ(request(IMGFEED_WRITE, "C:\\FW\\NEW.BIN", 2), 0);
@@ -201,45 +206,63 @@ TEST_F(Imgfeed, WritingCreatesANewFileBlockByBlockUntilAShortOne) {
   EXPECT_EQ(give(4, 3, "x"), IMGFEED_UNKNOWN_TRANSFER);
 }
 
-TEST_F(Imgfeed, ADeviceHasOnlyItsRegisteredFilesItsBootFileAndTheImageDirectory) {
+TEST_F(Imgfeed, ADeviceHasOnlyTheFileItsWindowOffersItsBootFileAndTheImageDirectory) {
   file("c/fw/reg.bin", "registered");
+  file("c/fw/other.bin", "other");
   file("c/images/image.bin", "image");
   file("c/images/sub/deep.bin", "deep");
+  file("c/images/secret.ini", "[x]");
   file("c/images.bin", "beside");
+  file("c/ov/notes.txt", "beside the platform INI");
+  file("c/ov/help/x.hlp", "help");
+  file("c/ov/data/ovmap.db", "map");
   struct Case {
     const char* image_dir;  // nullptr: not set
-    bool registered;
+    const char* offered;    // nullptr: no registration; "": registered, nothing offered
     const char* path;
     WORD expected;
   };
   const Case cases[] = {
-      {nullptr, true, "C:\\FW\\REG.BIN", 0},
-      {nullptr, true, "c:/fw/reg.bin", 0},
-      {nullptr, true, "C:\\OV\\OVWIN.INI", 0},  // a running download window names any file
-      {nullptr, false, "C:\\FW\\REG.BIN", IMGFEED_CANNOT_OPEN},
-      {nullptr, false, "C:\\OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
-      {nullptr, false, "IMAGE.BIN", IMGFEED_CANNOT_OPEN},
-      {"C:\\IMAGES", false, "IMAGE.BIN", 0},
-      {"C:\\IMAGES", false, "sub/deep.bin", 0},
-      {"C:\\IMAGES", false, "C:\\IMAGES\\IMAGE.BIN", 0},
-      {"c:\\images\\", false, "image.bin", 0},
-      {"C:\\IMAGES", false, "..\\OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
-      {"C:\\IMAGES", false, "C:\\IMAGES\\..\\WINDOWS\\QRX.INI", IMGFEED_CANNOT_OPEN},
-      {"C:\\IMAGES", false, "C:\\IMAGES.BIN", IMGFEED_CANNOT_OPEN},
-      {"C:\\IMAGES", false, "C:\\OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
-      {"C:\\IMAGES", false, "QRX.INI", IMGFEED_CANNOT_OPEN},
-      {"C:\\", false, "OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
-      {"C:\\", false, "C:\\IMAGES\\IMAGE.BIN", IMGFEED_CANNOT_OPEN},
+      {nullptr, "C:\\FW\\REG.BIN", "C:\\FW\\REG.BIN", 0},
+      {nullptr, "C:\\FW\\REG.BIN", "c:/fw/reg.bin", 0},
+      {nullptr, "c:/fw/./reg.bin", "C:\\FW\\REG.BIN", 0},
+      {nullptr, "C:\\FW\\REG.BIN", "C:\\FW\\OTHER.BIN", IMGFEED_CANNOT_OPEN},  // only the offered file
+      {nullptr, "C:\\FW\\REG.BIN", "C:\\OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
+      {nullptr, "C:\\FW\\REG.BIN", "C:\\WINDOWS\\QRX.INI", IMGFEED_CANNOT_OPEN},
+      {nullptr, "", "C:\\FW\\REG.BIN", IMGFEED_CANNOT_OPEN},
+      {nullptr, nullptr, "C:\\FW\\REG.BIN", IMGFEED_CANNOT_OPEN},
+      {nullptr, nullptr, "C:\\OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
+      {nullptr, nullptr, "IMAGE.BIN", IMGFEED_CANNOT_OPEN},
+      {"C:\\IMAGES", nullptr, "IMAGE.BIN", 0},
+      {"C:\\IMAGES", nullptr, "sub/deep.bin", 0},
+      {"C:\\IMAGES", nullptr, "C:\\IMAGES\\IMAGE.BIN", 0},
+      {"c:\\images\\", nullptr, "image.bin", 0},
+      {"C:\\IMAGES", nullptr, "SECRET.INI", IMGFEED_CANNOT_OPEN},  // an INI file, even there
+      {"C:\\IMAGES", nullptr, "..\\OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
+      {"C:\\IMAGES", nullptr, "C:\\IMAGES\\..\\WINDOWS\\QRX.INI", IMGFEED_CANNOT_OPEN},
+      {"C:\\IMAGES", nullptr, "C:\\IMAGES.BIN", IMGFEED_CANNOT_OPEN},
+      {"C:\\IMAGES", nullptr, "C:\\OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
+      {"C:\\IMAGES", nullptr, "QRX.INI", IMGFEED_CANNOT_OPEN},
+      {"C:\\", nullptr, "OV\\OVWIN.INI", IMGFEED_CANNOT_OPEN},
+      {"C:\\", nullptr, "C:\\IMAGES\\IMAGE.BIN", IMGFEED_CANNOT_OPEN},
+      // An image directory over the session's own files serves none of them.
+      {"C:\\OV", nullptr, "NOTES.TXT", IMGFEED_CANNOT_OPEN},
+      {"C:\\OV", nullptr, "DATA\\OVMAP.DB", IMGFEED_CANNOT_OPEN},
+      {"C:\\OV", nullptr, "HELP\\X.HLP", 0},
   };
   WORD id = 100;
   for (const Case& c : cases) {
     image_directory(c.image_dir);
     HWND w = window();
-    if (c.registered) {
+    if (c.offered) {
       ASSERT_EQ(enrol(w), 0);
+      if (c.offered[0]) {
+        ASSERT_EQ(offer(w, c.offered), 0) << c.offered;
+      }
     }
     const WORD code = request(IMGFEED_READ, c.path, ++id);
-    EXPECT_EQ(code, c.expected) << c.path << " in " << (c.image_dir ? c.image_dir : "(none)");
+    EXPECT_EQ(code, c.expected) << c.path << " in " << (c.image_dir ? c.image_dir : "(none)") << " offered "
+                                << (c.offered ? c.offered : "(no registration)");
     if (code == 0) release(id, 0);
     unenrol(w);
     DestroyWindow(w);
@@ -247,13 +270,58 @@ TEST_F(Imgfeed, ADeviceHasOnlyItsRegisteredFilesItsBootFileAndTheImageDirectory)
 
   image_directory(nullptr);
   HWND w = window();
-  ASSERT_EQ(enrol(w, OTHER), 0);
-  EXPECT_EQ(request(IMGFEED_READ, "C:\\FW\\REG.BIN", 200), IMGFEED_CANNOT_OPEN) << "registered for another device";
+  EXPECT_EQ(offer(w, "C:\\FW\\REG.BIN"), IMGFEED_CANNOT_OPEN) << "a window without a registration";
   ASSERT_EQ(enrol(w), 0);
+  for (const char* settings : {"C:\\OV\\OVWIN.INI", "C:\\OV\\DATA\\ROUTE.TBL", "C:\\OV\\DATA\\OVMAP.DB",
+                               "C:\\WINDOWS\\SYSTEM\\X.BIN", "C:\\OV\\NOTES.TXT"})
+    EXPECT_EQ(offer(w, settings), IMGFEED_CANNOT_OPEN) << settings;
+  unenrol(w);
+  enrol_for(w, "C:\\FW\\REG.BIN", OTHER);
+  EXPECT_EQ(request(IMGFEED_READ, "C:\\FW\\REG.BIN", 200), IMGFEED_CANNOT_OPEN) << "registered for another device";
+  enrol_for(w, "C:\\FW\\REG.BIN");
   DestroyWindow(w);
   EXPECT_EQ(request(IMGFEED_READ, "C:\\FW\\REG.BIN", 201), IMGFEED_CANNOT_OPEN) << "the window has gone";
   EXPECT_EQ(request(IMGFEED_WRITE, "C:\\WINDOWS\\NEW.INI", 202), IMGFEED_CANNOT_OPEN) << "writing too";
   EXPECT_FALSE(std::filesystem::exists(s.host("c/windows/new.ini")));
+}
+
+// A DOS directory path of exactly n characters below C:\\IMAGES, in components of 8 and 8.1 characters.
+std::string directory_of_length(size_t n) {
+  std::string dir = "C:\\IMAGES";
+  for (size_t left = n - dir.size(); left > 0;) {
+    const bool with_extension = left % 9 != 0;
+    dir += with_extension ? "\\DDDDDDDD.D" : "\\DDDDDDDD";
+    left -= with_extension ? 11 : 9;
+  }
+  return dir;
+}
+
+// A name is joined to the image directory; the longest directory (127 characters) with the longest name
+// the file table holds must neither overrun the joined path nor open anything.
+TEST_F(Imgfeed, NamesJoinedToALongImageDirectoryFitOrAreRefused) {
+  struct Case {
+    size_t dir_length;
+    std::string name;
+    WORD expected;
+  };
+  const Case cases[] = {
+      {127, std::string(128, 'n'), IMGFEED_CANNOT_OPEN},
+      {127, std::string(400, 'n'), IMGFEED_CANNOT_OPEN},
+      {127, "A", IMGFEED_CANNOT_OPEN},  // the joined path is longer than a DOS path may be
+      {117, "IMAGE.BIN", 0},            // exactly 127 characters
+  };
+  WORD id = 300;
+  for (const Case& c : cases) {
+    const std::string dir = directory_of_length(c.dir_length);
+    ASSERT_EQ(dir.size(), c.dir_length);
+    std::string host = dir.substr(3);
+    for (char& ch : host) ch = ch == '\\' ? '/' : static_cast<char>(std::tolower(ch));
+    std::filesystem::create_directories(s.host("c/" + host));
+    file(("c/" + host + "/image.bin").c_str(), "image");
+    image_directory(dir.c_str());
+    EXPECT_EQ(request(IMGFEED_READ, c.name.c_str(), ++id), c.expected) << c.dir_length << " + " << c.name.size();
+    if (c.expected == 0) release(id, 0);
+  }
 }
 
 // A file that opens but cannot be read: /proc/self/mem bound over it (reading its offset 0 fails), in a
@@ -265,7 +333,9 @@ int read_failure_after_a_good_reopen() {
   std::filesystem::create_directories(s.host("c/fw"));
   net_test::write_host_file(s.host("c/fw/eio.bin"), pattern(2000));
   HWND w = imgfeed_test::status_window();
-  if (s.proc<decltype(&FLSRV_REGISTER_CALLBACK)>("IMGFEED", "FLSRV_REGISTER_CALLBACK")(w, DEVICE) != 0) return 4;
+  if (s.proc<decltype(&FLSRV_REGISTER_CALLBACK)>("IMGFEED", "FLSRV_REGISTER_CALLBACK")(w, DEVICE) != 0 ||
+      s.proc<decltype(&FLSRV_OFFER_FILE)>("IMGFEED", "FLSRV_OFFER_FILE")(w, "C:\\FW\\EIO.BIN") != 0)
+    return 4;
   if (s.proc<decltype(&REQUEST_FILE)>("IMGFEED", "REQUEST_FILE")(IMGFEED_READ, "C:\\FW\\EIO.BIN", 9, DEVICE) != 0) return 5;
   if (::mount("/proc/self/mem", s.host("c/fw/eio.bin").c_str(), nullptr, MS_BIND, nullptr) != 0) return 6;
   WORD n = 0;

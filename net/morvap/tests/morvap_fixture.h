@@ -16,6 +16,7 @@ struct Delivered {
   UINT message;
   WPARAM wparam;
   std::vector<BYTE> body;  // replies: the body as its length at offset 12 gives it
+  int after_body = -1;     // replies: the byte after the body
   std::vector<BYTE> sender;  // traps: the sender record's station address, then its two words
   std::string text;          // traps
   std::vector<BYTE> source;  // NIOSOURCEADDRESS during the message
@@ -38,6 +39,7 @@ inline LRESULT CALLBACK recorder_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
   if (msg == MORVAP_MSG_REPLY) {
     const BYTE* body = reinterpret_cast<const BYTE*>(lp);
     d.body.assign(body, body + netbytes::le16(body + 12));
+    d.after_body = body[d.body.size()];
   } else {
     const auto* info = reinterpret_cast<const MORVAP_TRAP_INFO*>(lp);
     const BYTE* s = reinterpret_cast<const BYTE*>(info->sender);

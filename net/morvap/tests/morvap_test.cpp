@@ -2,6 +2,7 @@
 // route calls for, failures come back to the caller, replies and traps reach their windows through
 // DISPATCH with the frame accessors valid meanwhile, and frames too short for what they announce are
 // dropped without a read or a write outside them.
+#include <win16/controls.h>
 #include <win16/session.h>
 
 #include "morvap_fixture.h"
@@ -136,6 +137,7 @@ TEST_F(Morvap, UnknownKindsAndMemoryFailuresShowTheirErrorBoxAndSendNothing) {
 }
 
 TEST_F(Morvap, RepliesReachTheWindowTheyNameWithTheAccessorsValidMeanwhile) {
+  ASSERT_EQ(stack.send(window, MORVAP_KIND_0, target(DEVICE, 0), 20, {}), 0);
   Incoming in;
   in.type = 0x0003;
   in.window = window;
@@ -160,10 +162,58 @@ TEST_F(Morvap, RepliesReachTheWindowTheyNameWithTheAccessorsValidMeanwhile) {
   indicate(incoming(other));
   Incoming gone = in;
   const HWND dead = recorder_window();
+  ASSERT_EQ(stack.send(dead, MORVAP_KIND_0, target(DEVICE, 0), 20, {}), 0);
   DestroyWindow(dead);
   gone.window = dead;
   indicate(incoming(gone));
   EXPECT_TRUE(g_delivered.empty()) << "another station's reply and one for a window that is gone are dropped";
+}
+
+// A frame names its window at body offset 37; handles are handed out in order, so a station could name
+// every window of the session. Only a window that sent a request gets a reply, as long as it lives, and
+// what it gets is a zero-ended copy of the body.
+TEST_F(Morvap, OnlyWindowsThatSentARequestGetRepliesAsAZeroEndedCopy) {
+  const HWND bystander = recorder_window();
+  const HWND list = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 100, 100, window, 0, 0, nullptr);
+  ASSERT_TRUE(list);
+  const HWND requester = recorder_window();
+  ASSERT_EQ(stack.send(requester, MORVAP_KIND_1, target(DEVICE, 0), 130, {}), 0);
+  auto reply_to = [](HWND w) {
+    Incoming in;
+    in.window = w;
+    in.body_length = 40;
+    in.frame_length = 90 + 40;  // the body ends with the frame: no zeros after it
+    std::vector<BYTE> f = incoming(in);
+    for (size_t i = 90 + 39; i < f.size(); ++i) f[i] = 'X';
+    return f;
+  };
+  for (const HWND w : {window, bystander, list, static_cast<HWND>(0)}) {
+    std::vector<BYTE> f = reply_to(w);
+    const auto before = f;
+    EXPECT_EQ(relieve(f), 1);
+    EXPECT_EQ(f, before);
+  }
+  EXPECT_TRUE(g_delivered.empty()) << "windows that sent no request get nothing";
+  EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+
+  std::vector<BYTE> f = reply_to(requester);
+  relieve(f);
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].window, requester);
+  EXPECT_EQ(g_delivered[0].body.size(), 40u);
+  EXPECT_EQ(g_delivered[0].body.back(), 'X');
+  EXPECT_EQ(g_delivered[0].after_body, 0) << "the copy is zero-ended (the frame itself ends here)";
+  f = reply_to(requester);
+  relieve(f);
+  EXPECT_EQ(g_delivered.size(), 2u) << "a requester keeps getting replies";
+
+  DestroyWindow(requester);
+  const HWND next = recorder_window();
+  f = reply_to(requester);
+  relieve(f);
+  f = reply_to(next);
+  relieve(f);
+  EXPECT_EQ(g_delivered.size(), 2u) << "a requester that has gone is forgotten";
 }
 
 TEST_F(Morvap, UnsolicitedFramesGoToTheTrapWindowWithTheSenderAndText) {
@@ -208,6 +258,7 @@ TEST_F(Morvap, FramesShorterThanTheyAnnounceAreDroppedWithNothingReadOrWrittenOu
   };
   Incoming reply;
   reply.window = window;
+  ASSERT_EQ(stack.send(window, MORVAP_KIND_0, target(DEVICE, 0), 20, {}), 0);
   const Case dropped[] = {
       {"84 bytes", with(reply, 10, 84)},
       {"128 bytes", with(reply, 38, 128)},
@@ -253,6 +304,7 @@ TEST_F(Morvap, SettingsOfTheLocalIpAndTheAdapter) {
 TEST_F(Morvap, ShutDownUnregistersAndAFullDispatchTableFailsTheStartUp) {
   auto shutdown = stack.p<decltype(&MORVAP_SHUTDOWN_NOTIFY)>("MORVAP", "MORVAP_SHUTDOWN_NOTIFY");
   auto startup = stack.p<decltype(&MORVAP_STARTUP_NOTIFY)>("MORVAP", "MORVAP_STARTUP_NOTIFY");
+  ASSERT_EQ(stack.send(window, MORVAP_KIND_0, target(DEVICE, 0), 20, {}), 0);
   EXPECT_EQ(shutdown(0), 1);
   Incoming in;
   in.window = window;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <win16/controls.h>
+
 #include "morvap_fixture.h"
 #include "net/testing/fakenic/fakenic.h"
 #include "pcap_file.h"
@@ -94,6 +96,36 @@ class MorvapScapy : public ::testing::TestWithParam<Build> {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
+  // The station address of the namespace's side of the TAP device.
+  std::array<BYTE, 6> linux_station() {
+    const auto mac = wire::parse_mac(ns.mac_of(device));
+    std::array<BYTE, 6> station{};
+    if (mac) std::memcpy(station.data(), mac->data(), 6);
+    return station;
+  }
+  // Runs the responder in the namespace; status becomes its exit status.
+  std::thread responder(const std::string& args, std::atomic<int>& status) {
+    return std::thread([this, args, &status] {
+      status = std::system(
+          (ns.exec(std::string("/usr/bin/python3 ") + MORVAP_RESPONDER + " " + device + " " + args) + " >/dev/null 2>&1")
+              .c_str());
+    });
+  }
+  static long replies() {
+    return std::count_if(g_delivered.begin(), g_delivered.end(),
+                         [](const Delivered& d) { return d.message == MORVAP_MSG_REPLY; });
+  }
+  // scapy may not be listening yet: the request goes again until an answer comes.
+  void request_until_answered(HWND window, const std::array<BYTE, 6>& station, const std::atomic<int>& status,
+                              std::chrono::steady_clock::time_point end) {
+    BYTE to[6];
+    std::memcpy(to, station.data(), 6);
+    while (replies() == 0 && status == -1 && std::chrono::steady_clock::now() < end) {
+      ASSERT_EQ(stack->send(window, MORVAP_KIND_0, target(to, 0x0A4F0001), 16, {5}, 0, 0x0909), 0);
+      for (int i = 0; i < 20 && replies() == 0; ++i) step();
+    }
+  }
+
   net_test::PeerNamespace ns{"morvappeer"};
   std::string device = net_test::tap_name("mtap");
   std::unique_ptr<MorvapStack> stack;
@@ -102,30 +134,13 @@ class MorvapScapy : public ::testing::TestWithParam<Build> {
 TEST_P(MorvapScapy, AnAnswerReachesTheRequestingWindowAndAnUnsolicitedFrameTheTrapWindow) {
   const HWND window = recorder_window();
   stack->p<decltype(&MORVAP_REGISTER_TRAP_WIN)>("MORVAP", "MORVAP_REGISTER_TRAP_WIN")(window);
-  const auto mac = wire::parse_mac(ns.mac_of(device));
-  ASSERT_TRUE(mac) << ns.mac_of(device);
-  BYTE linux_station[6];
-  std::memcpy(linux_station, mac->data(), 6);
-
+  const auto station = linux_station();
   std::atomic<int> status{-1};
-  std::thread responder([&] {
-    status = std::system((ns.exec(std::string("/usr/bin/python3 ") + MORVAP_RESPONDER + " " + device +
-                                  " 'Fan 2 stopped' 20") +
-                          " >/dev/null 2>&1")
-                             .c_str());
-  });
-  // scapy may not be listening yet: the request goes again until the answer comes.
+  std::thread running = responder("'Fan 2 stopped' 20", status);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(25);
-  auto replies = [] {
-    return std::count_if(g_delivered.begin(), g_delivered.end(),
-                         [](const Delivered& d) { return d.message == MORVAP_MSG_REPLY; });
-  };
-  while (replies() == 0 && status == -1 && std::chrono::steady_clock::now() < end) {
-    ASSERT_EQ(stack->send(window, MORVAP_KIND_0, target(linux_station, 0x0A4F0001), 16, {5}, 0, 0x0909), 0);
-    for (int i = 0; i < 20 && replies() == 0; ++i) step();
-  }
+  request_until_answered(window, station, status, end);
   while (g_delivered.size() < 2 && std::chrono::steady_clock::now() < end) step();
-  responder.join();
+  running.join();
   EXPECT_EQ(status, 0) << "the responder saw a request";
   ASSERT_EQ(g_delivered.size(), 2u);
   const auto& reply = g_delivered[0];
@@ -137,9 +152,32 @@ TEST_P(MorvapScapy, AnAnswerReachesTheRequestingWindowAndAnUnsolicitedFrameTheTr
   EXPECT_EQ(reply.body[1], 5) << "command 16's sub-command came back";
   EXPECT_EQ(netbytes::le16(&reply.body[35]), 0x0909);
   EXPECT_EQ(std::string(reply.body.begin() + 39, reply.body.end()), "scapy");
-  EXPECT_EQ(reply.source, std::vector<BYTE>(mac->begin(), mac->end()));
+  EXPECT_EQ(reply.source, std::vector<BYTE>(station.begin(), station.end()));
   EXPECT_EQ(g_delivered[1].message, MORVAP_MSG_TRAP);
   EXPECT_EQ(g_delivered[1].text, "Fan 2 stopped");
+}
+
+// A station names windows that never sent a request (a list box, a window beside the requester, the
+// handles around them): none of them gets anything, and the requester still gets its own reply.
+TEST_P(MorvapScapy, AFrameNamingAWindowThatSentNoRequestReachesNobody) {
+  const HWND requester = recorder_window();
+  const HWND bystander = recorder_window();
+  const HWND list = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 100, 100, bystander, 0, 0, nullptr);
+  ASSERT_TRUE(list);
+  std::string forged = std::to_string(list) + "," + std::to_string(bystander);
+  for (int h = 0x1000; h < 0x1000 + 4 * 64; h += 4)
+    if (h != requester) forged += "," + std::to_string(h);
+  std::atomic<int> status{-1};
+  std::thread running = responder("'Fan 2 stopped' 40 " + forged, status);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+  request_until_answered(requester, linux_station(), status, end);
+  while (status == -1 && std::chrono::steady_clock::now() < end) step();
+  running.join();
+  EXPECT_EQ(status, 0) << "the responder saw a request";
+  ASSERT_FALSE(g_delivered.empty());
+  for (const auto& d : g_delivered) EXPECT_EQ(d.window, requester) << "a reply reached window " << d.window;
+  EXPECT_EQ(std::string(g_delivered[0].body.begin() + 39, g_delivered[0].body.end()), "scapy");
+  EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0) << "no forged line in the list box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, MorvapScapy, ::testing::Values(Build::Card3c503, Build::PacketDriver),

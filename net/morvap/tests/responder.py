@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A device of the maker played by scapy on a Linux interface: answers the first management request
 it sees (the requesting window, log word, command and sub-command echoed, b"scapy" as data), then
-sends one unsolicited frame to the requester. Usage: responder.py IFACE TRAP_TEXT [TIMEOUT_S]."""
+sends one unsolicited frame to the requester. With FORGED_WINDOWS (handles, comma-separated), replies
+naming each of those windows go to the requester first, each body ending with the frame and holding no
+zero after its header. Usage: responder.py IFACE TRAP_TEXT [TIMEOUT_S [FORGED_WINDOWS]]."""
 import struct
 import sys
 
@@ -44,6 +46,7 @@ def body_of(command, sub, log, window, data):
 
 iface, trap_text = sys.argv[1], sys.argv[2].encode()
 timeout = float(sys.argv[3]) if len(sys.argv) > 3 else 20
+forged = [int(w) for w in sys.argv[4].split(",")] if len(sys.argv) > 4 else []
 own = bytes.fromhex(get_if_hwaddr(iface).replace(":", ""))
 got = sniff(iface=iface, lfilter=is_request, count=1, timeout=timeout)
 if not got:
@@ -54,6 +57,9 @@ frame_type = struct.unpack("<H", request[84:86])[0]
 req = request[90:]
 command, sub = req[0], req[1]
 log, window = struct.unpack("<H", req[35:37])[0], struct.unpack("<H", req[37:39])[0]
+for w in forged:
+    f = frame(requester, frame_type, body_of(command, sub, log, w, b"forged line " * 20))
+    sendp(Raw(f[:len(f) - 64]), iface=iface, verbose=False)
 sendp(Raw(frame(requester, frame_type, body_of(command, sub, log, window, b"scapy"))), iface=iface, verbose=False)
 sendp(Raw(frame(requester, 0x0100, body_of(1, 0, 0, 0, trap_text + b"\x00"))), iface=iface, verbose=False)
 print("answered", command, sub, frame_type)

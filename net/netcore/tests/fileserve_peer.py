@@ -5,9 +5,13 @@
   silent SERVER FILE LOG       a transfer whose client never acknowledges: every datagram is logged
   bootp DEV SERVER CHADDR [--relay GIADDR] [--size N] [--wait S]
                                one BootP request; prints the reply's fields, or "none"
+  fake DEV SERVER MAC IP FILE  a read request from a station faking MAC and IP; prints what the suite
+                               sent that station within 5 s ("data BLOCK", "error CODE", "arp" for an
+                               ARP request for IP), or "none"
 """
 import socket
 import sys
+import time
 
 from scapy.layers.dhcp import BOOTP
 from scapy.layers.tftp import TFTP, TFTP_ACK, TFTP_RRQ
@@ -93,11 +97,37 @@ def bootp(device, server, chaddr, relay=None, size=300, wait=10.0):
         file_field[127], file_field.split(b"\0")[0].decode())
 
 
+def fake(device, server, mac, ip, name):
+    from scapy.all import ARP, IP, UDP, AsyncSniffer, Ether, Raw, getmacbyip, sendp
+
+    port = 40069
+    server_mac = getmacbyip(server)
+    seen = []
+
+    def note(p):
+        if p.haslayer(ARP) and p[ARP].op == 1 and p[ARP].pdst == ip:
+            seen.append("arp")
+        elif p.haslayer(UDP) and p[IP].dst == ip and p[UDP].dport == port:
+            op, word = opcode_block(bytes(p[UDP].payload))
+            seen.append("data %d" % word if op == 3 else "error %d" % word if op == 5 else "op %d" % op)
+
+    sniffer = AsyncSniffer(iface=device, prn=note, store=False)
+    sniffer.start()
+    time.sleep(0.5)
+    sendp(Ether(src=mac, dst=server_mac) / IP(src=ip, dst=server) / UDP(sport=port, dport=69) / Raw(rrq(name)),
+          iface=device, verbose=False)
+    time.sleep(5)
+    sniffer.stop()
+    return " ".join(seen) or "none"
+
+
 def main(argv):
     if argv[1] == "stray":
         print(stray(argv[2], argv[3]))
     elif argv[1] == "silent":
         print(silent(argv[2], argv[3], argv[4]))
+    elif argv[1] == "fake":
+        print(fake(*argv[2:7]))
     elif argv[1] == "bootp":
         args, options = argv[2:5], argv[5:]
         relay, size, wait = None, 300, 10.0

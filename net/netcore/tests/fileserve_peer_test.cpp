@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "imgfeed.h"
+#include "layer.h"
 #include "peer_fixture.h"
 #include "stack_fixture.h"
 
@@ -62,16 +63,31 @@ class FilePeer : public ::testing::TestWithParam<Build> {
     ASSERT_EQ(stack->init_echo_callback_at(SUITE), 0);
     ASSERT_GE(stack->s.load("IMGFEED"), 32);
   }
-  void enrol() {
+  // A download window registered for the device at ip that offers it the file path.
+  void enrol(const char* path, const BYTE (&device_ip)[4] = {10, 77, 0, 1}) {
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "DownloadStandIn";
     RegisterClass(&wc);
     HWND w = CreateWindow("DownloadStandIn", "", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
-    const BYTE linux_ip[4] = {10, 77, 0, 1};
     DWORD ip;
-    std::memcpy(&ip, linux_ip, 4);
+    std::memcpy(&ip, device_ip, 4);
     ASSERT_EQ(stack->p<decltype(&FLSRV_REGISTER_CALLBACK)>("IMGFEED", "FLSRV_REGISTER_CALLBACK")(w, ip), 0);
+    ASSERT_EQ(stack->p<decltype(&FLSRV_OFFER_FILE)>("IMGFEED", "FLSRV_OFFER_FILE")(w, path), 0);
+  }
+  // The suite learns the namespace's station by ARP, as it does when a read request comes from an
+  // address it does not know yet (the requester's next try is then served).
+  void learn_linux_station() {
+    const DWORD ip = 0x0A4D0001;
+    BYTE mac[6];
+    auto known = [&] { return stack->p<decltype(&GET_GATE_ADDRESS)>("IPPATHS", "GET_GATE_ADDRESS")(ip, mac) == 1; };
+    stack->p<decltype(&_NETCORE_ARP_SEND_REQUEST)>("NETCORE", "_NETCORE_ARP_SEND_REQUEST")(ip);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!known() && std::chrono::steady_clock::now() < end) {
+      stack->pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(known());
   }
   std::string host(const std::string& rel) { return stack->s.host(rel); }
   void file(const char* rel, const std::string& bytes) { net_test::write_host_file(host(rel), bytes); }
@@ -110,7 +126,7 @@ class FilePeer : public ::testing::TestWithParam<Build> {
 };
 
 TEST_P(FilePeer, TftpHpaAndAtftpFetchTheRegisteredFileAndTheImageDirectoryByteForByte) {
-  enrol();
+  enrol("/fw/reg.bin");
   struct Case {
     const char* rel;
     const char* remote;
@@ -149,14 +165,55 @@ TEST_P(FilePeer, AFileOutsideIsRefusedWithError2) {
   }
 }
 
+// While a download window is registered for an address and offers a file: atftp, the genuine device
+// (whose station the suite learns from its first try), fetches that file and nothing else; a station
+// faking the address with another station address gets ERROR 2, and one faking an address the suite
+// has not learnt gets nothing; for both the suite asks for the address by ARP.
+TEST_P(FilePeer, ARegistrationServesOnlyItsFileAndOnlyToTheStationTheStackKnows) {
+  const BYTE absent[4] = {10, 77, 0, 9};
+  enrol("/fw/reg.bin");
+  enrol("/fw/reg.bin", absent);
+  const std::string bytes = pattern(3000);
+  file("c/fw/reg.bin", bytes);
+  file("c/fw/other.bin", "other");
+  const std::string at = host("atftp.out");
+  std::string said = while_running(std::string("atftp -g -r /fw/reg.bin -l ") + at + " " + SUITE);
+  EXPECT_EQ(read(at), bytes) << said;
+  // tftp-hpa from the same station: it names the error code.
+  for (const char* remote : {"/fw/other.bin", "/ov/ovwin.ini", "/windows/qrx.ini", "/ov/data/route.tbl"}) {
+    std::filesystem::remove(at);
+    said = while_running(std::string("tftp -m binary ") + SUITE + " -c get " + remote + " " + at);
+    EXPECT_NE(said.find("Error code 2"), std::string::npos) << remote << ": " << said;
+    EXPECT_EQ(read(at).find("ip_address"), std::string::npos) << remote;
+    EXPECT_NE(read(at), "other") << remote;
+  }
+
+  struct Case {
+    const char* what;
+    const char* mac;
+    const char* ip;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"another station with the registered address", "02:00:00:00:00:66", LINUX_IP, "arp error 2"},
+      {"an address the suite has not learnt", "02:00:00:00:00:66", "10.77.0.9", "arp"},
+  };
+  for (const Case& c : cases) {
+    said = script(std::string("fake ") + device + " " + SUITE + " " + c.mac + " " + c.ip + " /fw/reg.bin");
+    EXPECT_EQ(said, std::string(c.expected) + "\n") << c.what;
+  }
+}
+
 TEST_P(FilePeer, AStrayAckFromAnotherPortDoesNotStopTheTransfer) {
-  enrol();
+  enrol("/fw/big.bin");
+  learn_linux_station();
   file("c/fw/big.bin", pattern(5000));
   EXPECT_EQ(script(std::string("stray ") + SUITE + " /fw/big.bin"), "ok\n");
 }
 
 TEST_P(FilePeer, ASilentClientGetsBlock1SixTimesThenError0) {
-  enrol();
+  enrol("/fw/big.bin");
+  learn_linux_station();
   file("c/fw/big.bin", pattern(5000));
   const std::string log = host("silent.log");
   auto lines = [&] {
@@ -190,6 +247,7 @@ TEST_P(FilePeer, BootpcGetsItsAddressAndBootFile) {
       while_running("bootpc --dev " + device + " --hwaddr " + LINUX_MAC + " --timeoutwait 20 --returniffail");
   EXPECT_NE(said.find("IPADDR='10.77.1.20'"), std::string::npos) << said;
   EXPECT_NE(said.find("BOOTFILE='/fw/hub.bin'"), std::string::npos) << said;
+  stack->advance(netcore::COUNTER_FLUSH_MS);  // bootpc has its answer: nothing is in flight
   EXPECT_EQ(GetPrivateProfileInt("BootP_Statistics", "Direct_Replies", 0, "QRX.INI"), 1u);
 
   // With the address it was given, the device fetches its boot file, and only that.
@@ -222,6 +280,7 @@ TEST_P(FilePeer, CraftedBootpRequests) {
     const std::string said = script("bootp " + c.args);
     EXPECT_NE(said.find(c.expected), std::string::npos) << c.what << ": " << said;
   }
+  stack->advance(netcore::COUNTER_FLUSH_MS);
   EXPECT_EQ(GetPrivateProfileInt("BootP_Statistics", "Gateway_Replies", 0, "QRX.INI"), 1u);
   EXPECT_EQ(GetPrivateProfileInt("BootP_Statistics", "Direct_Replies", 0, "QRX.INI"), 2u);
 }

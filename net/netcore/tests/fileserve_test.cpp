@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "layer.h"
 #include "status_watch.h"
 #include "sim/station.h"
 #include "stack_fixture.h"
@@ -52,18 +53,26 @@ class FileServers : public ::testing::TestWithParam<Build> {
     peer = std::make_unique<sim::ScriptedStation>(stack.s.segment(), "peer", PEER_MAC, PEER_IP);
     ASSERT_TRUE(stack.start()) << (net_test::boxes().empty() ? "" : net_test::boxes().back());
     stack.pump();
+    // The suite knows the peer's station under both addresses the tests send from.
+    for (const wire::Ipv4& ip : {PEER_IP, wire::Ipv4{10, 1, 0, 8}})
+      peer->send(padded(wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_ARP,
+                                             wire::arp_payload(arp_reply_to_suite(PEER_MAC, ip)))));
+    stack.pump();
     peer->clear();
     std::filesystem::create_directories(stack.s.host("c/fw"));
     watcher = imgfeed_test::status_window();
   }
-  void enrol() {
+  // The download window registers for the peer and offers it the file.
+  void enrol(const char* path = "C:\\FW\\IMAGE.BIN") {
     DWORD ip;
     std::memcpy(&ip, PEER_IP.data(), 4);
     ASSERT_EQ(stack.p<decltype(&FLSRV_REGISTER_CALLBACK)>("IMGFEED", "FLSRV_REGISTER_CALLBACK")(watcher, ip), 0);
+    ASSERT_EQ(stack.p<decltype(&FLSRV_OFFER_FILE)>("IMGFEED", "FLSRV_OFFER_FILE")(watcher, path), 0);
   }
   void file(const char* rel, const std::string& bytes) { net_test::write_host_file(stack.s.host(rel), bytes); }
-  void send_udp(WORD from_port, WORD to_port, const wire::Frame& payload, const wire::Ipv4& from = PEER_IP) {
-    peer->send(padded(wire::ethernet_frame(SUITE_MAC, PEER_MAC, wire::ETHERTYPE_IP,
+  void send_udp(WORD from_port, WORD to_port, const wire::Frame& payload, const wire::Ipv4& from = PEER_IP,
+                const wire::Mac& station = PEER_MAC) {
+    peer->send(padded(wire::ethernet_frame(SUITE_MAC, station, wire::ETHERTYPE_IP,
                                            ipv4(from, SUITE_IP, 17, udp(from_port, to_port, payload)))));
     stack.pump();
   }
@@ -163,7 +172,12 @@ TEST_P(FileServers, DuplicatesAndStraysChangeNothing) {
   d = sent();
   ASSERT_EQ(d.size(), 1u) << "an ACK from another address is a stray too";
   EXPECT_EQ(d[0].word2(), 5);
+  send_udp(PEER_PORT, port, ack(1), PEER_IP, {0x02, 0, 0, 0, 0, 0x66});
+  d = sent();
+  ASSERT_EQ(d.size(), 1u) << "an ACK from another station is a stray too";
+  EXPECT_EQ(d[0].word2(), 5);
   send_udp(PEER_PORT + 1, port, {0, 5, 0, 0, 0});
+  send_udp(PEER_PORT, port, {0, 5, 0, 0, 0}, PEER_IP, {0x02, 0, 0, 0, 0, 0x66});
   EXPECT_TRUE(sent().empty()) << "a stray ERROR is not answered";
 
   send_udp(PEER_PORT, port, ack(1));
@@ -253,6 +267,46 @@ TEST_P(FileServers, RequestErrorsAndThePeerAfterThem) {
   }
 }
 
+// The address of a read request counts only from the station the stack knows for it: another station
+// with the peer's address is refused, an address not learnt yet is asked for by ARP and served at the
+// next try; a registration serves only the file its window offers.
+TEST_P(FileServers, AReadRequestCountsOnlyFromTheStationTheStackKnowsForItsAddress) {
+  enrol();
+  file("c/fw/image.bin", "boot");
+  file("c/fw/other.bin", "other");
+  const wire::Mac stranger = {0x02, 0, 0, 0, 0, 0x66};
+  send_udp(PEER_PORT, 69, rrq("C:\\FW\\IMAGE.BIN", "octet"), PEER_IP, stranger);
+  auto d = sent();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].dst_mac, stranger);
+  EXPECT_EQ(d[0].opcode(), 5);
+  EXPECT_EQ(d[0].word2(), 2);
+  EXPECT_EQ(fetch("C:\\FW\\OTHER.BIN"), "ERROR 2") << "a file the window does not offer";
+  EXPECT_EQ(fetch("C:\\FW\\IMAGE.BIN"), "boot") << "the peer itself";
+
+  // 10.1.0.9 is registered too, but the stack has not learnt its station.
+  DWORD absent;
+  const BYTE absent_ip[4] = {10, 1, 0, 9};
+  std::memcpy(&absent, absent_ip, 4);
+  const HWND other = imgfeed_test::status_window();
+  ASSERT_EQ(stack.p<decltype(&FLSRV_REGISTER_CALLBACK)>("IMGFEED", "FLSRV_REGISTER_CALLBACK")(other, absent), 0);
+  ASSERT_EQ(stack.p<decltype(&FLSRV_OFFER_FILE)>("IMGFEED", "FLSRV_OFFER_FILE")(other, "C:\\FW\\IMAGE.BIN"), 0);
+  send_udp(PEER_PORT, 69, rrq("C:\\FW\\IMAGE.BIN", "octet"), {10, 1, 0, 9}, stranger);
+  const size_t asked = peer->count([&](std::span<const uint8_t> f) {
+    auto a = peer->arp_in(f);
+    return a && a->op == 1 && a->target_ip == wire::Ipv4{10, 1, 0, 9};
+  });
+  EXPECT_EQ(asked, 1u) << "the stack asks for it";
+  EXPECT_TRUE(sent().empty()) << "nothing for an address the stack does not know";
+  peer->send(padded(wire::ethernet_frame(SUITE_MAC, stranger, wire::ETHERTYPE_ARP,
+                                         wire::arp_payload(arp_reply_to_suite(stranger, {10, 1, 0, 9})))));
+  stack.pump();
+  send_udp(PEER_PORT, 69, rrq("C:\\FW\\IMAGE.BIN", "octet"), {10, 1, 0, 9}, stranger);
+  d = sent();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].opcode(), 3) << "served at the next try once learnt";
+}
+
 TEST_P(FileServers, ThePeersErrorEndsTheTransferWithItsCode) {
   const WORD port = start(3000);
   ASSERT_NE(port, 0);
@@ -321,7 +375,11 @@ class BootpServer : public FileServers {
     WritePrivateProfileString("bootp", "long", ("C:\\" + std::string(200, 'L')).c_str(), "QRX.INI");
     FileServers::SetUp();
   }
-  DWORD counter(const char* key) { return GetPrivateProfileInt("BootP_Statistics", key, 0, "QRX.INI"); }
+  // The counters reach QRX.INI with the next flush.
+  DWORD counter(const char* key) {
+    stack.advance(netcore::COUNTER_FLUSH_MS);
+    return GetPrivateProfileInt("BootP_Statistics", key, 0, "QRX.INI");
+  }
   std::optional<wire::Mac> learnt(DWORD ip) {
     wire::Mac m{};
     if (!stack.p<decltype(&GET_GATE_ADDRESS)>("IPPATHS", "GET_GATE_ADDRESS")(ip, m.data())) return std::nullopt;

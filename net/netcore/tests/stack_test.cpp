@@ -170,8 +170,41 @@ TEST_P(StackOnSegment, DropsDatagramsItCannotTakeWhole) {
   }
   EXPECT_TRUE(ip_received().empty()) << "none of them is answered";
   EXPECT_EQ(stack.drops(netcore::DROP_ARP_SHORT) + stack.drops(netcore::DROP_ARP_BAD), 0u);
+  stack.advance(netcore::COUNTER_FLUSH_MS);
   EXPECT_EQ(GetPrivateProfileInt("ICMP_Unreachable", "Protocol", 0, "QRX.INI"), 1);
   EXPECT_EQ(GetPrivateProfileInt("UDP_Statistics", "Received_Bad_Header", 0, "QRX.INI"), 1);
+}
+
+// The counters are kept in memory: a flood of counted datagrams does not touch QRX.INI until the flush
+// interval has passed, the file's own values are added to (an edit by hand between flushes stays), and
+// shut-down writes what is left.
+TEST_P(StackOnSegment, StatisticsCountersReachQrxIniOnTheFlushTimerAndAtShutDown) {
+  const std::string qrx = stack.s.host("c/windows/qrx.ini");
+  auto file_value = [&](const char* key) {
+    const std::string text = net_test::read_host_file(qrx);
+    const size_t at = text.find(std::string(key) + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(key) + 1);
+  };
+  const wire::Frame unbound = to_suite(wire::ETHERTYPE_IP, ipv4(PEER_IP, SUITE_IP, 6, wire::Frame(20, 0)));
+  const wire::Frame cut = to_suite(wire::ETHERTYPE_IP, ipv4(PEER_IP, SUITE_IP, 17, {0, 1, 0, 2}));
+  const std::string before = net_test::read_host_file(qrx);
+  for (int i = 0; i < 50; ++i) peer_sends(unbound);
+  peer_sends(cut);
+  EXPECT_EQ(net_test::read_host_file(qrx), before) << "no write per datagram";
+
+  stack.advance(netcore::COUNTER_FLUSH_MS - 100);
+  EXPECT_EQ(net_test::read_host_file(qrx), before) << "not before the interval has passed";
+  stack.advance(100);
+  EXPECT_EQ(file_value("Protocol"), 50);
+  EXPECT_EQ(file_value("Received_Bad_Header"), 1);
+
+  WritePrivateProfileString("ICMP_Unreachable", "Protocol", "1000", "QRX.INI");
+  for (int i = 0; i < 3; ++i) peer_sends(unbound);
+  stack.advance(netcore::COUNTER_FLUSH_MS / 2);
+  EXPECT_EQ(file_value("Protocol"), 1000);
+  stack.shutdown();
+  EXPECT_EQ(file_value("Protocol"), 1003) << "a clean end loses nothing";
+  EXPECT_EQ(file_value("Received_Bad_Header"), 1);
 }
 
 std::vector<std::pair<WORD, wire::Frame>> g_udp_in;
