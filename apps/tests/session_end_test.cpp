@@ -182,6 +182,17 @@ TEST_P(SessionEnd, OidbrowsMidQuery) {
   expect_all_ended();
 }
 
+// The request tool waiting for an answer that does not come (no device has the address).
+TEST_P(SessionEnd, SnmpqWaitingForItsAnswer) {
+  start_session();
+  start("SIMLAN", "C:\\SIM\\DEMO.LAN");
+  start("SNMPQ", "get 192.168.1.99 public 1.3.6.1.2.1.1.1.0");
+  run_until([&] { return *m_codes["SNMPQ"] != -2; }, 100);
+  ASSERT_EQ(*m_codes["SNMPQ"], -2) << "it waits";
+  end_session();
+  expect_all_ended();
+}
+
 // The map with XFERAPP registered and a window of every device of the demo LAN open, the standard
 // MIB window of the host and the image download window.
 TEST_P(SessionEnd, MaphostWithItsWindowsOpen) {
