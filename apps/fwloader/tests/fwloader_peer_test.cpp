@@ -347,10 +347,12 @@ TEST_F(FwLoader, RefusalsNameTheirCauseAndEndTheChain) {
   EXPECT_EQ(GetWindowWord(w, FW_WW_START), FW_T_START_IDLE);
   EXPECT_EQ(object("1.0"), "0") << "no SET was sent";
 
-  // A failure answer to the step in progress ends the chain with the step's box.
-  type_and_enter(w, "c:\\images\\hub.bin");
+  // A failure answer to the step in progress (the first SET, before its own answer) ends the chain
+  // with the step's box.
+  SetDlgItemText(w, FW_C_NAME, "hub.bin");
+  SendMessage(w, WM_COMMAND, FW_C_DOWNLOAD, 0);
   const WORD step_id = GetWindowWord(w, FW_WW_START);
-  ASSERT_NE(step_id, FW_T_START_IDLE) << "the chain runs";
+  ASSERT_EQ(step_id, FW_T_ENABLE) << "the chain runs";
   SendMessage(w, SNMPIF_MSG_FAILURE, step_id, 0);
   EXPECT_EQ(boxes().back(), "A step of the download failed; the download was not started.");
   EXPECT_EQ(GetWindowWord(w, FW_WW_START), FW_T_START_IDLE);
