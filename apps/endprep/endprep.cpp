@@ -1,6 +1,7 @@
 // ENDPREP, the endpoint setup program: adds and removes the collection servers that the collection
 // program visits and the endpoints' location records, each in a modal dialog opened from the menu
 // of an otherwise empty main window. Records are added or removed, never changed in place.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -19,8 +20,10 @@ using namespace endpoint;
 const char CLASS_NAME[] = "ENDPREP";
 constexpr size_t PATH_CHARS = 199;       // of QJDB_PATH
 constexpr size_t NAME_CHARS = 39;        // of QJDB_NAME
-constexpr size_t SERVER_KEY_CHARS = 21;  // of the name box, to find a server to remove
-constexpr size_t LOCATION_KEY_CHARS = 29;  // of the MAC box, to find a location to remove
+// Of the name and MAC boxes, to find a record to remove: as many as the record stores, so that every
+// stored name and MAC can be found again.
+constexpr size_t SERVER_KEY_CHARS = SERVER_NAME_WIDTH - 1;
+constexpr size_t LOCATION_KEY_CHARS = MAC_WIDTH - 1;
 
 // The one task, with the database open on it while the program runs.
 struct Database {
@@ -174,7 +177,8 @@ void remove(HWND dlg, const Setup& s, size_t key_width) {
   SetDlgItemText(dlg, s.key_box, "");
 }
 
-// Centres a dialog over the main window's client area.
+// Centres a dialog over the main window's client area, kept whole on the screen (a dialog larger
+// than a small main window would otherwise open partly off it).
 void centre_over_main(HWND dlg) {
   RECT client, box;
   GetClientRect(g_main, &client);
@@ -182,8 +186,9 @@ void centre_over_main(HWND dlg) {
   ClientToScreen(g_main, &origin);
   GetWindowRect(dlg, &box);
   const int w = box.right - box.left, h = box.bottom - box.top;
-  SetWindowPos(dlg, 0, origin.x + (client.right - w) / 2, origin.y + (client.bottom - h) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER);
+  const int x = std::clamp(origin.x + (client.right - w) / 2, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - w));
+  const int y = std::clamp(origin.y + (client.bottom - h) / 2, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - h));
+  SetWindowPos(dlg, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void clear_boxes(HWND dlg, const Setup& s) {

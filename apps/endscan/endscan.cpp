@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -75,6 +77,8 @@ struct Run {
   std::array<uint8_t, SERVER_SIZE> server{};
   std::string server_name;
   std::string collect_path;
+  // Audit files kept because some of their lines could not be read: the path and the count of them.
+  std::vector<std::pair<std::string, int>> damaged;
 };
 
 // Empties the audit and line data on a task of its own with the database opened exclusively.
@@ -139,10 +143,20 @@ bool collect_file(Run& run, const endscan::CollectionFile& cf) {
   if (!file) return false;
   bool stored = true;
   if (cf.type == AUDIT) {
+    int damaged = 0;
     read_lines(file, endscan::AUDIT_LINE_MAX, [&](std::string_view line, bool cut) {
-      if (cut || !endscan::make_audit_record(line, run.server_name, run.audit)) return;
+      if (line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) return;  // a blank line
+      if (cut || !endscan::make_audit_record(line, run.server_name, run.audit)) {
+        ++damaged;
+        return;
+      }
       stored &= handled(FILLNEW(AUDIT, run.audit.data(), run.store_task.block(), VISTA_CURRENT_DATABASE));
     });
+    // The lines that could not be read are not lost: the file stays for the user to see to.
+    if (damaged) {
+      run.damaged.emplace_back(path, damaged);
+      stored = false;
+    }
   } else {
     read_lines(file, endscan::LINE_READ_MAX, [&](std::string_view line, bool) {
       if (!endscan::make_line_record(line, static_cast<uint16_t>(run.sequence + 1), run.line)) return;
@@ -161,6 +175,16 @@ void collect_server(Run& run) {
     if (collect_file(run, cf)) _unlink((run.collect_path + cf.name).c_str());
 }
 
+// The last box of a run that visited its servers, naming the audit files kept for damaged lines.
+std::string completed_text(const Run& run) {
+  std::string text = "Endpoint Discovery Process Completed";
+  if (run.damaged.empty()) return text;
+  text += "\n\nAudit lines that could not be read were not stored; their files are kept:";
+  for (const auto& [path, lines] : run.damaged)
+    text += "\n" + path + " (" + std::to_string(lines) + (lines == 1 ? " line)" : " lines)");
+  return text;
+}
+
 // The server walk. A status other than success ends it, so no server is visited twice.
 void collect(Run& run) {
   void* task = run.server_task.block();
@@ -170,7 +194,7 @@ void collect(Run& run) {
     if (RECREAD(run.server.data(), task, VISTA_CURRENT_DATABASE) == vista::S_OKAY) collect_server(run);
     status = RECNEXT(task, VISTA_CURRENT_DATABASE);
   }
-  event_box(any ? "Endpoint Discovery Process Completed" : "Data Collection Failed: No Server Records Found");
+  event_box(any ? completed_text(run).c_str() : "Data Collection Failed: No Server Records Found");
   run.server_task.end();
   run.store_task.end();
 }

@@ -109,6 +109,26 @@ void write_background_interval(const char* ini, int seconds) {
   WritePrivateProfileString("OpenView", "BackgroundInterval", text, ini);
 }
 
+// The user's BackgroundInterval is kept in FINDDEV.INI [Restore] while a run has replaced it, with the
+// value the run wrote: a run that was killed, or one that is still running, then leaves the user's
+// value to the next run instead of its own.
+constexpr char RESTORE[] = "Restore";
+
+int restore_value(const char* key) {
+  char text[16] = {};
+  GetPrivateProfileString(RESTORE, key, "", text, sizeof text, FINDDEV_INI);
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  return text[0] && !*end && v >= 0 && v <= 0x7FFF ? static_cast<int>(v) : -1;
+}
+
+// The platform's value, unless it is still what an unrestored run wrote: then the value it replaced.
+int16_t user_interval(const char* ini) {
+  const int now = background_interval(ini);
+  const int saved = restore_value("BackgroundInterval");
+  return static_cast<int16_t>(saved >= 0 && restore_value("Written") == now ? saved : now);
+}
+
 FINDDEV* g_finder = nullptr;
 
 // The first probe of every address: MAC all zero, IP the current address.
@@ -133,8 +153,12 @@ class FinderApp : public MAINPGM {
 FINDDEV::FINDDEV(HINSTANCE instance) : PANECORE(instance) { g_finder = this; }
 
 FINDDEV::~FINDDEV() {
+  close_databases();
   log("Restoring WIN.INI BackgroundInterval to %d", m_saved_interval);
-  if (m_platform_ini[0]) write_background_interval(m_platform_ini, m_saved_interval);
+  if (m_platform_ini[0]) {
+    write_background_interval(m_platform_ini, m_saved_interval);
+    WritePrivateProfileString(RESTORE, nullptr, nullptr, FINDDEV_INI);
+  }
   delete[] m_contexts;
   delete[] m_slots;
   delete[] m_types;
@@ -198,7 +222,7 @@ bool FINDDEV::start(STRARGS& args) {
   platform_ini_path(m_platform_ini);
   if (!m_platform_ini[0]) return fail(FINDDEV_ERR_MIB, 70, "Invalid WIN.INI private profile indirection");
   // Read before any other check: the value is written back at exit, however the run ends.
-  m_saved_interval = static_cast<int16_t>(background_interval(m_platform_ini));
+  m_saved_interval = user_interval(m_platform_ini);
   GetPrivateProfileString("OpenView", "DefaultDataPath", "", m_data_path, sizeof m_data_path, m_platform_ini);
   if (!m_data_path[0]) return fail(FINDDEV_ERR_MIB, 70, "Invalid MIB Database path");
   with_backslash(m_data_path);
@@ -234,14 +258,15 @@ bool FINDDEV::start(STRARGS& args) {
     c.SETTOP(nullptr);
     c.ADDATTRIBUTE(SYSDESCR_OID, 1, PROBE_SIZE, nullptr);
     c.REGISTERCATTRNAME("sysDescr", SYSDESCR_OID, nullptr);
-    c.ADDATTRIBUTE(SYSOBJECTID_OID, 2, PROBE_SIZE, nullptr);
+    c.ADDATTRIBUTE(SYSOBJECTID_OID, 2, OBJECT_ID_SIZE, nullptr);
     c.REGISTERCATTRNAME("sysObjectID", SYSOBJECTID_OID, nullptr);
   }
+  build_probe_template();
   char text[TEXT] = {};
   finddev_setting("LAN", "DeviceRetries", "3", text);
   m_retries = static_cast<int16_t>(std::atoi(text));
   finddev_setting("LAN", "BackgroundInterval", "3", text);
-  if (m_saved_interval != 3) write_background_interval(m_platform_ini, std::atoi(text));
+  if (m_saved_interval != 3) save_interval(static_cast<int16_t>(std::atoi(text)));
 
   if (!open_discover_database()) return false;
 
@@ -251,6 +276,30 @@ bool FINDDEV::start(STRARGS& args) {
   if (!m_convert) return fail(FINDDEV_ERR_MEMORY, 64, "Insufficient memory");
   if (!build_type_contexts()) return fail(FINDDEV_ERR_MEMORY, 65, "Insufficient memory");
   return true;
+}
+
+// The user's value goes to FINDDEV.INI before the run's replaces it in the platform INI.
+void FINDDEV::save_interval(int16_t run_interval) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", m_saved_interval);
+  WritePrivateProfileString(RESTORE, "BackgroundInterval", text, FINDDEV_INI);
+  std::snprintf(text, sizeof text, "%d", run_interval);
+  WritePrivateProfileString(RESTORE, "Written", text, FINDDEV_INI);
+  write_background_interval(m_platform_ini, run_interval);
+}
+
+// Every slot's context asks the same two objects: the template and instances of the first, each word
+// widened to 32 bits, serve every first probe in the long form, which keeps sub-identifiers whole.
+void FINDDEV::build_probe_template() {
+  COMMCONTEXT& c = m_contexts[0];
+  const int16_t* words = c.GETATTRINTARRAY();
+  const char* patch = c.GETPATCHARRAY();
+  m_probe_template.clear();
+  m_probe_instances.clear();
+  if (words)
+    for (int i = 0; i < c.m_template_length; ++i) m_probe_template.push_back(static_cast<DWORD>(static_cast<LONG>(words[i])));
+  if (patch)
+    for (int i = 0; i < c.m_patch_count; ++i) m_probe_instances.push_back(static_cast<BYTE>(patch[i]));
 }
 
 bool FINDDEV::open_mib_database() {
@@ -412,10 +461,10 @@ void FINDDEV::send_probes() {
     m_slots[slot] = Slot{request_id(m_current), 0, 0, 0};
     std::memcpy(g_probe_address.ip, m_current.data(), 4);
     std::memset(g_probe_address.mac, 0, sizeof g_probe_address.mac);
-    COMMCONTEXT& c = m_contexts[slot];
-    const WORD status =
-        SNMPIF_GET(m_slots[slot].request_id, 0, m_hwnd, 2, &g_probe_address, m_community, c.GETATTRINTARRAY(),
-                   reinterpret_cast<const BYTE*>(c.GETPATCHARRAY()), static_cast<WORD>(m_retries));
+    const WORD status = SNMPIF_GET_32(m_slots[slot].request_id, 0, m_hwnd, 2, &g_probe_address, m_community,
+                                      m_probe_template.empty() ? nullptr : m_probe_template.data(),
+                                      m_probe_instances.empty() ? nullptr : m_probe_instances.data(),
+                                      static_cast<WORD>(m_retries));
     if (status) refused(slot, status, "Communication SNMPIF/NETCORE Error %X");
     bool wrapped = false;
     m_next = next_address(m_current, m_last, &wrapped);
@@ -497,6 +546,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdline, int) {
     if (!finder->start(args)) DestroyWindow(finder->window());
     code = app.MESSAGELOOP();
   }
+  // The loop also ends when the session does, with the window still there: it goes first (closing
+  // the databases), so that nothing of it outlives the object.
+  if (IsWindow(finder->window())) DestroyWindow(finder->window());
   delete finder;
   return code;
 }

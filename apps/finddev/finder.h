@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <windows.h>
 
@@ -22,6 +23,9 @@ namespace finddev {
 inline constexpr int TEXT = 128;  // INI strings: at most 127 characters
 inline constexpr int COMMUNITY = 32;
 inline constexpr int PROBE_SIZE = 48;
+// The first probe asks in the long form: sysObjectID's field holds a count and 48 sub-identifiers
+// of 32 bits.
+inline constexpr int OBJECT_ID_SIZE = 4 + 4 * PROBE_SIZE;
 inline constexpr int TYPE_OBJECTS = 5;  // the objects that name a maker's device's type
 // The four group containers, in the order a new database gets them.
 inline constexpr const char* GROUPS[4] = {"Other Device", "IP Device", "SNMP Device", "Morvane Device"};
@@ -86,6 +90,8 @@ class FINDDEV : public PANECORE {
   void type_name(uint32_t number, char (&name)[DEVICE_NAME]);
   void set_binary_image(DWORD device, const char* name);
   bool build_type_contexts();
+  void build_probe_template();
+  void save_interval(int16_t run_interval);
 
   // Fields, in the order of the original object.
   int16_t m_debug_on = 0;
@@ -117,6 +123,8 @@ class FINDDEV : public PANECORE {
   int16_t m_wrap = 0;
   Slot* m_slots = nullptr;
   COMMCONTEXT* m_types = nullptr;  // one per device-type object
+  // The first probe's template and instance values in the long form, widened from a slot's context.
+  std::vector<DWORD> m_probe_template, m_probe_instances;
 
   // Kept beside them.
   bool m_mib_open = false;

@@ -16,10 +16,11 @@ namespace finddev {
 inline constexpr int MAKER_ENTERPRISE = 52;
 inline constexpr int DEVICE_NAME = 64;  // a device-type name: 63 characters and a terminator
 
-// An object id carried one byte per sub-identifier, as dotted decimal text.
-inline std::string oid_text(const uint8_t* bytes, size_t count) {
+// An object id in the long form, `count` 32-bit sub-identifiers (least significant byte first), as
+// dotted decimal text.
+inline std::string oid_text(const uint8_t* subids, size_t count) {
   std::string out;
-  for (size_t i = 0; i < count; ++i) out += (i ? "." : "") + std::to_string(bytes[i]);
+  for (size_t i = 0; i < count; ++i) out += (i ? "." : "") + std::to_string(netbytes::le32(subids + 4 * i));
   return out;
 }
 

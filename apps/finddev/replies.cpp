@@ -117,10 +117,10 @@ void FINDDEV::snmp_device(int slot, LPARAM address) {
   DATA_TYPE descr{}, object{};
   const char* caption = c.GETDATA("sysDescr", &descr) ? reinterpret_cast<const char*>(descr.value) : "";
   std::string oid;
-  if (c.GETDATA("sysObjectID", &object)) {
-    // The value's field begins with its type and length words; the length counts its sub-identifiers.
-    const size_t count = std::min<size_t>(netbytes::le16(object.value - 2), static_cast<size_t>(object.length));
-    oid = oid_text(object.value, count);
+  if (c.GETDATA("sysObjectID", &object) && object.length >= 4) {
+    // The long form: a 32-bit count, then as many 32-bit sub-identifiers as the field holds.
+    const size_t count = std::min<size_t>(netbytes::le32(object.value), static_cast<size_t>(object.length - 4) / 4);
+    oid = oid_text(object.value + 4, count);
   }
   const DWORD device = m_device->CREATE(name, static_cast<DWORD>(address), m_mac);
   if (!device) {

@@ -114,9 +114,13 @@ void download(HWND h) {
     SetDlgItemText(h, FW_C_DIRECTORY, path.substr(0, at > 3 ? at - 1 : at).c_str());
     SetDlgItemText(h, FW_C_NAME, path.substr(at).c_str());
   }
-  if (!fits_device(path) || !register_addresses(h, path)) {
+  if (!fits_device(path)) {
+    text_box(FW_TXT_PATH_TOO_LONG);
+    return;
+  }
+  if (!register_addresses(h, path)) {
     unregister(h);
-    text_box(FW_TXT_STEP_FAILED);
+    text_box(FW_TXT_NOT_REGISTERED);
     return;
   }
   begin_transfer_view(h);

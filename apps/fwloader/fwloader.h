@@ -59,6 +59,7 @@ inline constexpr WORD FW_CMD_ENTER = 22;  // Enter in the name or the list
 inline constexpr int FW_NAME_LIMIT = 255;
 inline constexpr int FW_PATH_FIELD = 32;  // the device's path object, its terminator included
 inline constexpr int FW_POLL_TICKS = 10;  // ticks after a transfer before the window gives up
+inline constexpr int FW_FETCH_TICKS = 10;  // ticks after the start SET without a block before it gives up
 
 // Texts of FWTEXT: the caption, the window's own failures, and one text per file-server code (the
 // code is the text's id; 65535 is the end of a transfer).
@@ -66,6 +67,11 @@ enum : WORD {
   FW_TXT_CAPTION = 1024,
   FW_TXT_NO_ANSWER = 1025,
   FW_TXT_STEP_FAILED = 1026,
+  FW_TXT_NO_DIRECTORY = 1027,   // the image directory cannot be listed
+  FW_TXT_PATH_TOO_LONG = 1028,  // the file's path does not fit the device's path object
+  FW_TXT_NO_LOCAL_IP = 1029,    // the PC has no IP address to name as the server
+  FW_TXT_NOT_REGISTERED = 1030, // the file server refused the device's addresses
+  FW_TXT_NOT_FETCHED = 1031,    // the device took the SETs but never asked for the file
   FW_TXT_NO_FAMILY = 1032,
 };
 

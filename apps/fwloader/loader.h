@@ -15,6 +15,7 @@ struct State {
   bool first_show = false;
   bool transferring = false;
   int poll_count = 0;  // 0 off, 1 to FW_POLL_TICKS while waiting for the device after a transfer
+  int fetch_wait = 0;  // 0 off, 1 to FW_FETCH_TICKS while waiting for the device's first block
   HCURSOR saved_cursor = 0;
   WNDPROC edit_proc = nullptr;
   WNDPROC list_proc = nullptr;
@@ -33,7 +34,8 @@ WORD send_probe(HWND h, WORD family);
 void on_timer(HWND h);
 void on_reply(HWND h, WORD id, const BYTE* values);
 void on_failure(HWND h, WORD id);
-void on_set_failed(HWND h);
+// A step of the start chain refused or not sent: the chain ends, the box names the cause.
+void on_set_failed(HWND h, WORD text = FW_TXT_STEP_FAILED);
 void on_silence(HWND h, WORD id);
 void on_device_back(HWND h);
 void on_file_status(HWND h, WORD code, LPARAM block);

@@ -68,6 +68,7 @@ bool in_chain(HWND h, int at, WORD id) { return word(h, at) == id; }
 void send_start_step(HWND h, WORD base, const std::string& path = {}) {
   set_word(h, FW_WW_START, static_cast<WORD>(base + family(h)));
   WORD result = 0;
+  WORD failure = FW_TXT_STEP_FAILED;
   DWORD value = 1;
   BYTE ip[4] = {};
   char text[FW_PATH_FIELD] = {};
@@ -76,6 +77,7 @@ void send_start_step(HWND h, WORD base, const std::string& path = {}) {
       const DWORD local = IP_LOCAL_ADDRESS();
       if (local == 0) {
         result = SNMPIF_ERR_LOCAL_IP;
+        failure = FW_TXT_NO_LOCAL_IP;
         break;
       }
       netbytes::put_be32(ip, local);
@@ -99,7 +101,16 @@ void send_start_step(HWND h, WORD base, const std::string& path = {}) {
     count_out(h, FW_WW_START_OUT, 1);
     return;
   }
-  on_set_failed(h);
+  on_set_failed(h, failure);
+}
+
+// The start SET has been taken (or went unanswered): the transfer is on, and the device's first
+// block is waited for.
+void transfer_started(HWND h) {
+  count_out(h, FW_WW_START_OUT, -1);
+  set_word(h, FW_WW_START, static_cast<WORD>(FW_T_START_IDLE + family(h)));
+  g.transferring = true;
+  g.fetch_wait = 1;
 }
 
 void send_reset_step(HWND h, WORD base) {
@@ -163,19 +174,36 @@ void take_identity(HWND h, const BYTE* values) {
   DEVTITLE_ETHER_SET(title, values + 45);
 }
 
-// The probe's answer; a repeated one (the window is built already) changes nothing.
+void end_window(HWND h, WORD text) {
+  text_box(text);
+  DestroyWindow(h);
+}
+
+// The probe's answer; a repeated one (the window is built already) changes nothing. An image
+// directory that cannot be listed ends the window with its box: a hidden window would refuse every
+// later download of the session.
 void take_probe(HWND h) {
   if (GetDlgItem(h, FW_C_NAME) || !create_children(h)) return;
+  if (!list_image_directory(h)) {
+    end_window(h, FW_TXT_NO_DIRECTORY);
+    return;
+  }
   set_word(h, FW_WW_IFNUMBER, 0);
   set_word(h, FW_WW_TABLE, 0);
   send(h, Kind::Get, FW_T_IFNUMBER, 0);
   SetDlgItemInt(h, FW_C_BLOCKS, 0, FALSE);
-  if (list_image_directory(h)) ShowWindow(h, SW_SHOWNORMAL);
+  ShowWindow(h, SW_SHOWNORMAL);
 }
 
-void end_window(HWND h, WORD text) {
-  text_box(text);
-  DestroyWindow(h);
+// The device took the SETs but has not asked for the file: the window gives up, and the device's
+// download settings are cleared again.
+void give_up_fetch(HWND h) {
+  const bool reset_idle = word(h, FW_WW_RESET) == FW_T_RESET_IDLE + family(h) && word(h, FW_WW_RESET_OUT) == 0;
+  unregister(h);
+  reset(h, true);
+  SetCursor(g.saved_cursor);
+  if (reset_idle) send_reset_step(h, FW_T_ENABLE);
+  text_box(FW_TXT_NOT_FETCHED);
 }
 
 }  // namespace
@@ -189,7 +217,9 @@ WORD send_probe(HWND h, WORD fam) {
 }
 
 void on_timer(HWND h) {
-  if (g.transferring && g.poll_count > 0) {
+  if (g.transferring && g.fetch_wait > 0) {
+    if (++g.fetch_wait > FW_FETCH_TICKS) give_up_fetch(h);
+  } else if (g.transferring && g.poll_count > 0) {
     if (g.poll_count >= FW_POLL_TICKS) {
       reset(h, true);
     } else {
@@ -221,11 +251,10 @@ void on_reply(HWND h, WORD id, const BYTE* values) {
     default: break;
   }
   if (in_chain(h, FW_WW_START, id)) {
-    count_out(h, FW_WW_START_OUT, -1);
     if (base == FW_T_START) {
-      set_word(h, FW_WW_START, static_cast<WORD>(FW_T_START_IDLE + family(h)));
-      g.transferring = true;
+      transfer_started(h);
     } else {
+      count_out(h, FW_WW_START_OUT, -1);
       send_start_step(h, static_cast<WORD>(base + 1), g_path);
     }
   } else if (in_chain(h, FW_WW_RESET, id)) {
@@ -258,10 +287,10 @@ void on_failure(HWND h, WORD id) {
   reset(h, false);
 }
 
-void on_set_failed(HWND h) {
+void on_set_failed(HWND h, WORD text) {
   set_word(h, FW_WW_START, static_cast<WORD>(FW_T_START_IDLE + family(h)));
   set_word(h, FW_WW_START_OUT, 0);
-  text_box(FW_TXT_STEP_FAILED);
+  text_box(text);
   unregister(h);
   reset(h, true);
 }
@@ -274,9 +303,7 @@ void on_silence(HWND h, WORD id) {
   }
   // The device may already be fetching the file.
   if (base == FW_T_START && in_chain(h, FW_WW_START, id)) {
-    count_out(h, FW_WW_START_OUT, -1);
-    set_word(h, FW_WW_START, static_cast<WORD>(FW_T_START_IDLE + family(h)));
-    g.transferring = true;
+    transfer_started(h);
     return;
   }
   text_box(FW_TXT_NO_ANSWER);
@@ -293,6 +320,7 @@ void on_device_back(HWND h) {
 }
 
 void on_file_status(HWND h, WORD code, LPARAM block) {
+  g.fetch_wait = 0;  // the device has asked for the file
   if (block != 0) {
     SetDlgItemInt(h, FW_C_BLOCKS, static_cast<UINT>(block), FALSE);
     return;

@@ -110,6 +110,7 @@ void reset(HWND h, bool state_words) {
     if (HWND c = GetDlgItem(h, id)) ShowWindow(c, SW_HIDE);
   g.transferring = false;
   g.poll_count = 0;
+  g.fetch_wait = 0;
 }
 
 void begin_transfer_view(HWND h) {

@@ -42,7 +42,12 @@ PANECORE::PANECORE(HINSTANCE instance)
   if (m_hwnd) SETDEBUG(DEBUG_NONE);
 }
 
-PANECORE::~PANECORE() { UnregisterClass(CLASS_NAME, m_instance); }
+// A window still bound to this object (a derived class that did not unbind it) is let go, so that
+// its later messages, WM_DESTROY among them, reach no deleted object.
+PANECORE::~PANECORE() {
+  if (m_hwnd && IsWindow(m_hwnd) && GetPropPtr(m_hwnd, kThisLo) == this) REMOVETHISPROP(m_hwnd);
+  UnregisterClass(CLASS_NAME, m_instance);
+}
 
 LRESULT PANECORE::WNDPROC(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(m_hwnd, msg, wp, lp); }
 

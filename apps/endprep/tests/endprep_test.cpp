@@ -145,17 +145,18 @@ TEST_F(EndprepTest, ServersAreAddedListedAndRemoved) {
   EXPECT_FALSE(IsWindow(dlg));
 }
 
-TEST_F(EndprepTest, ServerNamesAreCutToTheFieldAndRemovedByTheirFirst21Characters) {
+TEST_F(EndprepTest, ServerNamesAreCutToTheFieldAndRemovedByTheNameAsStored) {
   struct Case {
     std::string typed;
     std::string stored;
     bool removed;
   };
-  const std::string n21(21, 'R'), n22 = std::string(21, 'S') + "T", n50(50, 'U');
+  const std::string n21(21, 'R'), n22 = std::string(21, 'S') + "T", n39(39, 'V'), n50(50, 'U');
   const Case cases[] = {
       {n21, n21, true},
-      {n22, n22, false},  // the look-up key is the first 21 characters only
-      {n50, n50.substr(0, 39), false},
+      {n22, n22, true},  // longer than 21 characters, found all the same
+      {n39, n39, true},
+      {n50, n50.substr(0, 39), true},  // cut to the field when stored, and when looked up
       {"", "", true},     // an empty name is stored like any other
   };
   ASSERT_NE(start(), 0);
@@ -224,7 +225,7 @@ TEST_F(EndprepTest, LocationsAreAddedListedAndRemoved) {
   press(dlg, IDC_LOC_CLEAR);
   for (int id : kLocationBoxes) EXPECT_EQ(text(dlg, id), "") << id;
 
-  // A second endpoint, then removal by MAC (the first 29 characters) while the list still shows it.
+  // A second endpoint, then removal by MAC (as stored) while the list still shows it.
   type(dlg, IDC_LOC_MAC, kMacB);
   type(dlg, IDC_LOC_LAST, "Shelley");
   press(dlg, IDC_SETUP_ADD);
@@ -247,6 +248,47 @@ TEST_F(EndprepTest, LocationsAreAddedListedAndRemoved) {
   EXPECT_EQ(lines(GetDlgItem(dlg, IDC_LOC_LIST)), (std::vector<std::string>{std::string(kMacB) + " Shelley"}));
   press(dlg, IDC_SETUP_CANCEL);
   EXPECT_FALSE(IsWindow(dlg));
+}
+
+// A MAC text as long as the record holds is found again by what was typed.
+TEST_F(EndprepTest, ALocationIsRemovedByItsMacAsStored) {
+  ASSERT_NE(start(), 0);
+  HWND dlg = locations();
+  ASSERT_NE(dlg, 0);
+  for (const std::string& mac : {std::string(30, 'm'), std::string(35, 'n'), std::string(40, 'o')}) {
+    type(dlg, IDC_LOC_MAC, mac);
+    press(dlg, IDC_SETUP_ADD);
+    ASSERT_EQ(walk(LOCATION, LOCATION_WIDTHS, LOC_MAC), (std::vector<std::string>{mac.substr(0, 35)}));
+    type(dlg, IDC_LOC_MAC, mac);
+    press(dlg, IDC_SETUP_REMOVE);
+    EXPECT_TRUE(boxes().empty()) << mac;
+    EXPECT_TRUE(walk(LOCATION, LOCATION_WIDTHS, LOC_MAC).empty()) << mac;
+  }
+  press(dlg, IDC_SETUP_CANCEL);
+}
+
+// Both dialogs open whole on the screen, wherever the main window is and however small it is.
+TEST_F(EndprepTest, TheDialogsOpenWholeOnTheScreen) {
+  ASSERT_NE(start(), 0);
+  const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+  const RECT places[] = {{0, 0, 160, 120}, {screen_w - 170, screen_h - 130, 160, 120}, {100, 80, 600, 400}};
+  for (const RECT& p : places) {
+    MoveWindow(m_window, p.left, p.top, p.right, p.bottom, TRUE);
+    win::pump_messages();
+    for (bool servers_dialog : {true, false}) {
+      SCOPED_TRACE(std::to_string(p.left) + "," + std::to_string(p.top) + (servers_dialog ? " servers" : " locations"));
+      HWND dlg = servers_dialog ? servers() : locations();
+      ASSERT_NE(dlg, 0);
+      RECT r;
+      GetWindowRect(dlg, &r);
+      EXPECT_GE(r.left, 0);
+      EXPECT_GE(r.top, 0);
+      EXPECT_LE(r.right, screen_w);
+      EXPECT_LE(r.bottom, screen_h);
+      press(dlg, IDC_SETUP_CANCEL);
+      EXPECT_FALSE(IsWindow(dlg));
+    }
+  }
 }
 
 TEST_F(EndprepTest, TheNextCollectionRunVisitsTheServersAdded) {

@@ -178,16 +178,20 @@ TEST_F(EndscanTest, CollectsEveryServersFilesAndDeletesThem) {
   write("c/collect/fs2/dos_cfg1.dta", listing_line(kMacC, "@ECHO ON"));
   write("c/collect/fs2/notes.txt", "not collected");
 
-  EXPECT_EQ(run(), boxes({"Endpoint Discovery Process Completed"}));
+  // The damaged line is not stored, and its file is kept and named in the last box.
+  EXPECT_EQ(run(), boxes({"Endpoint Discovery Process Completed\n\nAudit lines that could not be read were not "
+                          "stored; their files are kept:\nC:\\COLLECT\\FS2\\pcmib.dta (1 line)"}));
 
   for (const char* f : {"dos_cfg1.dta", "dos_cfg2.dta", "win_cfg1.dta", "win_cfg2.dta", "net_cfg1.dta",
                         "net_cfg2.dta", "pcmib.dta"}) {
     EXPECT_FALSE(exists(std::string("c/collect/fs1/") + f)) << f;
+    if (std::string(f) == "pcmib.dta") continue;
     EXPECT_FALSE(exists(std::string("c/collect/fs2/") + f)) << f;
   }
+  EXPECT_TRUE(exists("c/collect/fs2/pcmib.dta"));
   EXPECT_TRUE(exists("c/collect/fs2/notes.txt"));
 
-  // Audit records: one per endpoint, the first of a MAC stays, damaged lines are skipped.
+  // Audit records: one per endpoint, the first of a MAC stays, damaged lines are not stored.
   EXPECT_EQ(walk(AUDIT, AUDIT_WIDTHS, AUDIT_MAC, AUDIT_SIZE), (std::vector<std::string>{kMacA, kMacB, kMacC}));
   EXPECT_EQ(audit_field(kMacA, USER_NAME), "pdoe");
   EXPECT_EQ(audit_field(kMacA, AUDIT_TIME), "Mon Mar 4 10:22:05 1996");
@@ -308,6 +312,55 @@ TEST_F(EndscanTest, TheBoxesAreShownWithoutAnOwnerAndWaitForOk) {
   win::dialog_scripts_clear();
   win::msgbox_show_dialogs(false);
   EXPECT_EQ(captions, std::vector<std::string>(5, "Event Log Message"));
+}
+
+// An audit file is deleted only when every line that is not blank became a record; the others stay
+// and the last box names them (a screenshot of it with two kept files).
+TEST_F(EndscanTest, AuditFilesWithLinesThatCannotBeReadAreKeptAndNamed) {
+  struct Case {
+    std::string text;
+    int damaged;  // 0: the file goes
+  } cases[] = {
+      {audit_line(kMacA, "pdoe") + "\r\n   \r\n" + audit_line(kMacB, "guest") + "\r\n", 0},
+      {audit_line(kMacA, "pdoe") + "00-00-0C-00-00-01 three tokens\r\n", 1},
+      {std::string(5000, 'x') + "\r\n" + audit_line(kMacA, "pdoe") + "a b\r\n", 2},
+      {"only damage\r\n", 1},
+  };
+  add_records({server("FS1", "C:\\COLLECT\\FS1\\")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    write("c/collect/fs1/pcmib.dta", c.text);
+    const std::string last = run().back();
+    EXPECT_EQ(exists("c/collect/fs1/pcmib.dta"), c.damaged > 0);
+    if (c.damaged == 0) {
+      EXPECT_EQ(last, "Endpoint Discovery Process Completed");
+    } else {
+      EXPECT_EQ(last, "Endpoint Discovery Process Completed\n\nAudit lines that could not be read were not stored; "
+                      "their files are kept:\nC:\\COLLECT\\FS1\\pcmib.dta (" +
+                          std::to_string(c.damaged) + (c.damaged == 1 ? " line)" : " lines)"));
+    }
+    // The lines that could be read are stored all the same.
+    const auto macs = walk(AUDIT, AUDIT_WIDTHS, AUDIT_MAC, AUDIT_SIZE);
+    EXPECT_EQ(macs.empty(), c.text.rfind("only", 0) == 0);
+  }
+
+  add_records({server("FS2", "C:\\COLLECT\\FS2\\")});
+  write("c/collect/fs1/pcmib.dta", "damaged\r\n");
+  write("c/collect/fs2/pcmib.dta", "damaged\r\nagain\r\n");
+  win::msgbox_show_dialogs(true);
+  int shown = 0;
+  win::dialog_set_handler([&](HWND dlg) {
+    if (++shown == 5) {
+      fs::create_directories(ENDSCAN_SCREENSHOT_DIR);
+      win::screen_refresh();
+      EXPECT_TRUE(win::screenshot_png(std::string(ENDSCAN_SCREENSHOT_DIR) + "/endscan-completed-kept.png"));
+    }
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  run();
+  win::dialog_scripts_clear();
+  win::msgbox_show_dialogs(false);
+  EXPECT_EQ(shown, 5);
 }
 
 TEST_F(EndscanTest, ADatabaseThatDoesNotOpenEndsTheProgram) {

@@ -2,6 +2,8 @@
 // one block at a time), the reports to the parent window, the start-up failures, the stop, the
 // settings it changes and restores and its log.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +43,15 @@ TEST(Walk, NextAddressSkipsOctetZeroAndMarksEachNewBlock) {
       {{10, 255, 255, 255}, {9, 0, 0, 1}, {11, 1, 1, 1}, true},
       {{255, 255, 255, 255}, {1, 1, 1, 2}, {1, 1, 1, 1}, true},
       {{10, 1, 1, 0}, {10, 1, 1, 5}, {10, 1, 1, 1}, false},  // a first address may end in 0
+      // A last address the walk never generates ends it once the walk has passed it.
+      {{192, 168, 1, 255}, {192, 168, 2, 0}, {0, 0, 0, 0}, false},
+      {{10, 1, 1, 255}, {10, 1, 2, 0}, {0, 0, 0, 0}, false},
+      {{9, 255, 255, 255}, {10, 0, 5, 3}, {0, 0, 0, 0}, false},
+      {{255, 255, 255, 255}, {1, 1, 1, 0}, {0, 0, 0, 0}, false},
+      {{255, 255, 255, 255}, {0, 0, 0, 9}, {0, 0, 0, 0}, false},
+      // A last address below the first is met on the way round.
+      {{10, 1, 1, 5}, {10, 1, 1, 3}, {10, 1, 1, 6}, false},
+      {{255, 255, 255, 255}, {10, 1, 1, 3}, {1, 1, 1, 1}, true},
   };
   for (const Case& c : cases) {
     bool wrapped = false;
@@ -54,9 +65,17 @@ TEST(Walk, NextAddressSkipsOctetZeroAndMarksEachNewBlock) {
   EXPECT_EQ(finddev::message_address({10, 1, 2, 3}), 0x0302010Au);
 }
 
+// 32-bit sub-identifiers, least significant byte first, as the long form carries them.
+std::vector<uint8_t> long_form(const std::vector<uint32_t>& subs) {
+  std::vector<uint8_t> out;
+  for (uint32_t v : subs)
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> 8 * i));
+  return out;
+}
+
 TEST(Identify, ObjectIdsNameTheEnterpriseAndTheMakersDevices) {
   struct Case {
-    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> subs;
     const char* text;
     long enterprise;
     bool maker;
@@ -66,19 +85,22 @@ TEST(Identify, ObjectIdsNameTheEnterpriseAndTheMakersDevices) {
       {{1, 3, 6, 1, 52, 1, 7}, "1.3.6.1.52.1.7", -1, true},
       // A sub-identifier that only begins like the maker's is another one.
       {{1, 3, 6, 1, 52, 10}, "1.3.6.1.52.10", -1, false},
+      {{1, 3, 6, 1, 4, 1, 521, 1}, "1.3.6.1.4.1.521.1", 521, false},
       {{1, 3, 6, 1, 4, 1, 9, 1, 5}, "1.3.6.1.4.1.9.1.5", 9, false},
-      {{1, 3, 6, 1, 4, 1, 200}, "1.3.6.1.4.1.200", 200, false},
+      // Sub-identifiers above 255 stay whole: 308 is not the maker's 52.
+      {{1, 3, 6, 1, 4, 1, 8072, 3, 2, 10}, "1.3.6.1.4.1.8072.3.2.10", 8072, false},
+      {{1, 3, 6, 1, 4, 1, 308, 1}, "1.3.6.1.4.1.308.1", 308, false},
+      {{1, 3, 6, 1, 4, 1, 4294967295u}, "1.3.6.1.4.1.4294967295", 4294967295l, false},
       {{1, 3, 6, 1, 2, 1, 4, 1, 9}, "1.3.6.1.2.1.4.1.9", -1, false},  // not under the enterprises
       {{}, "", -1, false},
   };
   for (const Case& c : cases) {
-    const std::string oid = finddev::oid_text(c.bytes.data(), c.bytes.size());
+    const std::vector<uint8_t> field = long_form(c.subs);
+    const std::string oid = finddev::oid_text(field.data(), c.subs.size());
     EXPECT_EQ(oid, c.text);
     EXPECT_EQ(finddev::enterprise_of(oid), c.enterprise) << oid;
     EXPECT_EQ(finddev::is_maker_device(oid), c.maker) << oid;
   }
-  // "1.3.6.1.4.1.52x" cannot come from one-byte sub-identifiers, but a text can say it.
-  EXPECT_FALSE(finddev::is_maker_device("1.3.6.1.4.1.521.1"));
   EXPECT_EQ(finddev::enterprise_of("1.3.6.1.4.1.x"), -1);
 }
 
@@ -222,6 +244,8 @@ TEST_F(FinderAlone, RangesAreProbedInOrderSixteenAtATimeAndOneBlockAtATime) {
       {"10.1.3.1", "10.1.3.40", range("10.1.3.", 1, 40)},
       {"10.255.255.254", "11.1.1.2", {"10.255.255.254", "10.255.255.255", "11.1.1.1", "11.1.1.2"}},
       {"255.255.255.254", "1.1.1.1", {"255.255.255.254", "255.255.255.255", "1.1.1.1"}},
+      // A last address the walk never generates: the walk ends once it has passed it.
+      {"10.1.6.250", "10.1.7.0", range("10.1.6.", 250, 255)},
   };
   for (const auto& a : range("10.1.2.", 1, 3)) cases[1].expected.push_back(a);
   for (const Case& c : cases) {
@@ -324,6 +348,74 @@ TEST_F(FinderAlone, AStopEndsTheRunWithoutDone) {
     EXPECT_TRUE(Finder::of(FINDDEV_MSG_DONE).empty());
     EXPECT_EQ(asked().size(), 16u) << "no probe after the stop";
     EXPECT_EQ(platform("BackgroundInterval"), "5");
+  }
+}
+
+// The session ends in the middle of a scan (as Ctrl-C or SIGTERM to the launcher ends it): the run
+// ends with 0, its databases closed and the user's BackgroundInterval back.
+TEST_F(FinderAlone, TheSessionEndingMidScanEndsTheRunCleanly) {
+  Finder::setting("LAN", "DeviceRetries", "60");
+  Finder::setting("LAN", "Debug", "file");
+  f->start(cmdline("10.1.8.1", "10.1.8.200"));
+  ASSERT_TRUE(f->run_until([&] { return !asked().empty(); }, 60000));
+  ASSERT_EQ(platform("BackgroundInterval"), "3") << "during the run";
+  const auto code = f->exit_code();
+  f.reset();
+  s->proc<decltype(&COMM_UNREGISTER_APPLICATION)>("APPENROL", "COMM_UNREGISTER_APPLICATION")();
+  registered = false;
+  win::session_end();
+  EXPECT_EQ(*code, 0);
+  const std::string ini = net_test::read_host_file(s->host("c/ov/ovwin.ini"));
+  EXPECT_NE(ini.find("BackgroundInterval=5"), std::string::npos) << ini;
+  const std::string log = net_test::read_host_file(s->host("c/finddev.log"));
+  EXPECT_NE(log.find("Restoring WIN.INI BackgroundInterval to 5\r\n"), std::string::npos) << log;
+  // A database left open keeps its shared lock on the dictionary file.
+  for (const auto& e : std::filesystem::directory_iterator(s->host("c/fdv"))) {
+    if (e.path().extension() != ".dbd") continue;
+    const int fd = ::open(e.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << e.path() << " is still open";
+    ::close(fd);
+  }
+}
+
+// Two runs at once: the second finds the first one's value in the platform INI, but the user's
+// value is what both of them put back.
+TEST_F(FinderAlone, OverlappingRunsKeepTheUsersBackgroundInterval) {
+  f->start(cmdline("10.1.9.1", "10.1.9.20"));
+  ASSERT_TRUE(f->run_until([&] { return !asked().empty(); }, 60000));
+  ASSERT_EQ(platform("BackgroundInterval"), "3");
+  auto second = std::make_shared<int>(-1);
+  ASSERT_GE(win::session_start_program("FINDDEV", cmdline("10.1.10.1", "10.1.10.60"), SW_SHOWNORMAL, nullptr,
+                                       nullptr, [second](int code) { *second = code; }),
+            32);
+  ASSERT_TRUE(f->run_until([&] { return f->ended() && *second >= 0; }, 240000));
+  EXPECT_EQ(platform("BackgroundInterval"), "5");
+  // A later run starts from the user's value again.
+  ASSERT_TRUE(f->run(cmdline("10.1.9.1", "10.1.9.1")));
+  EXPECT_EQ(platform("BackgroundInterval"), "5");
+}
+
+// What a killed run leaves in FINDDEV.INI: its kept value is the user's while the platform INI still
+// holds what that run wrote, and a value the user set since is left alone.
+TEST_F(FinderAlone, AKilledRunsKeptIntervalIsTheUsersUnlessTheUserChangedItSince) {
+  struct Case {
+    const char *platform, *kept, *written, *restored;
+  } cases[] = {
+      {"3", "5", "3", "5"},  // killed during its run: the kept value comes back
+      {"7", "5", "3", "7"},  // the user has set 7 since
+      {"4", "5", "4", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("platform ") + c.platform);
+    WritePrivateProfileString("OpenView", "BackgroundInterval", c.platform, "C:\\OV\\OVWIN.INI");
+    Finder::setting("Restore", "BackgroundInterval", c.kept);
+    Finder::setting("Restore", "Written", c.written);
+    ASSERT_TRUE(f->run(cmdline("10.1.11.1", "10.1.11.1")));
+    EXPECT_EQ(platform("BackgroundInterval"), c.restored);
+    char kept[16] = {};
+    GetPrivateProfileString("Restore", "BackgroundInterval", "none", kept, sizeof kept, FINDDEV_INI);
+    EXPECT_STREQ(kept, "none") << "removed once the value is back";
   }
 }
 

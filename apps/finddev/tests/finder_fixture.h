@@ -82,6 +82,8 @@ class Finder {
                                [exit = m_exit](int code) { *exit = code; });
   }
   bool ended() const { return *m_exit >= 0; }
+  // The run's exit code as it will be known (-1 until it has ended), also after the fixture has gone.
+  std::shared_ptr<int> exit_code() const { return m_exit; }
   HWND window() const { return FindWindow("PaneCore_Class", "FindDev"); }
 
   // Frames reach the card, the clock moves 10 ms, the other tasks and this one run.

@@ -157,6 +157,11 @@ const std::vector<Recorded> RECORDED = {
     // Answers the probe, then never the device-type object (its own agent, which sleeps on it).
     {22, "Silent on its type", "1.3.6.1.4.1.52.3.8", {{"1.3.6.1.4.1.52.1.1.1.1.0", SLEEP}}, MAKER, "Unknown", true},
     {23, "Hides its object id", nullptr, {}, "Other Device", "Other Device"},
+    // Sub-identifiers above 255 are read whole: 308 is not the maker's 52 (its low byte).
+    {24, "Enterprise above a byte", "1.3.6.1.4.1.8072.3.2.10", {}, "SNMP Device", "Ops Host Works"},
+    {25, "Enterprise 308", "1.3.6.1.4.1.308.1.2", {}, "SNMP Device", "SNMP Device"},
+    {26, "Long object id", "1.3.6.1.4.1.9.1.2.3.4.5.6.7.8.9.10.11.12.13.14", {},
+     "SNMP Device", "Nine Networks"},
     {30, nullptr, nullptr, {}, "IP Device", "IP Device"},  // answers ARP only
 };
 // The last address of a block, a maker's device slow to give its type, and the first of the next.
@@ -268,6 +273,7 @@ class FinderRecorded : public FinderPeer {
 
     Finder::setting("LAN", "Debug", "file");
     Finder::setting("Enterprises", "ENT009", "Nine Networks");
+    Finder::setting("Enterprises", "ENT8072", "Ops Host Works");
     Finder::setting("DEVICES", "DEV052001", "Ring Hub,3");
     Finder::setting("DEVICES", "DEV052002", "Hub Seven,7,more");
     Finder::setting("DEVICES", "DEV052003", "Slot Board,15");

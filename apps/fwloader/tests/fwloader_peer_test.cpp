@@ -312,6 +312,82 @@ TEST_F(FwLoader, ATransferTheDeviceStopsAcknowledgingResetsTheWindowWithTheServe
   EXPECT_EQ(field(w, FW_C_PROGRESS), "Processing file block...");
 }
 
+// A device that takes every SET but never asks for the file: the window gives up after its ticks,
+// says so, clears the device's download settings and is idle again.
+TEST_F(FwLoader, ADeviceThatNeverFetchesTheFileTimesOutAndIsClearedAgain) {
+  HWND w = open();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(ready(w));
+  type_and_enter(w, "hub.bin");
+  ASSERT_TRUE(run_real([&] { return object("3.0") == "1"; })) << "the start SET came";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, FW_C_CANCEL)));
+  ASSERT_TRUE(run_real([&] { return !boxes().empty(); }, 6000));
+  EXPECT_EQ(boxes().back(),
+            "The device did not ask for the file; the download was given up and the device's download settings "
+            "cleared.");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_CANCEL)));
+  EXPECT_FALSE(shown(w, FW_C_STATUS));
+  ASSERT_TRUE(run_real([&] { return GetWindowWord(w, FW_WW_RESET) == FW_T_RESET_IDLE && object("4.0") == "0.0.0.0"; }));
+  EXPECT_EQ(object("1.0"), "0");
+}
+
+// Refusals before anything is sent name their cause: a path the device's object cannot hold whole,
+// and the chain a failure answer ends (which then lets the next download run it).
+TEST_F(FwLoader, RefusalsNameTheirCauseAndEndTheChain) {
+  std::filesystem::create_directories(host("c/images/sub/deeper"));
+  net_test::write_host_file(host("c/images/sub/deeper/longname.bin"), "x");
+  HWND w = open();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(ready(w));
+  type_and_enter(w, "c:\\images\\sub\\deeper\\longname.bin");  // 35 characters
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), "The file's path is too long for the device (31 characters at most); the download was not started.");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD)));
+  EXPECT_EQ(GetWindowWord(w, FW_WW_START), FW_T_START_IDLE);
+  EXPECT_EQ(object("1.0"), "0") << "no SET was sent";
+
+  // A failure answer to the step in progress (the first SET, before its own answer) ends the chain
+  // with the step's box.
+  SetDlgItemText(w, FW_C_NAME, "hub.bin");
+  SendMessage(w, WM_COMMAND, FW_C_DOWNLOAD, 0);
+  const WORD step_id = GetWindowWord(w, FW_WW_START);
+  ASSERT_EQ(step_id, FW_T_ENABLE) << "the chain runs";
+  SendMessage(w, SNMPIF_MSG_FAILURE, step_id, 0);
+  EXPECT_EQ(boxes().back(), "A step of the download failed; the download was not started.");
+  EXPECT_EQ(GetWindowWord(w, FW_WW_START), FW_T_START_IDLE);
+  EXPECT_EQ(GetWindowWord(w, FW_WW_START_OUT), 0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, FW_C_DOWNLOAD)));
+  run_real([] { return false; }, 200);  // the step's own answer comes and changes nothing
+  EXPECT_EQ(GetWindowWord(w, FW_WW_START), FW_T_START_IDLE);
+  // The next download runs the whole chain.
+  type_and_enter(w, "hub.bin");
+  EXPECT_TRUE(fetch_as_device(w) == image) << tftp_said;
+}
+
+class FwLoaderNoDirectory : public FwLoader {
+ protected:
+  void SetUp() override {
+    FwLoader::SetUp();
+    WriteProfileString("OpenView", "TFTPDownload", "C:\\NOSUCH");
+  }
+};
+
+// An image directory that cannot be listed: a box naming it and no window, so the next download
+// opens one.
+TEST_F(FwLoaderNoDirectory, AnImageDirectoryThatCannotBeListedGivesABoxAndNoWindow) {
+  if (IsSkipped()) return;
+  win::click_client(list(), row_point(0).x, row_point(0).y);
+  step();
+  command(IDM_DOWNLOAD);
+  ASSERT_TRUE(run_real([&] { return !boxes().empty(); }));
+  EXPECT_EQ(boxes().back(), "The image directory cannot be listed: check WIN.INI [OpenView] TFTPDownload.");
+  EXPECT_EQ(FindWindow(FWLOADER_CLASS, nullptr), 0);
+  WriteProfileString("OpenView", "TFTPDownload", "C:\\IMAGES");
+  HWND w = open();
+  ASSERT_NE(w, 0) << "a later download opens its window";
+}
+
 class FwLoaderRefusing : public FwLoader {
  protected:
   // The device refuses the commit-to-flash object.

@@ -55,6 +55,30 @@ TEST_F(PaneCoreTest, WindowIsBoundFromCreateToDestroy) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// An object deleted while its window lives (its owner did not unbind it): the window's later
+// messages, WM_DESTROY among them, reach no deleted object.
+TEST_F(PaneCoreTest, AWindowOutlivingItsObjectIsLetGo) {
+  struct Careless : PANECORE {
+    explicit Careless(int* destroys) : PANECORE(0), m_destroys(destroys) {}
+    int* m_destroys;
+    LRESULT WNDPROC(UINT msg, WPARAM wp, LPARAM lp) override {
+      if (msg == WM_DESTROY) ++*m_destroys;
+      return PANECORE::WNDPROC(msg, wp, lp);
+    }
+  };
+  int destroys = 0;
+  auto* pane = new Careless(&destroys);
+  const HWND hwnd = pane->window();
+  ASSERT_TRUE(IsWindow(hwnd));
+  delete pane;
+  ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(GetPropPtr(hwnd, "THIS_LO"), nullptr);
+  SendMessage(hwnd, WM_USER + 5, 0, 0);
+  DestroyWindow(hwnd);
+  EXPECT_EQ(destroys, 0);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST_F(PaneCoreTest, SizeAndMoveKeepEachOther) {
   Pane pane;
   pane.SIZE(100, 100);
