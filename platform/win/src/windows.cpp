@@ -773,7 +773,7 @@ BOOL EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM lp) {
 namespace {
 HWND child_at(HWND parent, POINT screen, bool skip_hidden) {
   Window* p = find_window(parent);
-  if (!p) return 0;
+  if (!p || (skip_hidden && (p->style & WS_MINIMIZE))) return 0;  // an icon shows no children
   for (HWND c : p->children) {
     Window* w = find_window(c);
     if (!w) continue;
