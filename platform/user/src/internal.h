@@ -119,6 +119,9 @@ bool menu_key(const MSG* m);
 // ---- The Task List ("Switch To...", Ctrl+Esc) ----
 void show_task_list();
 
+// ---- The help program's window (WinHelp) ----
+void install_help_window();
+
 // ---- Message boxes as dialogs ----
 void install_msgbox_dialogs();
 

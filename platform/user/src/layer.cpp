@@ -101,6 +101,7 @@ void on_session_start() {
   display::add_def_window_proc(user_def_proc);
   display::set_menu_bar_painter(paint_menu_bar);
   install_msgbox_dialogs();
+  install_help_window();
 }
 
 void on_session_end() {

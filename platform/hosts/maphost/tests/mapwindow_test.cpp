@@ -1,5 +1,6 @@
 // The map window as a user handles it: the windows it opened stay in front of it, its menus open
 // from the keyboard wherever the focus is, and the icon view scrolls through a map larger than it.
+#include <cstring>
 #include <filesystem>
 
 #include "maphost_fixture.h"
@@ -136,6 +137,41 @@ TEST_F(MapHostTest, TheIconViewScrollsThroughAMapLargerThanIt) {
   const std::string dir = MAPHOST_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(win::screenshot_png(dir + "/maphost-icons-scrolled.png", main_window()));
+}
+
+}  // namespace
+}  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+// The Help button of a module's window (MIB2WIN's System Group window, opened from the map with the
+// shipped registrations) opens the help window on the topic's text from the root's help directory.
+TEST_F(MapHostTest, HelpFromAModuleWindowOpensTheHelpWindowWithItsText) {
+  const std::string ini = win::test::read_file(std::string(SUITE_BIN_DIR) + "/rootdata/c/ov/maphost.ini");
+  start(true, ini, {}, {{1, 8996, "node", {10, 1, 0, 11}, {2, 0, 0x4C, 0, 0, 11}, "public"}});
+  double_click_row(0);
+  HWND help_button = 0;
+  ASSERT_TRUE(run_until([&] {
+    for (HWND h = GetTopWindow(0); h && !help_button; h = GetWindow(h, GW_HWNDNEXT)) {
+      char text[16] = "";
+      HWND b = GetDlgItem(h, 6);
+      if (b && GetWindow(h, GW_OWNER) == main_window() && GetWindowText(b, text, sizeof text) && !strcmp(text, "Help"))
+        help_button = b;
+    }
+    return help_button != 0;
+  }));
+  RECT r;
+  GetWindowRect(help_button, &r);
+  win::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  HWND help = 0;
+  ASSERT_TRUE(run_until([&] { return (help = FindWindow("#HelpWindow", "Help - QUORVEL.HLP")) != 0; }));
+  char text[1024] = "";
+  GetDlgItemText(help, 100, text, sizeof text);
+  EXPECT_NE(std::string(text).find("Topic: 498\r\n\r\nSystem Group\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(IsWindowVisible(help));
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(std::string(MAPHOST_SCREENSHOT_DIR) + "/maphost-help.png"));
 }
 
 }  // namespace

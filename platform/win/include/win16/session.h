@@ -123,6 +123,8 @@ struct HelpRecord {
   DWORD data;
 };
 std::vector<HelpRecord> help_records();
+// Called for every WinHelp call once it is recorded: the user layer's help window.
+void help_set_handler(std::function<void(const HelpRecord&)> handler);
 std::vector<UINT> beep_records();
 void interaction_records_clear();
 
