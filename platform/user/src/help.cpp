@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "help_text.h"
 #include "internal.h"
 
 namespace win::user {
@@ -49,27 +50,6 @@ bool read_dos_file(const std::string& path, std::string* out) {
   return true;
 }
 
-// The lines of one section, joined with CR LF; false when the section is not there.
-bool section_of(const std::string& text, const std::string& name, std::string* out) {
-  bool in = false, found = false;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    at = end + 1;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      in = upper(line.substr(1, line.size() - 2)) == upper(name);
-      found = found || in;
-      continue;
-    }
-    if (in) *out += line + "\r\n";
-  }
-  while (out->size() >= 4 && out->compare(out->size() - 4, 4, "\r\n\r\n") == 0) out->erase(out->size() - 2);
-  return found;
-}
-
 std::string page_text(const HelpRecord& r) {
   const bool contents = r.command != HELP_CONTEXT && r.command != HELP_CONTEXTPOPUP;
   const std::string topic = contents ? "index" : std::to_string(r.data);
@@ -78,7 +58,7 @@ std::string page_text(const HelpRecord& r) {
   const std::string txt = text_file_of(r.file);
   if (!read_dos_file(txt, &file))
     page += "There is no help text: " + txt + " is not in the help directory.";
-  else if (!section_of(file, topic, &body))
+  else if (!help_section(file, topic, &body))
     page += "There is no help text for this topic.";
   else
     page += body;
