@@ -68,12 +68,20 @@ namespace {
 
 constexpr int kIconTitleHeight = 14;
 
-// Where a top-level icon's title goes: a line under the icon, one icon spacing wide.
+// Where a top-level icon's title goes: a line under the icon, as wide as the title (at least one icon
+// spacing), centred on the icon and kept on the screen.
 RECT icon_title_rect(Window* w) {
   const RECT r = window_screen_rect(w);
-  const int spacing = GetSystemMetrics(SM_CXICONSPACING);
-  const int cx = (r.left + r.right) / 2;
-  return RECT{cx - spacing / 2, r.bottom + 1, cx + spacing / 2, r.bottom + 1 + kIconTitleHeight};
+  HDC dc = GetDC(0);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  SIZE sz{};
+  GetTextExtentPoint(dc, w->text.c_str(), int(w->text.size()), &sz);
+  SelectObject(dc, old);
+  ReleaseDC(0, dc);
+  const int width = std::max<int>(GetSystemMetrics(SM_CXICONSPACING), sz.cx + 4);
+  int left = (r.left + r.right) / 2 - width / 2;
+  left = std::max(0, std::min(left, GetSystemMetrics(SM_CXSCREEN) - width));
+  return RECT{left, r.bottom + 1, left + width, r.bottom + 1 + kIconTitleHeight};
 }
 
 }  // namespace

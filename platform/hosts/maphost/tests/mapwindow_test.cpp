@@ -176,3 +176,45 @@ TEST_F(MapHostTest, HelpFromAModuleWindowOpensTheHelpWindowWithItsText) {
 
 }  // namespace
 }  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+// Screenshots for docs/screenshots: two System Group windows the map opened stay in front of it when
+// the map is clicked; the map minimised to its icon and title.
+TEST_F(MapHostTest, WindowBehaviourScreenshots) {
+  const std::string ini = win::test::read_file(std::string(SUITE_BIN_DIR) + "/rootdata/c/ov/maphost.ini");
+  start(true, ini, {},
+        {{1, 8996, "core-router", {10, 1, 0, 1}, {2, 0, 0x4C, 0, 0, 1}, "public"},
+         {2, 8996, "floor3-switch", {10, 1, 0, 2}, {2, 0, 0x4C, 0, 0, 2}, "public"},
+         {3, 8996, "lab-server", {10, 1, 0, 3}, {2, 0, 0x4C, 0, 0, 3}, "public"}});
+  auto owned = [&] {
+    int n = 0;
+    for (HWND h = GetTopWindow(0); h; h = GetWindow(h, GW_HWNDNEXT))
+      n += GetWindow(h, GW_OWNER) == main_window() && IsWindowVisible(h);
+    return n;
+  };
+  double_click_row(0);
+  ASSERT_TRUE(run_until([&] { return owned() == 1; }));
+  double_click_row(1);
+  ASSERT_TRUE(run_until([&] { return owned() == 2; }));
+  const POINT p = row_point(2);
+  win::click_client(list(), p.x, p.y);
+  for (int i = 0; i < 10; ++i) step();
+  EXPECT_EQ(GetActiveWindow(), main_window());
+  const std::string dir = MAPHOST_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/maphost-owned-in-front.png"));
+  ShowWindow(main_window(), SW_MINIMIZE);
+  for (int i = 0; i < 10; ++i) step();
+  EXPECT_EQ(owned(), 0) << "the owned windows go with the map";
+  win::screen_refresh();
+  EXPECT_TRUE(win::screenshot_png(dir + "/maphost-iconic.png"));
+  ShowWindow(main_window(), SW_RESTORE);
+  for (int i = 0; i < 10; ++i) step();
+  EXPECT_EQ(owned(), 2);
+}
+
+}  // namespace
+}  // namespace maphost_test
