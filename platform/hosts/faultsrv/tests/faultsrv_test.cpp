@@ -110,6 +110,24 @@ TEST_F(FaultSrvTest, ABoxWhoseWindowHasClosedIsNotShown) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"Ring Status: Device not responding"}));
 }
 
+// The window closing while its box is up takes the box with it; the server goes on with the next box.
+TEST_F(FaultSrvTest, ABoxGoesWithItsWindowAndTheNextOneComes) {
+  win::msgbox_show_dialogs(true);
+  HWND status = status_window("Ring Status");
+  status_window("Hub Status", 100);
+  send("Device not responding", "Ring Status");
+  ASSERT_TRUE(settle(box_up));
+  send("Device not responding", "Hub Status");
+  DestroyWindow(status);
+  ASSERT_TRUE(settle([] {
+    char caption[32] = "";
+    GetWindowText(GetActiveWindow(), caption, sizeof caption);
+    return box_up() && std::string(caption) == "Hub Status";
+  }));
+  win::key_press(VK_RETURN);
+  EXPECT_TRUE(settle([] { return !box_up(); }));
+}
+
 TEST_F(FaultSrvTest, ARunOfTheSameBoxForTheSameWindowShowsOnce) {
   status_window("Ring Status");
   status_window("Hub Status", 100);
