@@ -201,6 +201,8 @@ void dc_attach_window(DC* dc, HWND hwnd, bool window_area, const Region* limit) 
     } else {
       dc->vis = visible_region(w, window_area, (w->style & WS_CLIPCHILDREN) != 0);
     }
+    // An icon is the platform's: the window's client painting does not reach it.
+    if (!window_area && (w->style & WS_MINIMIZE)) dc->vis = Region();
   }
   if (limit) dc->vis.intersect(*limit);
   dc_clip_changed(dc);

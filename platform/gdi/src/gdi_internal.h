@@ -240,6 +240,7 @@ struct WinState {
   HWND above = 0;
   DWORD style = 0;
   std::string text;
+  RECT title_rect{};  // a top-level icon's title, under it on the desktop
 };
 WinState* win_state(HWND hwnd);
 POINT window_screen_origin(Window* w);

@@ -60,9 +60,31 @@ RECT client_screen_rect(Window* w) {
 
 bool really_visible(Window* w) {
   for (Window* p = w; p; p = p->parent ? find_window(p->parent) : nullptr)
-    if (!(p->style & WS_VISIBLE)) return false;
+    if (!(p->style & WS_VISIBLE) || (p != w && (p->style & WS_MINIMIZE))) return false;  // an icon hides its children
   return true;
 }
+
+namespace {
+
+constexpr int kIconTitleHeight = 14;
+
+// Where a top-level icon's title goes: a line under the icon, as wide as the title (at least one icon
+// spacing), centred on the icon and kept on the screen.
+RECT icon_title_rect(Window* w) {
+  const RECT r = window_screen_rect(w);
+  HDC dc = GetDC(0);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  SIZE sz{};
+  GetTextExtentPoint(dc, w->text.c_str(), int(w->text.size()), &sz);
+  SelectObject(dc, old);
+  ReleaseDC(0, dc);
+  const int width = std::max<int>(GetSystemMetrics(SM_CXICONSPACING), sz.cx + 4);
+  int left = (r.left + r.right) / 2 - width / 2;
+  left = std::max(0, std::min(left, GetSystemMetrics(SM_CXSCREEN) - width));
+  return RECT{left, r.bottom + 1, left + width, r.bottom + 1 + kIconTitleHeight};
+}
+
+}  // namespace
 
 namespace {
 
@@ -141,6 +163,7 @@ void remember(Window* w) {
   st->above = above_of(w);
   st->style = w->style;
   st->text = w->text;
+  if (!w->parent && (w->style & WS_MINIMIZE)) st->title_rect = icon_title_rect(w);
   for (HWND c : w->children)
     if (Window* cw = find_window(c)) remember(cw);
 }
@@ -161,10 +184,14 @@ void on_window_changed(HWND h) {
     return;
   }
   const bool moved = !EqualRect(&now, &st->screen_rect);
-  if (moved || vis != st->visible || above != st->above) {
+  const bool was_icon = (st->style & WS_MINIMIZE) && !w->parent, icon = (w->style & WS_MINIMIZE) && !w->parent;
+  if (moved || vis != st->visible || above != st->above || (icon && st->text != w->text)) {
     Region area;
     if (st->visible) area.add(st->screen_rect);
     if (vis) area.add(now);
+    // A top-level icon's title lies on the desktop under it.
+    if (st->visible && was_icon) area.add(st->title_rect);
+    if (vis && icon) area.add(icon_title_rect(w));
     invalidate_screen_area(area);
   } else if (vis && (st->text != w->text || ((st->style ^ w->style) & kFrameStyles))) {
     st->nc_dirty = true;
@@ -256,6 +283,26 @@ void paint_desktop(const Region& area) {
   Paint p = paint_for_color(dc, sys_color(COLOR_BACKGROUND));
   fill_region_target(dc, p, area);
   dc_free(hdc);
+  // The titles of the top-level icons, centred under them.
+  for (HWND h : kernel().top_level) {
+    Window* w = find_window(h);
+    if (!w || !(w->style & WS_MINIMIZE) || !really_visible(w) || w->text.empty()) continue;
+    RECT tr = icon_title_rect(w);
+    Region clip = area;
+    clip.intersect(tr);
+    if (clip.empty()) continue;
+    HDC t = dc_new(DcKind::Window);
+    DC* tdc = dc_get(t);
+    tdc->target = screen();
+    tdc->vis = clip;
+    dc_clip_changed(tdc);
+    HGDIOBJ old = SelectObject(t, GetStockObject(ANSI_VAR_FONT));
+    SetBkMode(t, TRANSPARENT);
+    SetTextColor(t, sys_color(COLOR_WINDOW));
+    DrawText(t, w->text.c_str(), int(w->text.size()), &tr, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(t, old);
+    dc_free(t);
+  }
 }
 
 void install_paint_hooks() {
@@ -430,7 +477,7 @@ void draw_nc(HWND hwnd) {
   // Only the non-client part: the client area is the window's to paint.
   DC* dc = dc_get(hdc);
   display::NcLayout L = display::nc_layout(hwnd);
-  {
+  if (!(w->style & WS_MINIMIZE)) {
     RECT c = L.client;
     OffsetRect(&c, dc->origin.x, dc->origin.y);
     dc->vis.subtract(c);
@@ -683,6 +730,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   if (!w || !ps) return 0;
   WinState* st = win_state(hwnd);
   caret_hide_for_paint(hwnd);
+  // An icon is drawn by the platform whenever any of it needs painting.
+  if ((w->style & WS_MINIMIZE) && !st->update.empty()) st->nc_dirty = true;
   if (st->nc_dirty) {
     st->nc_dirty = false;
     SendMessage(hwnd, WM_NCPAINT, 1, 0);

@@ -134,6 +134,11 @@ void run(Display* d) {
           if (vk) session_post_external([=] { down ? key_down(vk) : key_up(vk); });
           break;
         }
+        case ClientMessage:
+          // The close button ends the session's programs, as closing the map ends the map's.
+          if (e.xclient.format == 32 && Atom(e.xclient.data.l[0]) == del)
+            session_post_external([] { session_end_programs(); });
+          break;
         case Expose: {
           std::lock_guard lk(v.mutex);
           v.fresh = !v.buffer.empty();

@@ -262,3 +262,73 @@ TEST_F(PaintTest, OwnDcKeepsItsAttributes) {
 
 }  // namespace
 }  // namespace win::test
+
+namespace win::test {
+namespace {
+
+class IconTest : public GdiTest {};
+
+// A minimised window shows its icon, with its title under it, and none of its children or its own
+// client painting; restored, all of it comes back.
+TEST_F(IconTest, AnIconicWindowDrawsItsIconAndTitleNotItsChildren) {
+  const COLORREF green = RGB(0, 255, 0), red = RGB(255, 0, 0);
+  register_class("PARENT", 0, CreateSolidBrush(red));
+  register_class("KID", 0, CreateSolidBrush(green));
+  HWND p = CreateWindow("PARENT", "Network Map", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, 0, 0, 0,
+                        nullptr);
+  HWND kid = CreateWindow("KID", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, p, 0, 0, nullptr);
+  pump_messages();
+  ShowWindow(p, SW_MINIMIZE);
+  pump_messages();
+  // The client keeps painting and drawing (a timer, say): none of it shows on the icon.
+  InvalidateRect(p, nullptr, TRUE);
+  InvalidateRect(kid, nullptr, TRUE);
+  HDC dc = GetDC(p);
+  RECT all{0, 0, 300, 200};
+  FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(p, dc);
+  pump_messages();
+  RECT icon;
+  GetWindowRect(p, &icon);
+  ASSERT_EQ(icon.right - icon.left, GetSystemMetrics(SM_CXICON));
+  int kid_pixels = 0, red_pixels = 0, black_pixels = 0, other = 0;
+  for (int y = icon.top; y < icon.bottom; ++y)
+    for (int x = icon.left; x < icon.right; ++x) {
+      const COLORREF c = screen_pixel(x, y);
+      kid_pixels += c == green;
+      red_pixels += c == red;
+      black_pixels += c == RGB(0, 0, 0);
+      other += c != GetSysColor(COLOR_BACKGROUND);
+    }
+  EXPECT_EQ(kid_pixels, 0);
+  EXPECT_EQ(red_pixels, 0);
+  EXPECT_GT(other, 0) << "the icon is drawn";
+  EXPECT_LT(black_pixels, 32 * 32 / 2) << "not the client's black fill";
+  // The title, in the window colour, under the icon.
+  int title_pixels = 0;
+  for (int y = icon.bottom; y < icon.bottom + 16; ++y)
+    for (int x = icon.left - 24; x < icon.right + 24; ++x) title_pixels += screen_pixel(x, y) == GetSysColor(COLOR_WINDOW);
+  EXPECT_GT(title_pixels, 10);
+  // A click on the icon is the icon's, not a child's.
+  POINT at{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2};
+  EXPECT_EQ(WindowFromPoint(at), p);
+  ShowWindow(p, SW_RESTORE);
+  pump_messages();
+  RECT kr;
+  GetWindowRect(kid, &kr);
+  EXPECT_EQ(screen_pixel(kr.left + 10, kr.top + 10), green);
+  // The desktop under the old title is clean again.
+  title_pixels = 0;
+  for (int y = icon.bottom; y < icon.bottom + 16; ++y)
+    for (int x = icon.left - 24; x < icon.right + 24; ++x)
+      if (!PtInRect(&kr, POINT{x, y})) {
+        RECT wr;
+        GetWindowRect(p, &wr);
+        if (!PtInRect(&wr, POINT{x, y})) title_pixels += screen_pixel(x, y) == GetSysColor(COLOR_WINDOW);
+      }
+  EXPECT_EQ(title_pixels, 0);
+  DestroyWindow(p);
+}
+
+}  // namespace
+}  // namespace win::test

@@ -89,8 +89,8 @@ void stop_suite() {
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   using namespace maphost;
   if (previous) {
-    // One map per session: the running one comes to the front.
-    if (HWND running = FindWindow(MAPHOST_CLASS, nullptr)) SetActiveWindow(running);
+    // One map per session: the running one comes to the front (from its icon), with its windows.
+    if (HWND running = FindWindow(MAPHOST_CLASS, nullptr)) ShowWindow(running, IsIconic(running) ? SW_RESTORE : SW_SHOW);
     return 0;
   }
   app_reset();

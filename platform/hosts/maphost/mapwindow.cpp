@@ -1,6 +1,7 @@
 // MAPHOST: the map window. Its client holds the map of objects, as a list or as icons, above the
 // event list; its menu opens objects (their modules' windows, the standard MIB windows, the image
 // download window), edits the map and opens the route table editor.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,8 @@ std::string row_text(const ovmap::MapObject& o) {
          (f.addresses_valid ? mac_text(f.mac) : "-") + "\t" + state_text(f.state);
 }
 
+void update_icon_scroll();
+
 void fill_list() {
   App& a = app();
   SendMessage(a.list, WM_SETREDRAW, FALSE, 0);
@@ -65,6 +68,7 @@ void fill_list() {
   SendMessage(a.list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(a.list, nullptr, TRUE);
   InvalidateRect(a.icons, nullptr, TRUE);
+  update_icon_scroll();
 }
 
 void layout(int cx, int cy) {
@@ -92,12 +96,15 @@ void set_view(bool icons) {
   SetFocus(icons ? a.icons : a.list);
 }
 
+void icon_into_view(int index);
+
 void select(int index) {
   App& a = app();
   if (index < -1 || index >= static_cast<int>(a.objects.size())) return;
   a.selected = index;
   SendMessage(a.list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   InvalidateRect(a.icons, nullptr, TRUE);
+  icon_into_view(index);
 }
 
 // The next of eight cascaded places for a window the map opens.
@@ -172,25 +179,117 @@ void run_download() {
 }
 
 // ---- The icon view ----
+// Tiles in rows, as wide as their longest text needs (at least TILE_W); the view scrolls vertically
+// by whole rows with its scroll bar and the keys, and keeps the selected tile in view.
+
+struct IconView {
+  int top = 0;  // pixels scrolled off above the client
+  bool updating = false;
+};
+IconView& icon_view() {
+  static IconView v;
+  return v;
+}
+
+struct TileGrid {
+  int w = TILE_W;
+  int cols = 1;
+  int rows = 0;
+  int step_x() const { return w + TILE_GAP; }
+  static int step_y() { return TILE_H + TILE_GAP; }
+  int height() const { return TILE_GAP + rows * step_y(); }
+};
+
+std::string tile_label(const ovmap::MapObject& o) { return symbol_label(o.symbol); }
+
+TileGrid tile_grid(HWND hwnd) {
+  App& a = app();
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  TileGrid g;
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  auto width = [&](const std::string& t) {
+    SIZE sz{};
+    GetTextExtentPoint(dc, t.c_str(), static_cast<int>(t.size()), &sz);
+    return static_cast<int>(sz.cx);
+  };
+  for (const auto& o : a.objects) {
+    const auto f = ovmap::read_record(o.record);
+    const int need = std::max({32 + width(f.name), 32 + width(f.addresses_valid ? ip_text(f.ip) : ""),
+                               6 + width(tile_label(o))}) + 6;
+    g.w = std::max(g.w, need);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  g.w = std::min(g.w, std::max<int>(TILE_W, rc.right - 2 * TILE_GAP));
+  g.cols = std::max(1, static_cast<int>((rc.right - TILE_GAP) / g.step_x()));
+  g.rows = (static_cast<int>(a.objects.size()) + g.cols - 1) / g.cols;
+  return g;
+}
+
+int icon_view_height(HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  return rc.bottom;
+}
+
+void scroll_icons_to(int top) {
+  HWND hwnd = app().icons;
+  IconView& v = icon_view();
+  const int limit = std::max(0, tile_grid(hwnd).height() - icon_view_height(hwnd));
+  top = std::clamp(top, 0, limit);
+  if (top == v.top) return;
+  v.top = top;
+  SetScrollPos(hwnd, SB_VERT, top, TRUE);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The scroll range follows the tiles and the view's height; the bar goes when everything fits.
+void update_icon_scroll() {
+  HWND hwnd = app().icons;
+  IconView& v = icon_view();
+  if (!hwnd || v.updating) return;
+  v.updating = true;
+  for (int pass = 0; pass < 2; ++pass) {  // the bar coming or going changes the width, so the rows
+    const int limit = std::max(0, tile_grid(hwnd).height() - icon_view_height(hwnd));
+    SetScrollRange(hwnd, SB_VERT, 0, limit, FALSE);
+    v.top = std::min(v.top, limit);
+    SetScrollPos(hwnd, SB_VERT, v.top, TRUE);
+  }
+  v.updating = false;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void icon_into_view(int index) {
+  HWND hwnd = app().icons;
+  if (!hwnd || index < 0) return;
+  const TileGrid g = tile_grid(hwnd);
+  const int y = TILE_GAP + (index / g.cols) * TileGrid::step_y();
+  const int h = icon_view_height(hwnd);
+  const int top = icon_view().top;
+  if (y - TILE_GAP < top) scroll_icons_to(y - TILE_GAP);
+  else if (y + TILE_H + TILE_GAP > top + h) scroll_icons_to(y + TILE_H + TILE_GAP - h);
+}
 
 void paint_icons(HWND hwnd) {
   App& a = app();
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  const int cols = std::max(1, static_cast<int>((rc.right - TILE_GAP) / (TILE_W + TILE_GAP)));
+  const TileGrid g = tile_grid(hwnd);
+  const int top = icon_view().top;
   SetBkMode(dc, TRANSPARENT);
   SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
   for (size_t i = 0; i < a.objects.size(); ++i) {
-    const int x = TILE_GAP + static_cast<int>(i % cols) * (TILE_W + TILE_GAP);
-    const int y = TILE_GAP + static_cast<int>(i / cols) * (TILE_H + TILE_GAP);
+    const int x = TILE_GAP + static_cast<int>(i % g.cols) * g.step_x();
+    const int y = TILE_GAP + static_cast<int>(i / g.cols) * TileGrid::step_y() - top;
+    if (y + TILE_H < ps.rcPaint.top || y > ps.rcPaint.bottom) continue;
     const auto f = ovmap::read_record(a.objects[i].record);
     const bool sel = static_cast<int>(i) == a.selected;
     HBRUSH face = CreateSolidBrush(sel ? RGB(0, 0, 128) : RGB(255, 255, 255));
     HPEN edge = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HGDIOBJ old_brush = SelectObject(dc, face), old_pen = SelectObject(dc, edge);
-    Rectangle(dc, x, y, x + TILE_W, y + TILE_H);
+    Rectangle(dc, x, y, x + g.w, y + TILE_H);
     HBRUSH lamp = CreateSolidBrush(state_colour(f.state));
     SelectObject(dc, lamp);
     Rectangle(dc, x + 6, y + 8, x + 26, y + 28);
@@ -200,29 +299,46 @@ void paint_icons(HWND hwnd) {
     DeleteObject(face);
     DeleteObject(edge);
     SetTextColor(dc, sel ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    const std::string label = symbol_label(a.objects[i].symbol), ip = f.addresses_valid ? ip_text(f.ip) : "";
+    const std::string label = tile_label(a.objects[i]), ip = f.addresses_valid ? ip_text(f.ip) : "";
     TextOut(dc, x + 32, y + 6, f.name.c_str(), static_cast<int>(f.name.size()));
     TextOut(dc, x + 32, y + 24, ip.c_str(), static_cast<int>(ip.size()));
-    TextOut(dc, x + 6, y + 44, label.c_str(), static_cast<int>(std::min<size_t>(label.size(), 18)));
+    TextOut(dc, x + 6, y + 44, label.c_str(), static_cast<int>(label.size()));
   }
   EndPaint(hwnd, &ps);
 }
 
 int icon_at(HWND hwnd, int px, int py) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  const int cols = std::max(1, static_cast<int>((rc.right - TILE_GAP) / (TILE_W + TILE_GAP)));
-  const int col = (px - TILE_GAP) / (TILE_W + TILE_GAP), row = (py - TILE_GAP) / (TILE_H + TILE_GAP);
-  if (px < TILE_GAP || py < TILE_GAP || col >= cols) return -1;
-  const int x = px - TILE_GAP - col * (TILE_W + TILE_GAP), y = py - TILE_GAP - row * (TILE_H + TILE_GAP);
-  const int i = row * cols + col;
-  return x < TILE_W && y < TILE_H && i < static_cast<int>(app().objects.size()) ? i : -1;
+  const TileGrid g = tile_grid(hwnd);
+  py += icon_view().top;
+  const int col = (px - TILE_GAP) / g.step_x(), row = (py - TILE_GAP) / TileGrid::step_y();
+  if (px < TILE_GAP || py < TILE_GAP || col >= g.cols) return -1;
+  const int x = px - TILE_GAP - col * g.step_x(), y = py - TILE_GAP - row * TileGrid::step_y();
+  const int i = row * g.cols + col;
+  return x < g.w && y < TILE_H && i < static_cast<int>(app().objects.size()) ? i : -1;
+}
+
+void on_icons_scroll(HWND hwnd, WPARAM code, int thumb) {
+  const int page = std::max(TileGrid::step_y(), icon_view_height(hwnd) - TileGrid::step_y());
+  const int top = icon_view().top;
+  switch (code) {
+    case SB_LINEUP: scroll_icons_to(top - TileGrid::step_y()); break;
+    case SB_LINEDOWN: scroll_icons_to(top + TileGrid::step_y()); break;
+    case SB_PAGEUP: scroll_icons_to(top - page); break;
+    case SB_PAGEDOWN: scroll_icons_to(top + page); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: scroll_icons_to(thumb); break;
+    case SB_TOP: scroll_icons_to(0); break;
+    case SB_BOTTOM: scroll_icons_to(tile_grid(hwnd).height()); break;
+    default: break;
+  }
 }
 
 LRESULT CALLBACK icons_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   App& a = app();
   switch (msg) {
     case WM_PAINT: paint_icons(hwnd); return 0;
+    case WM_SIZE: update_icon_scroll(); return 0;
+    case WM_VSCROLL: on_icons_scroll(hwnd, wp, static_cast<int16_t>(LOWORD(lp))); return 0;
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
       select(icon_at(hwnd, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))));
@@ -232,15 +348,18 @@ LRESULT CALLBACK icons_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN: {
-      RECT rc;
-      GetClientRect(hwnd, &rc);
-      const int cols = std::max(1, static_cast<int>((rc.right - TILE_GAP) / (TILE_W + TILE_GAP)));
+      const int cols = tile_grid(hwnd).cols;
+      const int last = static_cast<int>(a.objects.size()) - 1;
       const int moves[4][2] = {{VK_LEFT, -1}, {VK_RIGHT, 1}, {VK_UP, -cols}, {VK_DOWN, cols}};
       if (wp == VK_RETURN) open_selected(false);
+      if (wp == VK_PRIOR) on_icons_scroll(hwnd, SB_PAGEUP, 0);
+      if (wp == VK_NEXT) on_icons_scroll(hwnd, SB_PAGEDOWN, 0);
+      if (wp == VK_HOME && last >= 0) select(0);
+      if (wp == VK_END && last >= 0) select(last);
       for (const auto& m : moves)
         if (static_cast<int>(wp) == m[0]) {
           const int to = std::max(0, a.selected) + (a.selected < 0 ? 0 : m[1]);
-          if (to >= 0 && to < static_cast<int>(a.objects.size())) select(to);
+          if (to >= 0 && to <= last) select(to);
         }
       return 0;
     }
@@ -409,7 +528,8 @@ HWND create_map_window(int show) {
                             LBS_WANTKEYBOARDINPUT | LBS_NOINTEGRALHEIGHT,
                         0, 0, 10, 10, a.main, static_cast<HMENU>(IDC_MAPLIST), a.instance, nullptr);
   SendMessage(a.list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(COLUMN_STOPS));
-  a.icons = CreateWindow(MAPHOST_ICONS_CLASS, "", WS_CHILD | WS_BORDER, 0, 0, 10, 10, a.main,
+  icon_view() = IconView{};
+  a.icons = CreateWindow(MAPHOST_ICONS_CLASS, "", WS_CHILD | WS_BORDER | WS_VSCROLL, 0, 0, 10, 10, a.main,
                          static_cast<HMENU>(IDC_MAPICONS), a.instance, nullptr);
   a.events_label = CreateWindow("static", "Events", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 10, 10, a.main,
                                 static_cast<HMENU>(IDC_EVENTS_LABEL), a.instance, nullptr);

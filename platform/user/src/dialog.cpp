@@ -428,6 +428,8 @@ LRESULT def_dlg_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
       if (d) {
         if (d->own_font && d->font) DeleteObject(d->font);
+        // A modal dialog destroyed from outside (its owner went) ends its loop at once.
+        if (d->modal && !d->ended) PostAppMessage(GetWindowTask(hwnd), WM_NULL, 0, 0);
         states().erase(hwnd);
       }
       return DefWindowProc(hwnd, msg, wp, lp);

@@ -116,6 +116,12 @@ void paint_menu_bar(HWND hwnd, HDC hdc, const RECT& rc);
 // A key while a menu is tracked goes to the menu; true when it took it.
 bool menu_key(const MSG* m);
 
+// ---- The Task List ("Switch To...", Ctrl+Esc) ----
+void show_task_list();
+
+// ---- The help program's window (WinHelp) ----
+void install_help_window();
+
 // ---- Message boxes as dialogs ----
 void install_msgbox_dialogs();
 

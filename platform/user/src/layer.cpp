@@ -52,6 +52,13 @@ bool user_def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     case WM_NCDESTROY:
       forget_window_scroll(hwnd);
       break;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_TASKLIST) {
+        show_task_list();
+        *result = 0;
+        return true;
+      }
+      break;
     default:
       break;
   }
@@ -65,6 +72,12 @@ void join_translate_message() {
   auto previous = hooks.translate_message;
   hooks.translate_message = [previous](const MSG* m) -> BOOL {
     if (menu_key(m)) return TRUE;
+    if (m && m->message == WM_KEYDOWN && m->wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) {
+      HWND top = m->hwnd;
+      while (GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
+      if (top) PostMessage(top, WM_SYSCOMMAND, SC_TASKLIST, 0);
+      return TRUE;
+    }
     if (m && !in_dialog_message() && (m->message == WM_KEYDOWN || m->message == WM_CHAR || m->message == WM_SYSCHAR))
       if (HWND dlg = modal_dialog_of(m->hwnd)) {
         MSG copy = *m;
@@ -88,6 +101,7 @@ void on_session_start() {
   display::add_def_window_proc(user_def_proc);
   display::set_menu_bar_painter(paint_menu_bar);
   install_msgbox_dialogs();
+  install_help_window();
 }
 
 void on_session_end() {

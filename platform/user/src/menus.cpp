@@ -378,7 +378,45 @@ void move_in_level(Tracker& t, int dir) {
   set_sel(t, l, i);
 }
 
+void hilite_bar_item(Tracker& t, int index);
+
+// Keys while only the bar is selected (Alt alone, F10): arrows move along it, Enter or Down opens
+// the item's menu (or chooses a command on the bar), Esc leaves.
+void bar_key(Tracker& t, WPARAM vk) {
+  Menu* bar = res::menu_get(GetMenu(t.bar_window));
+  const int n = bar ? static_cast<int>(bar->items.size()) : 0;
+  if (!n) {
+    t.done = true;
+    return;
+  }
+  switch (vk) {
+    case VK_LEFT: hilite_bar_item(t, (t.bar_item + n - 1) % n); break;
+    case VK_RIGHT: hilite_bar_item(t, (t.bar_item + 1) % n); break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RETURN: {
+      const MenuItem& it = bar->items[t.bar_item];
+      if (!it.popup) {
+        if (selectable(it)) {
+          t.result = it.id;
+          t.done = true;
+        }
+        break;
+      }
+      open_bar_item(t, t.bar_item);
+      if (!t.levels.empty()) set_sel(t, 0, 0);
+      break;
+    }
+    case VK_ESCAPE: t.done = true; break;
+    default: break;
+  }
+}
+
 void key(Tracker& t, WPARAM vk) {
+  if (t.levels.empty() && t.bar_window) {
+    bar_key(t, vk);
+    return;
+  }
   const size_t l = t.levels.empty() ? 0 : t.levels.size() - 1;
   switch (vk) {
     case VK_UP: move_in_level(t, -1); break;
@@ -416,6 +454,18 @@ void key(Tracker& t, WPARAM vk) {
 }
 
 void mnemonic_key(Tracker& t, char ch) {
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (t.levels.empty() && t.bar_window) {
+    Menu* bar = res::menu_get(GetMenu(t.bar_window));
+    for (size_t i = 0; bar && i < bar->items.size(); ++i)
+      if (mnemonic(bar->items[i].text) == letter) {
+        hilite_bar_item(t, static_cast<int>(i));
+        bar_key(t, VK_RETURN);
+        return;
+      }
+    MessageBeep(0);
+    return;
+  }
   if (t.levels.empty()) return;
   const size_t l = t.levels.size() - 1;
   PopupState* p = popups().get(t.levels[l].wnd);
@@ -526,6 +576,12 @@ void run_tracking(Tracker& t, bool mouse_down) {
   active_tracker() = outer;
 }
 
+// The window whose Alt key went down with no other key since.
+HWND& alt_alone() {
+  static HWND h = 0;
+  return h;
+}
+
 std::map<HWND, int>& hilites() {
   static std::map<HWND, int> m;
   return m;
@@ -552,6 +608,33 @@ void open_bar_item(Tracker& t, int index) {
   if (!it.popup || !selectable(it)) return;
   const std::vector<RECT> items = bar_layout(t.bar_window, bar_screen_rect(t.bar_window));
   open_level(t, it.popup, items[index].left, items[index].bottom, index);
+}
+
+void hilite_bar_item(Tracker& t, int index) {
+  close_levels(t, 0);
+  t.bar_item = index;
+  set_bar_hilite(t.bar_window, index);
+}
+
+// Menu mode from the keyboard (Alt alone, F10): the bar's first item is selected, nothing is open.
+void track_bar_keys(HWND hwnd) {
+  Menu* bar = res::menu_get(GetMenu(hwnd));
+  if (!bar || bar->items.empty()) return;
+  Tracker t;
+  t.owner = hwnd;
+  t.bar_window = hwnd;
+  SendMessage(hwnd, WM_INITMENU, GetMenu(hwnd), 0);
+  if (!IsWindow(hwnd)) return;
+  auto& ms = menu_scripts();
+  if (!ms.choices.empty()) {
+    t.result = ms.choices.front();
+    ms.choices.pop_front();
+  } else {
+    hilite_bar_item(t, 0);
+    run_tracking(t, false);
+    if (IsWindow(hwnd)) set_bar_hilite(hwnd, -1);
+  }
+  if (t.result && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, t.result, 0);
 }
 
 // Tracks a window's menu bar from item `index` (a click, or a key with select_first).
@@ -705,6 +788,45 @@ bool menu_def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
         PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         *result = 0;
         return true;
+      }
+      return false;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      // A child hands system keys to its parent, so that they reach the top-level window's menus.
+      if (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) {
+        if (HWND parent = GetParent(hwnd)) {
+          *result = SendMessage(parent, msg, wp, lp);
+          return true;
+        }
+        return false;
+      }
+      break;
+    default:
+      break;
+  }
+  switch (msg) {
+    case WM_SYSKEYDOWN:
+      // Alt pressed and let go with no other key between enters menu mode, as F10 does.
+      if (wp == VK_MENU) {
+        if (!(lp & (1L << 30))) alt_alone() = hwnd;
+        return false;
+      }
+      alt_alone() = 0;
+      if (wp == VK_F10 && GetMenu(hwnd)) {
+        track_bar_keys(hwnd);
+        *result = 0;
+        return true;
+      }
+      return false;
+    case WM_SYSKEYUP:
+      if (wp == VK_MENU && alt_alone() == hwnd) {
+        alt_alone() = 0;
+        if (GetMenu(hwnd)) {
+          track_bar_keys(hwnd);
+          *result = 0;
+          return true;
+        }
       }
       return false;
     case WM_SYSCHAR: {

@@ -1,5 +1,6 @@
 // Message boxes, beeps, help and debug output of the Windows 3.1 stand-in: recorded, and answered from a
-// handler, a script or the box's default button.
+// handler, a script or the box's default button. WinHelp calls are recorded and handed to the help
+// handler (the user layer's help window).
 //
 // MessageBox answers, in this order: the handler set by msgbox_set_handler (a display layer or a test), when
 // it gives a non-zero answer; else the next scripted answer (msgbox_push_answer); else the default button
@@ -45,6 +46,7 @@ struct InteractionState {
   std::function<int(const MessageBoxRecord&)> handler;
   std::vector<std::string> script_errors;
   std::vector<HelpRecord> help;
+  std::function<void(const HelpRecord&)> help_handler;
   std::vector<UINT> beeps;
   DebugTerminal debug;
 };
@@ -165,6 +167,8 @@ std::vector<std::string> msgbox_script_errors() { return state().script_errors; 
 
 std::vector<HelpRecord> help_records() { return state().help; }
 
+void help_set_handler(std::function<void(const HelpRecord&)> handler) { state().help_handler = std::move(handler); }
+
 std::vector<UINT> beep_records() { return state().beeps; }
 
 void interaction_records_clear() {
@@ -239,7 +243,9 @@ int MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle)
 void MessageBeep(UINT uAlert) { win::state().beeps.push_back(uAlert); }
 
 BOOL WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData) {
-  win::state().help.push_back(win::HelpRecord{hwnd, lpszHelpFile != nullptr ? lpszHelpFile : "", fuCommand, dwData});
+  const win::HelpRecord record{hwnd, lpszHelpFile != nullptr ? lpszHelpFile : "", fuCommand, dwData};
+  win::state().help.push_back(record);
+  if (auto handler = win::state().help_handler) handler(record);  // a copy: it may open windows
   return TRUE;
 }
 

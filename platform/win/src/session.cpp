@@ -87,7 +87,10 @@ bool session_active() { return state().active; }
 
 const SessionOptions& session_options() { return state().options; }
 
-bool session_query_end() {
+namespace {
+
+// WM_QUERYENDSESSION to every top-level window, then WM_ENDSESSION with the answer.
+bool windows_agree_to_end() {
   auto& k = kernel();
   std::vector<HWND> tops = k.top_level;
   for (HWND h : tops)
@@ -99,7 +102,24 @@ bool session_query_end() {
   tops = k.top_level;
   for (HWND h : tops)
     if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);
+  return true;
+}
+
+}  // namespace
+
+bool session_query_end() {
+  if (!windows_agree_to_end()) return false;
   end_all_tasks();
+  return true;
+}
+
+bool session_end_programs() {
+  if (!windows_agree_to_end()) return false;
+  for (auto& t : kernel().tasks)
+    if (!t->adopted && t->state != TaskState::Done) {
+      t->quit_pending = true;
+      t->quit_code = 0;
+    }
   return true;
 }
 

@@ -226,6 +226,35 @@ void show_owned(HWND owner, bool show) {
 
 BOOL set_window_pos(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags);
 
+// Owned windows stay above their owner, as in Windows: a window placed below its owner goes just
+// above it, and the windows a top-level window owns (and those they own) follow it to its new place,
+// keeping their order among themselves.
+void keep_owned_above(HWND h) {
+  auto& v = kernel().top_level;
+  auto index_of = [&](HWND x) { return std::find(v.begin(), v.end(), x) - v.begin(); };
+  Window* w = find_window(h);
+  if (Window* o = w ? find_window(w->owner) : nullptr; o && index_of(h) > index_of(o->handle)) {
+    v.erase(v.begin() + index_of(h));
+    v.insert(v.begin() + index_of(o->handle), h);
+  }
+  auto owned_by = [&](HWND x, const std::vector<HWND>& owners) {
+    Window* c = find_window(x);
+    return c && std::find(owners.begin(), owners.end(), c->owner) != owners.end();
+  };
+  std::vector<HWND> owners{h};
+  for (size_t grown = 0; grown != owners.size();) {
+    grown = owners.size();
+    for (HWND x : v)
+      if (std::find(owners.begin(), owners.end(), x) == owners.end() && owned_by(x, owners)) owners.push_back(x);
+  }
+  if (owners.size() == 1) return;
+  std::vector<HWND> owned;
+  for (HWND x : v)
+    if (x != h && std::find(owners.begin() + 1, owners.end(), x) != owners.end()) owned.push_back(x);
+  v.erase(std::remove_if(v.begin(), v.end(), [&](HWND x) { return x != h && owned_by(x, owners); }), v.end());
+  v.insert(v.begin() + index_of(h), owned.begin(), owned.end());
+}
+
 void size_and_move_messages(Window* w, bool moved, bool sized, WPARAM size_kind) {
   const HWND h = w->handle;
   if (sized) {
@@ -276,6 +305,7 @@ BOOL set_window_pos(Window* w, HWND after, int x, int y, int cx, int cy, UINT fl
       auto it = std::find(v.begin(), v.end(), after);
       v.insert(it == v.end() ? v.begin() : it + 1, h);
     }
+    if (!w->parent) keep_owned_above(h);
   }
   if (flags & SWP_SHOWWINDOW) set_visible(w, true, 0);
   if (!(w = find_window(h))) return FALSE;
@@ -743,7 +773,7 @@ BOOL EnumTaskWindows(HTASK task, WNDENUMPROC proc, LPARAM lp) {
 namespace {
 HWND child_at(HWND parent, POINT screen, bool skip_hidden) {
   Window* p = find_window(parent);
-  if (!p) return 0;
+  if (!p || (skip_hidden && (p->style & WS_MINIMIZE))) return 0;  // an icon shows no children
   for (HWND c : p->children) {
     Window* w = find_window(c);
     if (!w) continue;
@@ -1044,8 +1074,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       break;
   }
   if ((w = find_window(hwnd)) && cmd != SW_HIDE && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
-      cmd != SW_SHOWMINNOACTIVE && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE))
-    SetActiveWindow(hwnd);
+      cmd != SW_SHOWMINNOACTIVE && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE)) {
+    // Shown or restored in front, with its owned windows, even when it was already the active one.
+    if (SetActiveWindow(hwnd) == hwnd && (w = find_window(hwnd)))
+      set_window_pos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   return was_visible;
 }
 

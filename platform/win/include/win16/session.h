@@ -39,6 +39,10 @@ const std::string& session_root();  // host path, no trailing '/'
 // Asks every top-level window WM_QUERYENDSESSION; returns false when one refuses. When all agree,
 // sends WM_ENDSESSION(TRUE) and ends the session's tasks other than the caller's.
 bool session_query_end();
+// The same from whichever task runs it (the viewer's close button): when every window agrees, every
+// task but the session's own is asked to quit (WM_QUIT) and the call returns at once; the session's
+// own task (the launcher) ends the session once they have gone.
+bool session_end_programs();
 
 // Layers above the kernel (display, machine) join every session: a start hook runs at the end of
 // session_start on the session's thread, an end hook at the start of session_end. Register from a
@@ -119,6 +123,8 @@ struct HelpRecord {
   DWORD data;
 };
 std::vector<HelpRecord> help_records();
+// Called for every WinHelp call once it is recorded: the user layer's help window.
+void help_set_handler(std::function<void(const HelpRecord&)> handler);
 std::vector<UINT> beep_records();
 void interaction_records_clear();
 
