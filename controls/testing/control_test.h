@@ -138,8 +138,9 @@ class ControlTest : public util_test::SessionTest {
   }
 
   // The window as the screen shows it against its golden image, pixel for pixel; the screen's image
-  // is written beside the build for a look when they differ.
+  // is written beside the build for a look when they differ. Every text in the window shows whole.
   void expect_golden(HWND hwnd, const std::string& name) {
+    EXPECT_EQ(win::text_cuts_in(hwnd), "") << name << ": texts cut";
     win::screen_refresh();
     const std::string golden = std::string(CONTROLS_GOLDEN_DIR) + "/" + name + ".png";
     const std::string shot = std::string(CONTROLS_SCREENSHOT_DIR) + "/" + name + ".png";

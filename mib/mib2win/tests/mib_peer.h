@@ -117,8 +117,9 @@ class MibPeer : public controls_test::PeerBench {
   std::string walk(const std::string& oid) const {
     return peer_agent::output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + peer_agent::LINUX_IP + " " + oid));
   }
-  // The window as the screen shows it, written beside the build for a look.
+  // The window as the screen shows it, written beside the build for a look; every text in it whole.
   static void shot(HWND w, const std::string& name) {
+    EXPECT_EQ(win::text_cuts_in(w), "") << name;
     win::screen_refresh();
     std::filesystem::create_directories(MIB_SCREENSHOT_DIR);
     EXPECT_TRUE(win::screenshot_png(std::string(MIB_SCREENSHOT_DIR) + "/" + name + ".png", w));

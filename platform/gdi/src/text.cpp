@@ -64,6 +64,8 @@ struct FontLib {
   std::map<std::string, std::string> substitutes;  // font file -> the file opened in its place
   // Fonts made before a substitution stay allocated: Cairo may still hold the faces.
   std::vector<std::unique_ptr<FontInstance>> retired;
+  bool record_cuts = false;
+  std::vector<TextCut> cuts;
 };
 FontLib& lib() {
   static FontLib l;
@@ -485,6 +487,31 @@ void draw_bars(DC* dc, FontInstance* f, int x, int y, int total, const Paint& p)
 
 }  // namespace
 
+namespace {
+
+// Records a text of a window's client area whose ink is cut at the left or right.
+void note_cut(DC* dc, FontInstance* f, int x, int y, const char* s, int n, const std::vector<int>& at) {
+  if (!dc->hwnd || dc->window_dc || dc->kind != DcKind::Window) return;
+  int left = INT32_MAX, right = INT32_MIN;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || c < 32) continue;
+    const Glyph& g = f->bitmaps[c];
+    const int l = f->bitmap ? g.left : 0, r = f->bitmap ? g.left + g.width : f->widths[c];
+    if (r <= l) continue;
+    left = std::min(left, x + at[size_t(i)] + l);
+    right = std::max(right, x + at[size_t(i)] + r);
+  }
+  if (left >= right) return;
+  const RECT clip = dc_clip(dc).box();
+  const int mid = y + f->ascent / 2;  // the text's rows are on show
+  if (mid < clip.top || mid >= clip.bottom || right <= clip.left || left >= clip.right) return;
+  if (left >= clip.left && right <= clip.right) return;
+  lib().cuts.push_back(TextCut{dc->hwnd, std::string(s, size_t(n)), RECT{left, y, right, y + f->cell}, clip});
+}
+
+}  // namespace
+
 void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int n, uint32_t px, const int* dx,
                       int extra) {
   if (!f || n <= 0) return;
@@ -495,6 +522,7 @@ void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int 
     total += dx ? dx[i] : f->widths[static_cast<unsigned char>(s[i])] + extra;
   }
   at[size_t(n)] = total;
+  if (lib().record_cuts) note_cut(dc, f, x, y, s, n, at);
   Paint p;
   p.kind = Paint::Solid;
   p.color = dc->target->mono ? mono_of(px) : px;
@@ -571,6 +599,31 @@ void display_font_substitute(const std::string& path, const std::string& instead
   l.cache.clear();
   l.cfaces.clear();
   l.faces.clear();
+}
+
+void text_cuts_record(bool on) {
+  gdi::lib().record_cuts = on;
+  if (on) gdi::lib().cuts.clear();
+}
+
+std::vector<TextCut> text_cuts() { return gdi::lib().cuts; }
+
+std::string text_cuts_in(HWND top) {
+  text_cuts_record(true);
+  screen_refresh();
+  pump_messages();
+  text_cuts_record(false);
+  std::string out;
+  for (const TextCut& c : text_cuts()) {
+    if (c.hwnd != top && !IsChild(top, c.hwnd)) continue;
+    char cls[64] = {};
+    GetClassName(c.hwnd, cls, sizeof cls);
+    char line[512];
+    std::snprintf(line, sizeof line, "\"%s\" in %s %d: ink %d..%d, room %d..%d\n", c.text.c_str(), cls,
+                  GetDlgCtrlID(c.hwnd), int(c.ink.left), int(c.ink.right), int(c.clip.left), int(c.clip.right));
+    if (out.find(line) == std::string::npos) out += line;
+  }
+  return out;
 }
 
 namespace {

@@ -80,6 +80,22 @@ void display_font_substitute(const std::string& path, const std::string& instead
 bool golden_fonts_record(const std::string& dir);
 std::string golden_fonts_mismatch(const std::string& dir);
 
+// Texts drawn in a window's client area whose ink runs past the left or right edge of where they may
+// draw (the window, a clipping rectangle of ExtTextOut or DrawText): what a user sees cut. Recorded
+// while on; starting clears the record. Paint everything (screen_refresh) while recording, so that
+// no partial update region counts as a cut.
+struct TextCut {
+  HWND hwnd;
+  std::string text;
+  RECT ink;   // screen coordinates
+  RECT clip;  // the same
+};
+void text_cuts_record(bool on);
+std::vector<TextCut> text_cuts();
+// Repaints the screen while recording and describes the cut texts of `top` and its descendants, one
+// a line ("" when every text shows whole).
+std::string text_cuts_in(HWND top);
+
 // The host path of the last document printed (a PDF file), empty when none.
 std::string printer_last_file();
 // Makes a printer DC write its documents to a host file (the print dialog's output) instead of the DOS
