@@ -126,8 +126,16 @@ struct RasterSize {
 const RasterSize kHelv[] = {{13, 11, 11, k100, "helv%s08.pcf.gz"}, {16, 13, 13, k100, "helv%s10.pcf.gz"},
                             {20, 16, 16, k100, "helv%s12.pcf.gz"}, {24, 19, 19, k100, "helv%s14.pcf.gz"},
                             {29, 23, 24, k100, "helv%s18.pcf.gz"}, {37, 29, 32, k100, "helv%s24.pcf.gz"}};
-// System: one bold size of 16 pixels, 7 wide on average, by bold Helvetica 10 at 100 dpi.
-const RasterSize kSystem[] = {{16, 13, 13, k100, "helvB10.pcf.gz"}};
+// Helvetica by that name (Windows had it only as a TrueType substitute, at any height): each strike of
+// both resolutions at its own height, so that a small cell gets a small Helvetica.
+const RasterSize kHelvetica[] = {{10, 8, 8, k75, "helv%s08.pcf.gz"},    {12, 10, 10, k75, "helv%s10.pcf.gz"},
+                                 {14, 11, 12, k75, "helv%s12.pcf.gz"},   {16, 13, 14, k75, "helv%s14.pcf.gz"},
+                                 {18, 14, 17, k100, "helv%s12.pcf.gz"},  {20, 16, 20, k100, "helv%s14.pcf.gz"},
+                                 {21, 16, 18, k75, "helv%s18.pcf.gz"},   {27, 22, 25, k100, "helv%s18.pcf.gz"},
+                                 {35, 28, 34, k100, "helv%s24.pcf.gz"}};
+// System: one bold size of 16 pixels, 7 wide on average, by bold Helvetica 12 at 75 dpi (a line of 14
+// pixels; bold Helvetica 10 at 100 dpi has the height but runs a tenth wider than the texts had room for).
+const RasterSize kSystem[] = {{16, 13, 13, k75, "helvB12.pcf.gz"}};
 // Courier 10, 12 and 15 points (8x13, 9x16, 12x20): Courier 12 at 75 dpi (7x13), 10 and 14 at 100 dpi.
 const RasterSize kCourier[] = {{13, 11, 10, k75, "cour%s12.pcf.gz"},
                                {16, 13, 13, k100, "cour%s10.pcf.gz"},
@@ -151,6 +159,7 @@ struct RasterFace {
   const char* upright;
 };
 const RasterFace kRasterHelv{kHelv, std::size(kHelv), Fam::Sans, false, "B", "O", "BO", "R"};
+const RasterFace kRasterHelvetica{kHelvetica, std::size(kHelvetica), Fam::Sans, false, "B", "O", "BO", "R"};
 const RasterFace kRasterSystem{kSystem, std::size(kSystem), Fam::Sans, true, "", "", "", ""};
 const RasterFace kRasterCourier{kCourier, std::size(kCourier), Fam::Mono, false, "B", "O", "BO", "R"};
 const RasterFace kRasterTimes{kTimes, std::size(kTimes), Fam::Serif, false, "B", "I", "BI", "R"};
@@ -235,7 +244,8 @@ const RasterSize& raster_size(const RasterFace& face, int height) {
 }
 
 const RasterFace* raster_face(const std::string& face, const LOGFONT& lf) {
-  if (face == "helv" || face == "ms sans serif" || face == "helvetica" || face == "small fonts") return &kRasterHelv;
+  if (face == "helv" || face == "ms sans serif") return &kRasterHelv;
+  if (face == "helvetica" || face == "small fonts") return &kRasterHelvetica;
   if (face == "system") return &kRasterSystem;
   if (face == "courier") return &kRasterCourier;
   if (face == "tms rmn" || face == "ms serif") return &kRasterTimes;
@@ -367,7 +377,7 @@ std::vector<std::string> known_font_files() {
   auto add = [&](const std::string& p) {
     if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
   };
-  for (const RasterFace* f : {&kRasterHelv, &kRasterSystem, &kRasterCourier, &kRasterTimes, &kRasterFixedsys, &kRasterTerminal})
+  for (const RasterFace* f : {&kRasterHelv, &kRasterHelvetica, &kRasterSystem, &kRasterCourier, &kRasterTimes, &kRasterFixedsys, &kRasterTerminal})
     for (size_t i = 0; i < f->count; ++i)
       for (const char* style : {f->upright, f->bold, f->italic, f->bold_italic})
         add(strike_path(f->sizes[i], f->always_bold ? "" : style));
