@@ -205,13 +205,15 @@ std::pair<int, int> label_span(HWND h, int x, const std::string& text) {
   return {x, x + widest};
 }
 
-// Whether an x label's text shows whole in the graph without touching an earlier label's (3 pixels
-// apart at least); the labels that would not are left out, as the graph always did with too many.
-bool x_label_fits(HWND h, int x, const std::string& text) {
+// Whether an x label shows whole: its text inside the graph, and its box (which paints its background)
+// clear of the boxes and texts of the labels before it. The labels that would not are left out, as the
+// graph always did with too many.
+bool x_label_fits(HWND h, int x, int cx, const std::string& text) {
   RECT c;
   GetClientRect(h, &c);
   const auto [left, right] = label_span(h, x, text);
   if (left < c.left || right > c.right) return false;
+  const int box_right = std::max(x + cx, right);
   for (HWND k = GetWindow(h, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) {
     if (GetDlgCtrlID(k) != GRAPH_XLABEL_ID) continue;
     RECT r;
@@ -220,8 +222,8 @@ bool x_label_fits(HWND h, int x, const std::string& text) {
     ScreenToClient(h, &p);
     char other[64] = {};
     GetWindowText(k, other, sizeof other);
-    const auto [l, rr] = label_span(h, p.x, other);
-    if (left < rr + 3 && l < right + 3) return false;
+    const int other_right = std::max<int>(p.x + (r.right - r.left), label_span(h, p.x, other).second);
+    if (x < other_right && p.x < box_right) return false;
   }
   return true;
 }
@@ -344,9 +346,9 @@ int16_t GRAPHADDXLABEL(HWND h, LONG index, LPCSTR text) {
   to_pixels(h, *d, &p, 1);
   const int chars = static_cast<int>(std::strlen(text));
   const int lines = d->bottom_margin / 17;
-  const int x = p.x - (chars * 8) / (2 * lines);
-  if (!x_label_fits(h, x, text)) return 1;
-  add_label(h, text, x, p.y, (chars / lines) * 9, d->bottom_margin * 11, GRAPH_XLABEL_ID);
+  const int x = p.x - (chars * 8) / (2 * lines), cx = (chars / lines) * 9;
+  if (!x_label_fits(h, x, cx, text)) return 1;
+  add_label(h, text, x, p.y, cx, d->bottom_margin * 11, GRAPH_XLABEL_ID);
   return 1;
 }
 

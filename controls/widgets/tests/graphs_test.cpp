@@ -382,7 +382,7 @@ TEST_F(LineGraphTest, LabelsSitBesideAndUnderThePlot) {
   EXPECT_TRUE(IsWindowVisible(x));
 }
 
-// An x label whose text would run off the graph or into an earlier label's is left out.
+// An x label whose text would run off the graph, or whose box would cover an earlier label, is left out.
 TEST_F(LineGraphTest, XLabelsThatDoNotFitAreLeftOut) {
   HWND g = graph(120, 100, 2, 1, 4);
   struct Case {
@@ -391,6 +391,7 @@ TEST_F(LineGraphTest, XLabelsThatDoNotFitAreLeftOut) {
     bool shown;
   } cases[] = {
       {30, "60s", true},
+      {34, "5", false},      // its text clears "60s", its box would paint over it
       {31, "62s", false},    // into the one before
       {0, "-120s", false},   // off the left edge
       {40, "80s", true},
