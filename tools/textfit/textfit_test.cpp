@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <windows.h>
 #include <win16/input.h>
@@ -32,16 +33,14 @@ std::vector<Script> scripts() {
   return out;
 }
 
-// Cuts that are meant: module, dialog id and the cut text.
+// Cuts that are meant: module, dialog id, the cut text and why (none so far).
 struct Meant {
   const char* module;
   int dialog;
   const char* text;
   const char* why;
 };
-const Meant kMeant[] = {
-    {"", 0, "", ""},
-};
+const std::vector<Meant> kMeant = {};
 
 bool meant(const std::string& module, int dialog, const std::string& line) {
   for (const Meant& m : kMeant)
