@@ -21,7 +21,12 @@ namespace vista {
 namespace {
 
 constexpr size_t MAX_DICTIONARY_SIZE = 1 << 20;
-constexpr int BUSY_TIMEOUT_MS = 5000;
+// How long a call waits for another program that holds the files (making them, or writing) before it
+// answers S_LOCKED: far longer than any transaction takes, also on a loaded machine.
+constexpr auto BUSY_BOUND = std::chrono::seconds(60);
+// Between two tries for the lock. SQLite's own wait sleeps up to 100 ms between tries, and a program
+// that commits back to back takes the lock again in the moment between two of them each time.
+constexpr auto BUSY_RETRY = std::chrono::microseconds(500);
 
 const char* const SCHEMA =
     "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value BLOB);"
@@ -235,7 +240,7 @@ int Store::fail(int rc) {
 // another program creates the same database the switch answers busy, or leaves the old mode. Retry
 // within the busy time-out.
 int Store::enter_wal() {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUSY_TIMEOUT_MS);
+  const auto give_up = std::chrono::steady_clock::now() + BUSY_BOUND;
   for (;;) {
     sqlite3_stmt* q = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &q, nullptr);
@@ -253,18 +258,43 @@ int Store::enter_wal() {
     const int kind = rc & 0xFF;
     const bool busy = rc == SQLITE_OK || kind == SQLITE_BUSY || kind == SQLITE_LOCKED;
     if (!busy || std::chrono::steady_clock::now() > give_up) return rc == SQLITE_OK ? S_LOCKED : fail(rc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(BUSY_RETRY);
   }
 }
 
+int Store::on_busy(void* store, int tries) {
+  auto* s = static_cast<Store*>(store);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) s->m_busy_since = now;
+  if (now - s->m_busy_since > BUSY_BOUND) return 0;
+  std::this_thread::sleep_for(BUSY_RETRY);
+  return 1;
+}
+
+bool Store::layout_is_current() {
+  sqlite3_stmt* q = nullptr;
+  bool same = false;
+  if (sqlite3_prepare_v2(m_db, "SELECT value FROM meta WHERE name = 'layout'", -1, &q, nullptr) == SQLITE_OK &&
+      sqlite3_step(q) == SQLITE_ROW) {
+    auto p = static_cast<const uint8_t*>(sqlite3_column_blob(q, 0));
+    const size_t n = static_cast<size_t>(sqlite3_column_bytes(q, 0));
+    same = n == m_signature.size() && (n == 0 || std::memcmp(p, m_signature.data(), n) == 0);
+  }
+  sqlite3_finalize(q);
+  return same;
+}
+
 int Store::setup(OpenMode) {
-  sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
+  sqlite3_busy_handler(m_db, &Store::on_busy, this);
   // WAL with synchronous NORMAL: a commit is in the log before the call returns, so a program that
   // is killed loses nothing it was told was done; a power failure may lose the last commits but
   // never leaves the file inconsistent.
   if (int st = enter_wal(); st) return st;
   if (int st = exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;"); st) return st;
   m_stmts.assign(STMT_COUNT, nullptr);
+  // A database made before with this layout is opened without writing: only a new file, or one of
+  // another layout, takes the write lock here.
+  if (layout_is_current()) return S_OKAY;
   Transaction t(*this);
   if (t.status()) return t.status();
   if (int st = exec(SCHEMA); st) return st;

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -71,6 +72,9 @@ class Store {
   Store() = default;
   int setup(OpenMode mode);
   int enter_wal();
+  bool layout_is_current();  // read only: the file has its schema and this dictionary's layout
+  // SQLite's busy handler: waits for the lock in short steps, up to the bound.
+  static int on_busy(void* store, int tries);
   sqlite3_stmt* stmt(StmtId id);
   int exec(const char* sql);
   int fail(int rc);  // maps an SQLite error to a status
@@ -83,6 +87,7 @@ class Store {
   sqlite3* m_db = nullptr;
   int m_lock_fd = -1;
   bool m_stale = false;
+  std::chrono::steady_clock::time_point m_busy_since;
   std::vector<sqlite3_stmt*> m_stmts;
   friend class Transaction;
 };
