@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -141,22 +142,36 @@ class Store::Stmt {
   sqlite3_stmt* m_s;
 };
 
-// BEGIN IMMEDIATE on construction, ROLLBACK unless commit() succeeded.
+// One call's change: BEGIN IMMEDIATE on construction, ROLLBACK unless commit() succeeded. Inside a
+// caller's unit of work it is a savepoint instead, so that a failed call still changes nothing while
+// the work goes on.
 class Transaction {
  public:
-  explicit Transaction(Store& s) : m_store(s) {
-    Store::Stmt b(s, Store::BEGIN);
-    m_status = b.ok() ? (b.step() == SQLITE_DONE ? S_OKAY : s.fail(sqlite3_errcode(s.m_db))) : S_NOMEMORY;
+  explicit Transaction(Store& s) : m_store(s), m_nested(s.m_work_depth > 0) {
+    if (m_nested) {
+      m_status = s.exec("SAVEPOINT call");
+    } else {
+      Store::Stmt b(s, Store::BEGIN);
+      m_status = b.ok() ? (b.step() == SQLITE_DONE ? S_OKAY : s.fail(sqlite3_errcode(s.m_db))) : S_NOMEMORY;
+    }
     m_open = m_status == S_OKAY;
   }
   ~Transaction() {
-    if (m_open) {
-      Store::Stmt r(m_store, Store::ROLLBACK);
-      if (r.ok()) r.step();
+    if (!m_open) return;
+    if (m_nested) {
+      m_store.exec("ROLLBACK TO call; RELEASE call");
+      return;
     }
+    Store::Stmt r(m_store, Store::ROLLBACK);
+    if (r.ok()) r.step();
   }
   int status() const { return m_status; }
   int commit() {
+    if (m_nested) {
+      if (int st = m_store.exec("RELEASE call"); st) return st;
+      m_open = false;
+      return S_OKAY;
+    }
     Store::Stmt c(m_store, Store::COMMIT);
     if (!c.ok()) return S_NOMEMORY;
     int rc = c.step();
@@ -167,9 +182,37 @@ class Transaction {
 
  private:
   Store& m_store;
+  bool m_nested;
   int m_status;
   bool m_open = false;
 };
+
+std::atomic<int> Store::s_open_work{0};
+
+int Store::begin_work() {
+  if (m_stale) return S_STALE;
+  const std::string savepoint = "SAVEPOINT work" + std::to_string(m_work_depth);
+  if (int st = exec(m_work_depth == 0 ? "BEGIN IMMEDIATE" : savepoint.c_str()); st) return st;
+  if (m_work_depth++ == 0) ++s_open_work;
+  return S_OKAY;
+}
+
+int Store::end_work(bool keep) {
+  if (m_work_depth == 0) return S_NOTRANSACTION;
+  const int depth = m_work_depth - 1;
+  int st;
+  if (depth > 0) {
+    const std::string name = "work" + std::to_string(depth);
+    st = exec((keep ? "RELEASE " + name : "ROLLBACK TO " + name + "; RELEASE " + name).c_str());
+  } else {
+    st = exec(keep ? "COMMIT" : "ROLLBACK");
+    // A commit that failed leaves nothing half done: the work is rolled back.
+    if (st && keep && !sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
+  }
+  m_work_depth = depth;
+  if (depth == 0) --s_open_work;
+  return st;
+}
 
 int load_dictionary(const std::string& dbd_path, Dictionary& out, std::string* why) {
   int fd = ::open(dbd_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -208,6 +251,8 @@ int Store::open(const std::string& dbd_path, const std::string& data_path, OpenM
 }
 
 Store::~Store() {
+  // Work not ended is dropped with the connection.
+  if (m_work_depth > 0) --s_open_work;
   for (auto* st : m_stmts)
     if (st) sqlite3_finalize(st);
   if (m_db) sqlite3_close(m_db);
@@ -264,6 +309,9 @@ int Store::enter_wal() {
 
 int Store::on_busy(void* store, int tries) {
   auto* s = static_cast<Store*>(store);
+  // The holder is a unit of work of this process, which cannot end while this call waits inside
+  // the library: answer at once.
+  if (s_open_work > (s->m_work_depth > 0 ? 1 : 0)) return 0;
   const auto now = std::chrono::steady_clock::now();
   if (tries == 0) s->m_busy_since = now;
   if (now - s->m_busy_since > BUSY_BOUND) return 0;
