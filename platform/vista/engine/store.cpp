@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -23,8 +24,17 @@ namespace {
 
 constexpr size_t MAX_DICTIONARY_SIZE = 1 << 20;
 // How long a call waits for another program that holds the files (making them, or writing) before it
-// answers S_LOCKED: far longer than any transaction takes, also on a loaded machine.
+// answers S_LOCKED: far longer than any transaction takes, also on a loaded machine. SUITE_DB_WAIT_MS
+// sets another bound (tests of a program that meets a held database).
 constexpr auto BUSY_BOUND = std::chrono::seconds(60);
+
+std::chrono::steady_clock::duration busy_bound() {
+  const char* text = std::getenv("SUITE_DB_WAIT_MS");
+  char* end = nullptr;
+  const long ms = text ? std::strtol(text, &end, 10) : -1;
+  if (!text || end == text || *end || ms < 0) return BUSY_BOUND;
+  return std::chrono::milliseconds(ms);
+}
 // Between two tries for the lock. SQLite's own wait sleeps up to 100 ms between tries, and a program
 // that commits back to back takes the lock again in the moment between two of them each time.
 constexpr auto BUSY_RETRY = std::chrono::microseconds(500);
@@ -285,7 +295,7 @@ int Store::fail(int rc) {
 // another program creates the same database the switch answers busy, or leaves the old mode. Retry
 // within the busy time-out.
 int Store::enter_wal() {
-  const auto give_up = std::chrono::steady_clock::now() + BUSY_BOUND;
+  const auto give_up = std::chrono::steady_clock::now() + busy_bound();
   for (;;) {
     sqlite3_stmt* q = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &q, nullptr);
@@ -313,8 +323,11 @@ int Store::on_busy(void* store, int tries) {
   // the library: answer at once.
   if (s_open_work > (s->m_work_depth > 0 ? 1 : 0)) return 0;
   const auto now = std::chrono::steady_clock::now();
-  if (tries == 0) s->m_busy_since = now;
-  if (now - s->m_busy_since > BUSY_BOUND) return 0;
+  if (tries == 0) {
+    s->m_busy_since = now;
+    s->m_busy_bound = busy_bound();
+  }
+  if (now - s->m_busy_since > s->m_busy_bound) return 0;
   std::this_thread::sleep_for(BUSY_RETRY);
   return 1;
 }

@@ -95,6 +95,7 @@ class Store {
   int m_lock_fd = -1;
   bool m_stale = false;
   std::chrono::steady_clock::time_point m_busy_since;
+  std::chrono::steady_clock::duration m_busy_bound{};
   int m_work_depth = 0;
   static std::atomic<int> s_open_work;  // stores of this process with a unit of work begun
   std::vector<sqlite3_stmt*> m_stmts;
