@@ -49,11 +49,21 @@ TEST(SimulatedLanSession, MapHostSeesEveryDemoDeviceAnswerAndItsColdStartTrap) {
       if (item(list, i).find("\tNormal") == std::string::npos) return false;
     return true;
   };
+  // Each device's first answer and its cold-start trap are both listed.
+  auto count_events = [&](const std::string& text) {
+    int n = 0;
+    for (int i = 0, k = static_cast<int>(SendMessage(events, LB_GETCOUNT, 0, 0)); i < k; ++i)
+      n += item(events, i).find(text) != std::string::npos;
+    return n;
+  };
   // Simulated seconds: the first ping round takes a quarter second a device, traps leave after three.
-  for (int i = 0; i < 2000 && !(all_normal() && SendMessage(events, LB_GETCOUNT, 0, 0) >= devices); ++i) step();
+  for (int i = 0; i < 2000 && !(all_normal() && count_events(": cold start") >= devices); ++i) step();
   for (int i = 0; i < devices; ++i) EXPECT_NE(item(list, i).find("\tNormal"), std::string::npos) << item(list, i);
-  ASSERT_EQ(SendMessage(events, LB_GETCOUNT, 0, 0), devices);
-  EXPECT_NE(item(events, 0).find("ops-host 192.168.1.2: cold start"), std::string::npos) << item(events, 0);
+  EXPECT_EQ(count_events(": cold start"), devices);
+  EXPECT_EQ(count_events(": state Normal"), devices);
+  EXPECT_EQ(count_events("ops-host 192.168.1.2: cold start"), 1);
+  EXPECT_EQ(count_events("ops-host 192.168.1.2: state Normal"), 1);
+  EXPECT_EQ(SendMessage(events, LB_GETCOUNT, 0, 0), 2 * devices) << "nothing else";
 
   SendMessage(map, WM_CLOSE, 0, 0);
   for (int i = 0; i < 500 && !ended; ++i) step();
