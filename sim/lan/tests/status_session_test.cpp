@@ -16,6 +16,7 @@
 #include <win16/input.h>
 #include <win16/session.h>
 
+#include "lan_steps.h"
 #include "mapstore.h"
 #include "sim/lan.h"
 #include "test_support.h"
@@ -26,18 +27,10 @@ namespace {
 constexpr int MAPHOST_LIST = 201, MAPHOST_EVENTS = 203;
 constexpr DWORD PING_SECONDS = 10;
 
-std::string item(HWND list, int i) {
-  char buf[256] = {};
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-  return buf;
-}
-
-std::vector<std::string> items(HWND list) {
-  std::vector<std::string> v;
-  const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) v.push_back(item(list, i));
-  return v;
-}
+using lan_test::item;
+using lan_test::items;
+using lan_test::run_until;
+using lan_test::step;
 
 [[gnu::noinline]] bool write_map(const std::string& path, const std::vector<sim::LanDevice>& devices) {
   auto map = ovmap::MapStore::open(path);
@@ -71,11 +64,7 @@ class StatusSession : public ::testing::Test {
                           "[Status]\r\nPingSeconds=" + std::to_string(PING_SECONDS) + "\r\n[Applications]\r\nPrograms=" +
                               programs + "\r\n");
     ASSERT_TRUE(write_map(m_root / "c/ov/data/ovmap.db", m_devices));
-    win::SessionOptions o;
-    o.root = m_root.path();
-    o.clock = win::ClockMode::Manual;
-    o.debug_output = "none";
-    ASSERT_TRUE(win::session_start(o));
+    ASSERT_TRUE(lan_test::start_session(m_root.path()));
     m_session = true;
     std::string error;
     m_lan = sim::SimulatedLan::start(wire::named_segment("lan0"), m_devices, SIM_TABLES_DIR, SIM_MIBSEED, &error);
@@ -94,17 +83,6 @@ class StatusSession : public ::testing::Test {
     for (int i = 0; i < 1000 && m_map && !m_ended; ++i) step();
     m_lan.reset();
     win::session_end();
-  }
-  static void step() {
-    win::clock_advance(10);
-    win::pump_messages();
-  }
-  // Steps the clock until `done` holds or `bound_ms` of session time have gone; the time it took.
-  template <typename F>
-  DWORD run_until(F done, DWORD bound_ms) {
-    const DWORD from = GetTickCount();
-    while (!done() && GetTickCount() - from < bound_ms) step();
-    return GetTickCount() - from;
   }
   std::string state_of(size_t i) const { return item(m_list, static_cast<int>(i)); }
   bool shows(size_t i, const char* state) const {
