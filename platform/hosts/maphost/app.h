@@ -21,6 +21,7 @@ struct AppMenuItem {
   WORD symbol = 0;
   WORD command = 0;
   std::string text;
+  bool grayed = false;  // the application has no window for it yet
 };
 struct RunningApp {
   std::string program;

@@ -157,10 +157,10 @@ void start_events() {
       add_event_line("The host alert gateway could not be set up; alerts are not forwarded.");
   }
   if (!a.ping_seconds) return;
+  // The first pings leave at the first tick, once the stack has come up.
   a.ping_first_round = true;
   a.ping_tick_ms = 0;
   start_round(GetTickCount());
-  on_ping_timer();
 }
 
 void stop_events() {
