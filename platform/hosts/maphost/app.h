@@ -34,7 +34,7 @@ struct RunningApp {
 };
 inline constexpr size_t APP_ITEMS_MAX = 100;
 // Status pings waiting for their answer at once (the stack's timers are shared by all its users).
-inline constexpr size_t PINGS_IN_FLIGHT_MAX = 16;
+inline constexpr size_t PINGS_IN_FLIGHT_MAX = 24;
 
 struct App {
   HINSTANCE instance = 0;
