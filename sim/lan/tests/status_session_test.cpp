@@ -43,11 +43,23 @@ using lan_test::step;
   return true;
 }
 
+// What the LAN monitor serves besides the host's groups: a chassis naming the LAN monitor (type 11)
+// and the agent (type 7) with their community, and the agent's clock; its poll table is empty.
+constexpr const char* kMonitorObjects = R"(1.3.6.1.4.1.52.4.1.1.2.6.1.1.1.1 integer ro 1
+1.3.6.1.4.1.52.4.1.1.2.6.1.2.1.1 integer ro 11
+1.3.6.1.4.1.52.4.1.1.2.6.1.5.1.1 string ro "public"
+1.3.6.1.4.1.52.4.1.1.2.6.1.1.1.2 integer ro 2
+1.3.6.1.4.1.52.4.1.1.2.6.1.2.1.2 integer ro 7
+1.3.6.1.4.1.52.4.1.1.2.6.1.5.1.2 string ro "public"
+1.3.6.1.4.1.52.99.5.3.0 string rw "123126"
+1.3.6.1.4.1.52.99.5.4.0 string rw "131041"
+)";
+
 // A map of `count` hosts on 192.168.1.2 onwards (and, when asked, a LAN monitor after them), each an
 // agent of the test on the segment, and MAPHOST on it with status pings every PING_SECONDS.
 class StatusSession : public ::testing::Test {
  protected:
-  void start(int count, bool lan_monitor, const std::string& programs) {
+  void start(int count, bool lan_monitor, const std::string& programs, const std::string& registrations = "") {
     for (int i = 0; i < count + (lan_monitor ? 1 : 0); ++i) {
       sim::LanDevice d;
       const bool monitor = i == count;
@@ -56,19 +68,22 @@ class StatusSession : public ::testing::Test {
       d.ip = {192, 168, 1, static_cast<uint8_t>(i + 2)};
       d.mac = {2, 0, 0x4C, 0, 1, static_cast<uint8_t>(i + 2)};
       d.community = "public";
-      d.table = monitor ? "lanmonitor.tbl" : "host.tbl";
+      d.table = "host.tbl";
       m_devices.push_back(d);
     }
     ASSERT_TRUE(win::session_root_init(m_root.path()));
     win::test::write_file(m_root / "c/ov/maphost.ini",
                           "[Status]\r\nPingSeconds=" + std::to_string(PING_SECONDS) + "\r\n[Applications]\r\nPrograms=" +
-                              programs + "\r\n");
+                              programs + "\r\n" + registrations);
     ASSERT_TRUE(write_map(m_root / "c/ov/data/ovmap.db", m_devices));
     ASSERT_TRUE(lan_test::start_session(m_root.path()));
     m_session = true;
     std::string error;
     m_lan = sim::SimulatedLan::start(wire::named_segment("lan0"), m_devices, SIM_TABLES_DIR, SIM_MIBSEED, &error);
     ASSERT_TRUE(m_lan) << error;
+    if (lan_monitor) {
+      ASSERT_TRUE(m_lan->agents().back()->table().load_text(kMonitorObjects, &error)) << error;
+    }
     ASSERT_GE(win::session_start_program("MAPHOST", "", SW_SHOWNORMAL, nullptr, nullptr, [this](int) { m_ended = true; }),
               32);
     for (int i = 0; i < 3000 && !(m_map = FindWindow("MapHost", nullptr)); ++i) step();
@@ -180,6 +195,68 @@ class PollingApplication : public StatusSession {
   AddFn m_add = nullptr;
   OneFn m_delete = nullptr, m_delete_agent = nullptr;
 };
+
+// The configuration window of TESKPOLL's client, opened with Add from the map's LAN monitor: a
+// destination that is an object of the map is held by POLLAPP and the window goes on to write the
+// entry and close; one that is not gets the module's box and the window stays.
+class ClientAdd : public StatusSession {
+ protected:
+  void SetUp() override {
+    start(3, true, "POLLAPP",
+          "[Symbols]\r\n9114=LAN monitor\r\n[9114]\r\nModule=TESKPOLL\r\nEntry=TESKCREATEWINDOW\r\n"
+          "Form=CREATE_BY_OVID_NOPOS\r\n");
+  }
+  // The client of the monitor (row 3) opened with a double click, its Add enabled.
+  HWND open_client() {
+    RECT r{};
+    SendMessage(m_list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r));
+    win::double_click_client(m_list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    HWND client = 0;
+    run_until([&] { return (client = FindWindow("TESKClient", nullptr)) && IsWindowEnabled(GetDlgItem(client, 1)); },
+              10000);
+    return client;
+  }
+  static std::vector<std::string> boxes() {
+    std::vector<std::string> v;
+    for (const auto& b : win::msgbox_records()) v.push_back(b.text);
+    return v;
+  }
+};
+
+TEST_F(ClientAdd, AddsATargetOfTheMapAndRefusesOneThatIsNot) {
+  const HWND client = open_client();
+  ASSERT_TRUE(client && IsWindowEnabled(GetDlgItem(client, 1))) << ::testing::PrintToString(boxes());
+  struct Case {
+    const char* destination;
+    const char* box;  // empty: accepted, the window closes
+  } cases[] = {
+      {"192.168.1.99", "The Destination IP Address is not in the map!"},
+      {"192.168.1.2", ""},
+  };
+  for (const Case& c : cases) {
+    win::msgbox_clear();
+    PostMessage(client, WM_COMMAND, 1, 0);  // Add
+    HWND conf = 0;
+    run_until([&] { return (conf = FindWindow("TESKConf", nullptr)) != 0; }, 5000);
+    ASSERT_TRUE(conf) << c.destination;
+    // Destination, polling interval, retries and alarm wait, as a user fills them in.
+    for (const auto& [id, text] : std::vector<std::pair<int, const char*>>{{8, c.destination}, {15, "30"}, {16, "3"}, {25, "60"}})
+      SetDlgItemText(conf, id, text);
+    PostMessage(conf, WM_COMMAND, 2, 0);  // OK
+    if (*c.box) {
+      run_until([] { return !boxes().empty(); }, 5000);
+      EXPECT_EQ(boxes(), std::vector<std::string>{c.box}) << c.destination;
+      EXPECT_TRUE(IsWindow(conf));
+      PostMessage(conf, WM_COMMAND, 1, 0);  // Cancel
+      run_until([&] { return !IsWindow(conf); }, 5000);
+    } else {
+      run_until([&] { return !IsWindow(conf); }, 5000);
+      EXPECT_FALSE(IsWindow(conf)) << "the entry was not written: " << ::testing::PrintToString(boxes());
+      for (const std::string& b : boxes()) EXPECT_EQ(b.find("polling responsibilities"), std::string::npos) << b;
+    }
+  }
+  DestroyWindow(client);
+}
 
 TEST_F(PollingApplication, HoldsTheTargetsOfTheMapAndRefusesOthers) {
   const DWORD monitor = address(5);
