@@ -55,28 +55,23 @@ void log(const std::string& text, int16_t severity = OV_SEVERITY_INFO) {
   OV_LOGEVENT(LOG_SOURCE, "Targets", severity, text.c_str());
 }
 
-// The map object whose address is `ip`, read from the map as it stands.
-struct Found {
-  WORD id = 0, symbol = 0;
-  ovmap::ObjectFields fields;
-};
-bool find_object(DWORD ip, Found* out) {
+// Every object of the map with valid addresses, by address (octets in memory order), read from the
+// map as it stands; false when the map does not open.
+bool read_map(std::map<DWORD, ovmap::CommState>* states) {
   WORD db = 0;
   if (OV_DBOPEN(nullptr, OV_MODE_READONLY, &db) != OV_OK) return false;
-  bool found = false;
   WORD id = OV_WALK_START, symbol = 0;
-  while (!found && OV_DBNEXT(db, &id, &symbol) == OV_OK) {
+  while (OV_DBNEXT(db, &id, &symbol) == OV_OK) {
     BYTE key[OV_KEY_SIZE];
     ovmap::Record r{};
     if (OV_BUILDKEY(symbol, id, key) != OV_OK || OV_DBREAD(db, key, r.data()) != OV_OK) continue;
     const auto f = ovmap::read_record(r);
-    if (f.addresses_valid && std::memcmp(f.ip.data(), &ip, 4) == 0) {
-      *out = {id, symbol, f};
-      found = true;
-    }
+    DWORD ip;
+    std::memcpy(&ip, f.ip.data(), 4);
+    if (f.addresses_valid) states->emplace(ip, f.state);
   }
   OV_DBCLOSE(db);
-  return found;
+  return true;
 }
 
 bool polled_anywhere(DWORD target) {
@@ -92,10 +87,11 @@ LRESULT on_poll_table(WPARAM operation, const BYTE* record) {
   std::memcpy(&target, record + POLLAPP_REC_TARGET, 4);
   switch (operation) {
     case POLLAPP_OP_ADD: {
-      Found o;
-      if (!find_object(target, &o)) return POLLAPP_NOT_HELD;
+      std::map<DWORD, ovmap::CommState> states;
+      const auto it = read_map(&states) ? states.find(target) : states.end();
+      if (it == states.end()) return POLLAPP_NOT_HELD;
       g.targets[agent].insert(target);
-      g.seen.emplace(target, o.fields.state);
+      g.seen.emplace(target, it->second);
       return POLLAPP_ACCEPTED;
     }
     case POLLAPP_OP_DELETE_TARGET:
@@ -128,10 +124,12 @@ void on_target_state(WPARAM state, LPARAM lp) {
 // MAPHOST's status pings keep each object's state in the map: a polled target whose state changed
 // is reported as the agents' own reports are.
 void check_targets() {
+  std::map<DWORD, ovmap::CommState> states;
+  if (g.seen.empty() || !read_map(&states)) return;
   for (auto& [target, last] : g.seen) {
-    Found o;
-    if (!find_object(target, &o) || o.fields.state == last) continue;
-    last = o.fields.state;
+    const auto it = states.find(target);
+    if (it == states.end() || it->second == last) continue;
+    last = it->second;
     if (last == ovmap::CommState::Normal) {
       if (auto ok = teskpoll_proc<TargetStateFn>("TESKPINGTARGETOK")) ok(target);
     } else if (last == ovmap::CommState::Unreachable) {
