@@ -112,6 +112,12 @@ class Browser {
     run_until([&] { return query_ended(); }, ms);
     return responses();
   }
+  // Types an address into the agent bar and presses Enter, as the user names an agent.
+  void enter_address(const char* ip) {
+    HWND edit = GetDlgItem(GetDlgItem(bar(), MIBTITLE_COMBO), 1001);
+    SetWindowText(edit, ip);
+    SendMessage(edit, WM_CHAR, VK_RETURN, 0);
+  }
   // Chooses response line i as a click would.
   void choose(int i) {
     SendMessage(item(IDC_RESPONSES), LB_SETCURSEL, i, 0);

@@ -2,6 +2,7 @@
 // it walks the system, interfaces and SNMP-module subtrees (the latter with OIDs of up to 40
 // sub-identifiers) and shows what snmpwalk -v1 shows; sets sysContact and reads it back; copies an
 // answer; saves, reopens and prints the view; and turns the agent bar red for a silent address.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +206,33 @@ TEST_F(BrowserPeer, WalksShowWhatSnmpwalkShowsIncludingLongIdentifiers) {
     b->run_until([] { return false; }, 100);
     win::screenshot_png(std::string(dir) + "/oidbrows-search.png");
   }
+}
+
+// A walk of the whole agent from "internet": the routes of an IPv6 network in inetCidrRouteTable have
+// names of more than 48 sub-identifiers, which the walk steps past (the status line counts them), and
+// it goes on through icmp, tcp and udp to the snmp group, where the user stops it.
+TEST_F(BrowserPeer, AWalkOfInternetStepsPastLongNamesAndReachesTheSnmpGroup) {
+  ASSERT_TRUE(run(ns.exec("ip -6 addr add fd00:79::1/64 dev " + device + " nodad")));
+  const std::string routes = output_of(ns.exec("snmpwalk -v1 -On -c public " + std::string(LINUX_IP) + " .1.3.6.1.2.1.4.24.7"));
+  ASSERT_NE(routes.find(".1.3.6.1.2.1.4.24.7.1.7.2.16.253.0.0.121"), std::string::npos) << "the IPv6 route is served";
+  win::msgbox_clear();
+  b->command(IDC_CLEAR);
+  SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("internet"));
+  b->command(IDC_QUERY);
+  auto has = [&](const char* object) {
+    const auto lines = b->responses();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(object, 0) == 0; });
+  };
+  int look = 0;
+  ASSERT_TRUE(b->run_until([&] { return ++look % 100 == 0 && (has("snmpInPkts.0") || b->query_ended()); }, 600000) ||
+              has("snmpInPkts.0"));
+  b->command(IDC_STOP);
+  ASSERT_TRUE(b->run_until([&] { return b->query_ended(); }, 20000));
+  for (const char* object : {"ipForwarding.0", "icmpInMsgs.0", "tcpRtoAlgorithm.0", "udpInDatagrams.0", "snmpInPkts.0"})
+    EXPECT_TRUE(has(object)) << object;
+  EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().front().text;
+  EXPECT_EQ(b->text(IDC_WALK_STATUS).rfind("Skipped ", 0), 0u) << b->text(IDC_WALK_STATUS);
+  if (const char* dir = std::getenv("OIDBROWS_SCREENSHOT_DIR")) win::screenshot_png(std::string(dir) + "/oidbrows-internet.png");
 }
 
 TEST_F(BrowserPeer, ALeafsQueryGivesItsInstancesAndStopsAtTheNodesEnd) {
