@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "browser_fixture.h"
@@ -219,15 +220,23 @@ TEST_F(BrowserPeer, AWalkOfInternetStepsPastLongNamesAndReachesTheSnmpGroup) {
   b->command(IDC_CLEAR);
   SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("internet"));
   b->command(IDC_QUERY);
-  auto has = [&](const char* object) {
-    const auto lines = b->responses();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(object, 0) == 0; });
+  // The objects the walk has shown so far, read line by line as they come.
+  std::set<std::string> shown;
+  int read = 0;
+  auto look = [&] {
+    for (const int n = b->response_count(); read < n; ++read) {
+      const std::string line = b->response(read);
+      shown.insert(line.substr(0, line.find("  \t")));
+    }
+    return shown.count("snmpInPkts.0") > 0;
   };
-  int look = 0;
-  ASSERT_TRUE(b->run_until([&] { return ++look % 100 == 0 && (has("snmpInPkts.0") || b->query_ended()); }, 600000) ||
-              has("snmpInPkts.0"));
+  // Stopped as soon as the snmp group shows: the host resources after it take snmpd long to read.
+  ASSERT_TRUE(b->run_until([&] { return look() || b->query_ended(); }, 600000) && look())
+      << read << " lines, the last " << b->response(read - 1);
   b->command(IDC_STOP);
-  ASSERT_TRUE(b->run_until([&] { return b->query_ended(); }, 20000));
+  ASSERT_TRUE(b->run_until([&] { return b->query_ended(); }, 120000))
+      << b->response_count() << " lines, the last " << b->response(b->response_count() - 1);
+  auto has = [&](const char* object) { return shown.count(object) > 0; };
   for (const char* object : {"ipForwarding.0", "icmpInMsgs.0", "tcpRtoAlgorithm.0", "udpInDatagrams.0", "snmpInPkts.0"})
     EXPECT_TRUE(has(object)) << object;
   EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().front().text;
