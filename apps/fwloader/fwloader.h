@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 inline constexpr char FWLOADER_CLASS[] = "tftp_download";
 inline constexpr int FWLOADER_EXTRA = 22;
 inline constexpr char FWLOADER_TEXT_LIBRARY[] = "fwtext.dll";
@@ -76,7 +78,7 @@ enum : WORD {
 };
 
 extern "C" {
-WIN_EXPORT int16_t DL_CREATE(HWND parent, WORD ovid);
+WIN_EXPORT CREATE_DOWNLOAD DL_CREATE;
 WIN_EXPORT LRESULT TFTPDOWNLOADWNDPROC(HWND, UINT, WPARAM, LPARAM);
 WIN_EXPORT LRESULT DLEDITWINDOWPROC(HWND, UINT, WPARAM, LPARAM);
 WIN_EXPORT LRESULT DLLISTBOXWNDPROC(HWND, UINT, WPARAM, LPARAM);

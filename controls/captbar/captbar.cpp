@@ -8,6 +8,7 @@
 #include "../../util/common/libstart.h"
 #include "../common/control_class.h"
 #include "captbar.h"
+#include "faultbox.h"
 #include "handylib.h"
 #include "queryfns.h"
 #include "widgets.h"
@@ -151,7 +152,7 @@ HWND create(HINSTANCE inst, HWND parent, int16_t id, WORD ovid, int16_t x, int16
   if (!community[0] && !extended) std::strcpy(community, SNMPIF_DEFAULT_COMMUNITY);
   QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(inst, community, &addrs);
   if (!q) {
-    MessageBox(h, "Can't Create Comm Class", "TITLE", MB_OK);
+    FAULTSRV("Can't Create Comm Class", "TITLE");
     DestroyWindow(h);
     return 0;
   }
@@ -214,7 +215,7 @@ LRESULT TITLEWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: {
       HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ST_SNMPIF_ADDRS));
-      if (!b) MessageBox(h, "Can't allocate the address block", "TITLE", MB_OK);
+      if (!b) FAULTSRV("Can't allocate the address block", "TITLE");
       SetWindowWord(h, C_BLOCK, b);
       SetWindowPtr(h, C_QUERY, 0);
       return 0;

@@ -104,6 +104,40 @@ void text_in(HDC dc, const std::string& text, RECT r) {
   DrawText(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
+// The arcs and the bypass line lie where the backplane state button is: they are drawn over the
+// button (in the board's coordinates) each time it has painted itself.
+void draw_connections(HWND board, const KORD_BOARDREC& r) {
+  HWND button = r.hxl_button;
+  if (!button || !IsWindow(button) || !(r.right_arc || r.left_arc || r.bypass_line)) return;
+  POINT at{0, 0};
+  ClientToScreen(button, &at);
+  ScreenToClient(board, &at);
+  // The buttons share one class DC: its origin stays as it is, the points are moved instead.
+  const int x = -at.x, y = -at.y;
+  HDC dc = GetDC(button);
+  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  if (r.right_arc) Arc(dc, 21 + x, 22 + y, 38 + x, 34 + y, 30 + x, 22 + y, 21 + x, 28 + y);
+  if (r.left_arc) Arc(dc, -5 + x, 23 + y, 5 + x, 30 + y, 5 + x, 26 + y, -1 + x, 23 + y);
+  if (r.bypass_line) {
+    MoveTo(dc, 0 + x, 23 + y);
+    LineTo(dc, 30 + x, 23 + y);
+  }
+  SelectObject(dc, old_pen);
+  ReleaseDC(button, dc);
+}
+
+WNDPROC g_button_proc = nullptr;  // the icon buttons' own procedure
+
+LRESULT CALLBACK hxl_button_proc(HWND button, UINT msg, WPARAM wp, LPARAM lp) {
+  const LRESULT result = CallWindowProc(g_button_proc, button, msg, wp, lp);
+  if (msg == WM_PAINT) {
+    HWND board = GetParent(button);
+    Locked l(board);
+    if (l.rec && l.rec->hxl_button == button) draw_connections(board, *l.rec);
+  }
+  return result;
+}
+
 void paint(HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -159,16 +193,10 @@ void paint(HWND hwnd) {
       RECT c = cell_rect(cell);
       if (IntersectRect(&hit, &c, &ps.rcPaint)) frame(dc, c);
     }
-    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    if (r.right_arc) Arc(dc, 21, 22, 38, 34, 30, 22, 21, 28);
-    if (r.left_arc) Arc(dc, -5, 23, 5, 30, 5, 26, -1, 23);
-    if (r.bypass_line) {
-      MoveTo(dc, 0, 23);
-      LineTo(dc, 30, 23);
-    }
-    SelectObject(dc, old_pen);
     if (old_font) SelectObject(dc, old_font);
     if (font) DeleteObject(font);
+    // The button draws them when it paints (its own pixels cover this place).
+    if (r.hxl_button && (r.right_arc || r.left_arc || r.bypass_line)) InvalidateRect(r.hxl_button, nullptr, TRUE);
   }
   EndPaint(hwnd, &ps);
 }
@@ -211,7 +239,11 @@ void set_hxl_state(HWND hwnd, int state, HINSTANCE icons) {
   auto create = state == 5 ? ICONBTN_DUMBCREATE : ICONBTN_CREATE;
   HWND button = create(icons, hwnd, name, KORD_ID_HXL, 0, 21, 30, 16);
   l.rec->hxl_button = button;
-  if (button) ShowWindow(button, SW_SHOWNA);
+  if (button) {
+    WNDPROC old = SubclassWindow(button, hxl_button_proc);
+    if (!g_button_proc) g_button_proc = old;
+    ShowWindow(button, SW_SHOWNA);
+  }
 }
 
 // A port-indexed byte setter: stored when the port is a port of the board; repainted on change in the mode given

@@ -15,6 +15,14 @@ enum : int { BOX_MAP = 0, BOX_END_X = 2, BOX_END_Y = 4, BOX_NO_LINE = 8 };
 
 HWND map_of(HWND box) { return static_cast<HWND>(GetWindowWord(box, BOX_MAP)); }
 
+// The control of a child that is an info box of a live map, or nullptr.
+Control* box_control(HWND child) {
+  char cls[32] = {};
+  if (!IsWindow(child) || !GetClassName(child, cls, sizeof cls) || lstrcmpi(cls, LOOPDRAW_CLASS_INFO) != 0) return nullptr;
+  const HWND map = map_of(child);
+  return map && IsWindow(map) ? loopdraw::control_of(map) : nullptr;
+}
+
 RECT box_rect(HWND map, HWND box) {
   RECT b;
   GetWindowRect(box, &b);
@@ -239,7 +247,7 @@ void close_all_boxes(HWND map) {
   Control* c = control_of(map);
   if (!c) return;
   for (int i = 0; i < c->ring.count; ++i)
-    if (c->ring.box[i]) close_box(c->ring.box[i]);
+    if (c->ring.box[i]) INFO_KILLPROC(c->ring.box[i], 0);
 }
 
 void move_box(HWND box, POINT p) {
@@ -249,33 +257,19 @@ void move_box(HWND box, POINT p) {
 
 void draw_lines(HWND map, Control& c, HDC paint_dc) {
   HDC dc = paint_dc ? paint_dc : GetDC(map);
-  HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
-  HGDIOBJ old = SelectObject(dc, pen);
-  for (int i = 0; i < c.ring.count; ++i) {
-    HWND box = c.ring.box[i];
-    POINT a, b;
-    if (!box || GetWindowWord(box, BOX_NO_LINE) || !line_of(map, c, box, a, b)) continue;
-    MoveTo(dc, a.x, a.y);
-    LineTo(dc, b.x, b.y);
-  }
-  SelectObject(dc, old);
-  DeleteObject(pen);
+  for (int i = 0; i < c.ring.count; ++i)
+    if (c.ring.box[i]) INFO_DRAWLINEPROC(c.ring.box[i], static_cast<LPARAM>(dc));
   if (!paint_dc) ReleaseDC(map, dc);
 }
 
 void erase_lines(HWND map, Control& c) {
-  for (int i = 0; i < c.ring.count; ++i) {
-    HWND box = c.ring.box[i];
-    POINT a, b;
-    if (!box || !line_of(map, c, box, a, b)) continue;
-    RECT r{std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2};
-    InvalidateRect(map, &r, TRUE);
-  }
+  for (int i = 0; i < c.ring.count; ++i)
+    if (c.ring.box[i]) INFO_ERASELINEPROC(c.ring.box[i], 0);
 }
 
 void set_no_line(HWND, Control& c, bool on) {
   for (int i = 0; i < c.ring.count; ++i)
-    if (c.ring.box[i]) SetWindowWord(c.ring.box[i], BOX_NO_LINE, on ? 1 : 0);
+    if (c.ring.box[i]) SETNOLINEPROC(c.ring.box[i], on ? 1 : 0);
 }
 
 void refresh_boxes(HWND map, Control& c, int i) {
@@ -298,15 +292,79 @@ void refresh_boxes(HWND map, Control& c, int i) {
 
 void repaint_boxes(HWND, Control& c) {
   for (int i = 0; i < c.ring.count; ++i)
-    if (HWND box = c.ring.box[i]) {
-      InvalidateRect(box, nullptr, TRUE);
-      UpdateWindow(box);
-    }
+    if (HWND box = c.ring.box[i]) INFO_PAINTPROC(box, 0);
 }
 
 bool register_info_class() { return register_class(LOOPDRAW_CLASS_INFO, INFO_WINPROC, CS_PARENTDC | CS_DBLCLKS, 10); }
 
 }  // namespace loopdraw
+
+extern "C" {
+
+BOOL INFO_KILLPROC(HWND child, LPARAM count) {
+  if (!box_control(child)) return TRUE;
+  loopdraw::close_box(child);
+  if (count) ++*reinterpret_cast<int16_t*>(count);
+  return TRUE;
+}
+
+BOOL INFO_FINDPROC(HWND child, LPARAM find) {
+  Control* c = box_control(child);
+  auto* f = reinterpret_cast<LOOPDRAW_FIND*>(find);
+  if (!c || !f || loopdraw::box_station(map_of(child), *c, child) != f->index) return TRUE;
+  f->box = child;
+  return FALSE;
+}
+
+BOOL INFO_PAINTPROC(HWND child, LPARAM) {
+  if (!box_control(child)) return TRUE;
+  InvalidateRect(child, nullptr, TRUE);
+  UpdateWindow(child);
+  return TRUE;
+}
+
+BOOL INFO_DRAWLINEPROC(HWND child, LPARAM dc_arg) {
+  Control* c = box_control(child);
+  POINT a, b;
+  const HWND map = c ? map_of(child) : 0;
+  if (!c || GetWindowWord(child, BOX_NO_LINE) || !line_of(map, *c, child, a, b)) return TRUE;
+  HDC dc = dc_arg ? static_cast<HDC>(dc_arg) : GetDC(map);
+  HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveTo(dc, a.x, a.y);
+  LineTo(dc, b.x, b.y);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  if (!dc_arg) ReleaseDC(map, dc);
+  return TRUE;
+}
+
+BOOL INFO_ERASELINEPROC(HWND child, LPARAM) {
+  Control* c = box_control(child);
+  POINT a, b;
+  const HWND map = c ? map_of(child) : 0;
+  if (!c || !line_of(map, *c, child, a, b)) return TRUE;
+  RECT r{std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2};
+  InvalidateRect(map, &r, TRUE);
+  return TRUE;
+}
+
+BOOL SETNOLINEPROC(HWND child, LPARAM flag) {
+  if (box_control(child)) SetWindowWord(child, BOX_NO_LINE, flag ? 1 : 0);
+  return TRUE;
+}
+
+BOOL INFOLAPPROC(HWND child, LPARAM screen_rect) {
+  auto* r = reinterpret_cast<RECT*>(screen_rect);
+  if (!box_control(child) || !r) return TRUE;
+  RECT b, overlap;
+  GetWindowRect(child, &b);
+  if (!IntersectRect(&overlap, &b, r)) return TRUE;
+  SetRectEmpty(r);
+  return FALSE;
+}
+
+}  // extern "C"
 
 extern "C" LRESULT INFO_WINPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

@@ -84,6 +84,12 @@ static_assert(sizeof(LOOPDRAW_STATION) == 39 && sizeof(LOOPDRAW_CLICK) == 39);
 
 inline constexpr int RLIST_DEPTH = 124;
 
+// lParam of INFO_FINDPROC: the station's table index, and the box found (0 when none).
+struct LOOPDRAW_FIND {
+  int16_t index;
+  HWND box;
+};
+
 extern "C" {
 
 WIN_EXPORT HWND RMAP_WINCREATE(HWND parent, const RMAP_PLACE* place, int16_t kind, int16_t capacity, int16_t direction);
@@ -92,5 +98,17 @@ WIN_EXPORT int16_t RLIST_GETDEPTH();
 WIN_EXPORT LRESULT RMAP_WINPROC(HWND, UINT, WPARAM, LPARAM);
 WIN_EXPORT LRESULT RLIST_WINPROC(HWND, UINT, WPARAM, LPARAM);
 WIN_EXPORT LRESULT INFO_WINPROC(HWND, UINT, WPARAM, LPARAM);
+
+// Enumeration callbacks over a map's children (EnumChildWindows); each acts only on info boxes of a
+// live map and returns 1 to go on. lParam: a 16-bit count that each destroyed box raises (or 0);
+// a LOOPDRAW_FIND; nothing; the DC to draw in (0: the map's); nothing; the flag (0 or 1); a screen
+// rectangle, emptied when a box overlaps it (the walk then stops).
+WIN_EXPORT BOOL INFO_KILLPROC(HWND child, LPARAM count);
+WIN_EXPORT BOOL INFO_FINDPROC(HWND child, LPARAM find);
+WIN_EXPORT BOOL INFO_PAINTPROC(HWND child, LPARAM unused);
+WIN_EXPORT BOOL INFO_DRAWLINEPROC(HWND child, LPARAM dc);
+WIN_EXPORT BOOL INFO_ERASELINEPROC(HWND child, LPARAM unused);
+WIN_EXPORT BOOL SETNOLINEPROC(HWND child, LPARAM flag);
+WIN_EXPORT BOOL INFOLAPPROC(HWND child, LPARAM screen_rect);
 
 }  // extern "C"

@@ -89,7 +89,7 @@ void size_empty(HWND h);
 void size_strip(HWND h, const BoardRecord& board, PortTable& ports);
 // A cell's rectangle in client coordinates; empty when the cell is not shown.
 RECT cell_rect(HWND h, const BoardRecord& board, const PortTable& ports, int cell);
-// Inverts a cell on the screen (Part of the mouse, flashing and SLOTVIEW_CMD_INVERTPORT); false when
+// Inverts a cell on the screen (for the mouse, for flashing and for SLOTVIEW_CMD_INVERTPORT); false when
 // the cell is not shown.
 bool invert_cell(HWND h, int cell);
 void paint(HWND h);

@@ -24,10 +24,19 @@ void paint(HWND hwnd) {
   if (const WORD code = GetWindowWord(hwnd, ICONBTN_WW_OVERLAY)) {
     const std::string text = widgets::overlay_text(code);
     HGDIOBJ old = g_overlay_font ? SelectObject(dc, g_overlay_font) : 0;
-    SetTextColor(dc, RGB(0, 0, 0));
     SetBkMode(dc, TRANSPARENT);
     RECT t = r;
     t.top += 1;
+    // Black, in a one-pixel white outline: the arrows under it are black too.
+    SetTextColor(dc, RGB(255, 255, 255));
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        if (!dx && !dy) continue;
+        RECT o = t;
+        OffsetRect(&o, dx, dy);
+        DrawText(dc, text.c_str(), -1, &o, DT_CENTER | DT_VCENTER);
+      }
+    SetTextColor(dc, RGB(0, 0, 0));
     DrawText(dc, text.c_str(), -1, &t, DT_CENTER | DT_VCENTER);
     if (old) SelectObject(dc, old);
   }

@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 extern "C" {
-WIN_EXPORT HWND OSKASTATUS_CREATE(HINSTANCE inst, HWND parent, int16_t x, int16_t y, const DWORD* ip, LPCSTR community);
+WIN_EXPORT CREATE_BY_IPADDR OSKASTATUS_CREATE;
 WIN_EXPORT LRESULT OSKAWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 WIN_EXPORT BOOL OSKAWAITINGDLGPROC(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 }

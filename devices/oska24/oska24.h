@@ -8,9 +8,10 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 extern "C" {
-WIN_EXPORT HWND OSKA24_22_STATUS_CREATE(HINSTANCE inst, HWND parent, int x, int y, WORD model, const DWORD* ip,
-                                        LPCSTR community);
+WIN_EXPORT CREATE_BY_IPADDR_MODEL OSKA24_22_STATUS_CREATE;
 WIN_EXPORT LRESULT OSKA24STATUSWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 

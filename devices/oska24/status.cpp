@@ -256,7 +256,7 @@ LRESULT OSKA24STATUSWINDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(h, msg, wp, lp);
 }
 
-HWND OSKA24_22_STATUS_CREATE(HINSTANCE inst, HWND parent, int x, int y, WORD model, const DWORD* ip, LPCSTR community) {
+HWND OSKA24_22_STATUS_CREATE(HINSTANCE inst, HWND parent, int16_t x, int16_t y, WORD model, const DWORD* ip, LPCSTR community) {
   const HINSTANCE lib = LoadLibrary("SLOTVIEW.DLL");
   if (lib < 32) MessageBox(parent, "LoadLibrary failed SLOTVIEW.DLL", "OSKASTAT", MB_OK);
   HWND h = CreateWindow(OSKA24_STATUS_CLASS, "", WS_POPUPWINDOW | WS_DLGFRAME, x, y, 337, 203, parent, 0, inst, nullptr);

@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 extern "C" {
-WIN_EXPORT HWND QWILSTATISTICSCREATE(HWND parent, WORD ovid, int16_t x, int16_t y);
+WIN_EXPORT CREATE_BY_OVID_NOINST QWILSTATISTICSCREATE;
 WIN_EXPORT LRESULT QWILSTATISTICSWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 

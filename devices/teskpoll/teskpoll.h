@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 // ---- Messages to the registered polling application -------------------------------------------------
 // wParam a poll-table operation, lParam a far pointer to a TESKPOLLADDR valid only during the call.
 constexpr UINT TESK_MSG_POLLTABLE = WM_USER + 64;
@@ -140,7 +142,7 @@ enum : WORD {
 extern "C" {
 
 // The client window for the map object `ovid`, hidden (the caller shows it), or 0 after a box.
-WIN_EXPORT HWND TESKCREATEWINDOW(HINSTANCE unused, HWND parent, WORD ovid);
+WIN_EXPORT CREATE_BY_OVID_NOPOS TESKCREATEWINDOW;
 WIN_EXPORT LRESULT TESKCLIENTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 // The configuration window of the client `client` for the entry's eight instance octets (destination,
 // then station), or for a new entry when `entry` is NULL; shown, or 0 after a box.

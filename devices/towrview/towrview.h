@@ -8,9 +8,10 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 extern "C" {
-WIN_EXPORT HWND MARUSTATUSCREATE(HINSTANCE inst, HWND parent, WORD flag, int16_t x, int16_t y, const DWORD* ip,
-                                 LPCSTR community);
+WIN_EXPORT CREATE_BY_IPADDR_FLAG MARUSTATUSCREATE;
 WIN_EXPORT LRESULT MARUSTATUSWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 

@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 extern "C" {
-WIN_EXPORT HWND GOVAKIB_STATUS_CREATE(HINSTANCE inst, HWND parent, WORD ovid, int16_t x, int16_t y);
+WIN_EXPORT CREATE_BY_OVID GOVAKIB_STATUS_CREATE;
 WIN_EXPORT LRESULT GOVAKIBWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 }
 

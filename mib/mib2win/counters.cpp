@@ -173,7 +173,11 @@ class SnmpGroup : public Window {
       m_next = id == 1012 ? 2001 : 0;
       if (id == 2000) {
         const DWORD value = 3 - m_traps;
-        if (send(2000, Kind::Set, {}, &value)) show_traps(value);
+        const DWORD before = m_traps;
+        if (send(2000, Kind::Set, {}, &value)) {
+          show_traps(value);
+          m_traps_before = before;
+        }
       } else {
         send(id, Kind::Get, {1});
       }
@@ -193,15 +197,17 @@ class SnmpGroup : public Window {
     return true;
   }
   void on_failure(WORD, LPARAM) override {
-    box(1007);
+    failure_box(1007);
     count_off();
   }
-  void on_set_refused(WORD, LPARAM) override {
+  // The state shown when the SET went is taken back: the agent kept its own.
+  void on_set_refused(WORD id, LPARAM) override {
     box(1006);
+    if (id == 2000) show_traps(m_traps_before);
     count_off();
   }
   void on_no_response(WORD) override {
-    box(1003);
+    failure_box(1003);
     count_off();
   }
   bool on_command(WORD id, WORD, HWND) override {
@@ -216,7 +222,7 @@ class SnmpGroup : public Window {
     return true;
   }
   WORD m_next = 0;
-  DWORD m_traps = 2;
+  DWORD m_traps = 2, m_traps_before = 2;
 };
 
 const GroupSpec IP_SPEC{"ipgroup", 1403, 300, 3, 1, Rule::A, {201, 216, 223, 230}};

@@ -167,7 +167,14 @@ class EgpGroup : public Window {
       count_off();  // the end of the neighbour table
       return;
     }
-    box(1007);
+    failure_box(1007);
+  }
+  // A refused trigger SET shows the neighbour's trigger as it was.
+  void on_set_refused(WORD id, LPARAM code) override {
+    Window::on_set_refused(id, code);
+    if (id != 3000) return;
+    m_trigger = m_trigger_before;
+    set(241, text(m_trigger == 1 ? 1008 : 1009));
   }
   void open_detail() {
     HWND list = GetDlgItem(hwnd, 215);
@@ -202,7 +209,9 @@ class EgpGroup : public Window {
         if (!detail()) return false;
         if (MessageBox(hwnd, text(1010).c_str(), text(1011).c_str(), MB_OKCANCEL) == IDOK) {
           const DWORD value = 3 - (m_trigger == 1 ? 1 : 2);
+          const DWORD before = m_trigger;
           if (send(3000, Kind::Set, {m_address[0], m_address[1], m_address[2], m_address[3]}, &value)) {
+            m_trigger_before = before;
             m_trigger = value;
             set(241, text(value == 1 ? 1008 : 1009));
           }
@@ -216,7 +225,7 @@ class EgpGroup : public Window {
   };
   std::vector<Column> m_columns;
   std::array<DWORD, 4> m_address = s_detail_address;
-  DWORD m_trigger = 2;
+  DWORD m_trigger = 2, m_trigger_before = 2;
   static inline std::array<DWORD, 4> s_detail_address{};
 };
 

@@ -128,11 +128,34 @@ bool Window::send(WORD id, Kind kind, std::initializer_list<DWORD> instances, co
     default: result = SNMPIF_SET_32(id, library, hwnd, per_packet, a, community, tmpl, value, inst, 0); break;
   }
   ++outstanding;
-  if (result != 0) box(kind == Kind::Set ? 1006 : 1005);
+  if (result != 0) {
+    if (kind == Kind::Set) box(1006);
+    else failure_box(1005);
+  }
   return result == 0;
 }
 
 void Window::box(WORD text_id) const { WOOPSBOX(g_instance, text_id, hwnd); }
+
+void Window::failure_box(WORD text_id) {
+  if (error_shown) return;
+  error_shown = true;
+  box(text_id);
+}
+
+bool Window::defer_while_busy(WORD command) {
+  if (!paging_busy()) return false;
+  m_deferred.push_back(command);
+  return true;
+}
+
+void Window::run_deferred() {
+  if (m_deferred.empty() || paging_busy()) return;
+  const WORD command = m_deferred.front();
+  m_deferred.pop_front();
+  // A button the reply has disabled since (the end of the table) is not pressed.
+  if (IsWindowEnabled(GetDlgItem(hwnd, command))) on_command(command, 0, 0);
+}
 
 std::string Window::text(WORD id) {
   char s[128] = {};
@@ -171,13 +194,22 @@ LRESULT window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   const WORD id = static_cast<WORD>(wp);
   switch (msg) {
     case SNMPIF_MSG_RECEIVEPKT:
-      if (w->on_values(id, Reply(reinterpret_cast<const void*>(lp)))) {
-        // The decoder has counted off and sent the next request itself when it had one.
+    case SNMPIF_MSG_FAILURE:
+    case SNMPIF_MSG_SETFAILED:
+    case SNMPIF_MSG_NORESPONSE:
+      // The decoder counts off and sends the next request itself when it has one.
+      if (msg == SNMPIF_MSG_RECEIVEPKT) {
+        if (w->on_values(id, Reply(reinterpret_cast<const void*>(lp)))) w->error_shown = false;
+      } else if (msg == SNMPIF_MSG_FAILURE) {
+        w->on_failure(id, lp);
+      } else if (msg == SNMPIF_MSG_SETFAILED) {
+        w->on_set_refused(id, lp);
+      } else {
+        w->on_no_response(id);
       }
+      // A box may have let the window be closed meanwhile.
+      if ((w = window_of(h)) != nullptr) w->run_deferred();
       return 0;
-    case SNMPIF_MSG_FAILURE: w->on_failure(id, lp); return 0;
-    case SNMPIF_MSG_SETFAILED: w->on_set_refused(id, lp); return 0;
-    case SNMPIF_MSG_NORESPONSE: w->on_no_response(id); return 0;
     case WM_TIMER: w->on_timer(); return 0;
     case WM_COMMAND:
       if (w->on_command(id, HIWORD(lp), reinterpret_cast<HWND>(LOWORD(lp)))) return 0;

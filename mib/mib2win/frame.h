@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -63,9 +64,9 @@ class Window {
   // Reply 1227: true when the id is this window's (the frame then counts one request off).
   virtual bool on_values(WORD id, const Reply& r) { return false; }
   // Reply 1225; the default shows "Reception Failure." and keeps the request counted.
-  virtual void on_failure(WORD id, LPARAM code) { box(1007); }
+  virtual void on_failure(WORD id, LPARAM code) { failure_box(1007); }
   virtual void on_set_refused(WORD id, LPARAM code) { box(1006); }
-  virtual void on_no_response(WORD id) { box(1003); }
+  virtual void on_no_response(WORD id) { failure_box(1003); }
   virtual void on_timer() {}
   virtual bool on_command(WORD id, WORD code, HWND control) { return false; }
   virtual void on_scroll(UINT msg, WPARAM wp, LPARAM lp) {}
@@ -85,6 +86,15 @@ class Window {
     if (outstanding) --outstanding;
   }
   void box(WORD text_id) const;
+  // The box of a failure of polling: one per run of failures, re-armed by the next good reply.
+  void failure_box(WORD text_id);
+  // A paging command given while the window waits for a request: kept, and given again once the
+  // window is free (true). False when the window is free now.
+  bool defer_while_busy(WORD command);
+  // Whether a paging command must wait; by default while any request is outstanding.
+  virtual bool paging_busy() const { return outstanding != 0; }
+  // Gives the first kept command when the window is free (after each reply).
+  void run_deferred();
   // A FORMPACK text; empty when the library or the text is missing.
   static std::string text(WORD id);
   void set(int id, const std::string& s) const { SetDlgItemText(hwnd, id, s.c_str()); }
@@ -101,6 +111,10 @@ class Window {
   HINSTANCE library = 0;
   int level = 0;
   WORD title_id = 0;
+  bool error_shown = false;
+
+ private:
+  std::deque<WORD> m_deferred;
 };
 
 // Tab stops of a list box (in dialog units) that put its columns under the given heading children.

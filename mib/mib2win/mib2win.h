@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include "create_entries.h"
+
 // The entries' argument list of the group windows: owner, place, MIB level, community, address.
 #define MIB2WIN_GROUP_ARGS HWND owner, int16_t x, int16_t y, int16_t level, LPCSTR community, const BYTE* ip4
 
 extern "C" {
 WIN_EXPORT HWND SNMP_GRP_CREATE(HINSTANCE caller, HWND parent, WORD ovid, int16_t x, int16_t y);
-WIN_EXPORT HWND SNMP_GRP_CREATE_IP(HINSTANCE caller, HWND parent, int16_t x, int16_t y, LPCSTR community, const BYTE* ip4);
+WIN_EXPORT CREATE_MIB2_WINDOWS SNMP_GRP_CREATE_IP;
 WIN_EXPORT HWND GENCREATEWND(HWND parent, HINSTANCE inst, int16_t x, int16_t y, int16_t form, LPCSTR class_name);
 
 WIN_EXPORT HWND INTERFACEGROUPCREATE(MIB2WIN_GROUP_ARGS);

@@ -102,7 +102,7 @@ class NetToMedia : public Window {
       case 2051: case 2052: case 2053:
         MessageBox(hwnd, "Set for ipnettomedia table complete. ", "CHANGE ipNetToMedia  TABLE", MB_OK);
         if (m_pending >= 0 && m_pending < static_cast<int>(m_rows.size())) refresh_line(m_pending);
-        m_pending = -1;
+        set_answered();
         return true;
       default: ++outstanding; return false;
     }
@@ -117,12 +117,26 @@ class NetToMedia : public Window {
       count_off();
       return;
     }
-    if (id == 1070) box(1007);
+    if (id == 1070) failure_box(1007);
   }
-  void on_set_refused(WORD, LPARAM code) override {
+  void on_set_refused(WORD id, LPARAM code) override {
     if (code == SNMP_READONLY) MessageBox(hwnd, "DEVICE READ ONLY", "Device Set Error", MB_OK | MB_SYSTEMMODAL);
     else if (code == SNMP_NOSUCHNAME)
       MessageBox(hwnd, "NO SUCH NAME RESPONSE FROM DEVICE.", "Device Set Error", MB_OK | MB_SYSTEMMODAL);
+    // The agent kept its value: the line shows it again.
+    if (m_pending >= 0 && m_pending < static_cast<int>(m_rows.size()) && id >= 2051 && id <= 2053) {
+      Row& row = m_rows[m_pending];
+      if (id == 2051) std::memcpy(row.mac, m_before.mac, 6);
+      else if (id == 2052) std::memcpy(row.ip, m_before.ip, 4);
+      else row.type = m_before.type;
+      refresh_line(m_pending);
+    }
+    if (id >= 2051 && id <= 2053) set_answered();
+  }
+  // One SET of the pending row answered; the row stops being pending when all are.
+  void set_answered() {
+    if (m_sets_out > 0) --m_sets_out;
+    if (m_sets_out == 0) m_pending = -1;
   }
   void select() {
     const int sel = static_cast<int>(SendDlgItemMessage(hwnd, 205, LB_GETCURSEL, 0, 0));
@@ -145,7 +159,10 @@ class NetToMedia : public Window {
       return;
     }
     Row& row = m_rows[m_selected];
-    bool sent = false;
+    // A new "Set" on another row forgets the row before, whose answers then change nothing.
+    if (m_pending != m_selected) m_sets_out = 0;
+    if (m_sets_out == 0) m_before = row;
+    int sent = 0;
     const DWORD k0 = row.if_index, k1 = row.ip[0], k2 = row.ip[1], k3 = row.ip[2], k4 = row.ip[3];
     if (SendDlgItemMessage(hwnd, 208, EM_GETMODIFY, 0, 0)) {
       BYTE mac[6];
@@ -159,8 +176,10 @@ class NetToMedia : public Window {
                             "Change MAC Address?", MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
         BYTE value[7] = {6};
         std::memcpy(value + 1, mac, 6);
-        sent |= send(2051, Kind::Set, {k0, k1, k2, k3, k4}, value);
-        std::memcpy(row.mac, mac, 6);
+        if (send(2051, Kind::Set, {k0, k1, k2, k3, k4}, value)) {
+          ++sent;
+          std::memcpy(row.mac, mac, 6);
+        }
       }
     }
     if (SendDlgItemMessage(hwnd, 210, EM_GETMODIFY, 0, 0)) {
@@ -175,18 +194,23 @@ class NetToMedia : public Window {
                             "Change Net Address?", MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) {
         const BYTE net[4] = {static_cast<BYTE>(ip >> 24), static_cast<BYTE>(ip >> 16), static_cast<BYTE>(ip >> 8),
                              static_cast<BYTE>(ip)};
-        sent |= send(2052, Kind::Set, {k0, k1, k2, k3, k4}, net);
-        std::memcpy(row.ip, net, 4);
+        if (send(2052, Kind::Set, {k0, k1, k2, k3, k4}, net)) {
+          ++sent;
+          std::memcpy(row.ip, net, 4);
+        }
       }
     }
     if (m_type) {
       const DWORD type = static_cast<DWORD>(m_type);
-      sent |= send(2053, Kind::Set, {k0, k1, k2, k3, k4}, &type);
-      row.type = m_type;
+      if (send(2053, Kind::Set, {k0, k1, k2, k3, k4}, &type)) {
+        ++sent;
+        row.type = m_type;
+      }
       m_type = 0;
     }
     // The line shows what was set before the agent answers.
     if (sent) {
+      m_sets_out += sent;
       m_pending = m_selected;
       refresh_line(m_selected);
     }
@@ -211,6 +235,8 @@ class NetToMedia : public Window {
   }
   std::vector<Row> m_rows;
   Row m_current;
+  Row m_before;  // the pending row as the agent had it
+  int m_sets_out = 0;  // its SETs not yet answered
   int32_t m_if_count = 0;
   int m_selected = -1, m_pending = -1, m_type = 0;
 };

@@ -115,6 +115,7 @@ class IpRoute : public Window {
     enable(235, !m_look_ahead && m_next_known);
     if (m_look_ahead && m_shown == 1) fetch(2);
   }
+  bool paging_busy() const override { return m_paging; }
   void invalid_interface() {
     HELVTEXT_COLOR_SET(GetDlgItem(hwnd, 213), RGB(255, 0, 0));
     set(213, "INVALID INTERFACE");
@@ -139,7 +140,7 @@ class IpRoute : public Window {
       enable(235, false);
       enable(236, false);
     }
-    box(1007);
+    failure_box(1007);
   }
   void on_set_refused(WORD, LPARAM code) override {
     if (code == SNMP_READONLY) MessageBox(hwnd, "DEVICE READ ONLY", "Device Set Error", MB_OK | MB_SYSTEMMODAL);
@@ -210,14 +211,14 @@ class IpRoute : public Window {
   bool on_command(WORD id, WORD, HWND) override {
     switch (id) {
       case 234:
-        if (m_paging) return true;
+        if (defer_while_busy(id)) return true;
         enable(235, true);
         m_next_known = true;
         if (m_shown >= 2) fetch(m_shown - 1);
         enable(234, m_shown - 1 >= 2);
         return true;
       case 235:
-        if (m_paging) return true;
+        if (defer_while_busy(id)) return true;
         enable(234, false);
         enable(235, false);
         fetch(m_shown + 1);

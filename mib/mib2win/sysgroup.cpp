@@ -156,7 +156,7 @@ class SystemGroup : public Window {
     } else if (code == DATA_TYPE_MISMATCH && (id == 1003 || id == 1008 || id == 1009 || id == 1010)) accepted = true;
     else if (code == SNMP_GENERROR && id == 1011) accepted = true;
     if (!accepted) {
-      box(1007);
+      failure_box(1007);
       return;
     }
     if (state <= 1013) step();

@@ -132,13 +132,13 @@ class AddressTranslation : public Window {
     }
   }
   void on_no_response(WORD) override {
-    box(1003);
+    failure_box(1003);
     enable(205, false);
     enable(206, false);
   }
   bool on_command(WORD id, WORD, HWND) override {
     switch (id) {
-      case 206: if (outstanding == 0) next(1054); return true;
+      case 206: if (!defer_while_busy(id)) next(1054); return true;
       case 205:
         m_passed = false;
         restart_walk();
@@ -223,7 +223,7 @@ class IpAddressTable : public Window {
       box(996);
       return;
     }
-    box(1007);
+    failure_box(1007);
   }
   bool on_command(WORD id, WORD, HWND) override {
     switch (id) {

@@ -119,18 +119,19 @@ class TcpGroup : public Window {
       state = IDLE;
       return;
     }
-    box(1007);
+    failure_box(1007);
   }
   bool on_command(WORD id, WORD, HWND) override {
     switch (id) {
       case 238:
-        if (m_shown > 1 && outstanding == 0) {
+        if (defer_while_busy(id)) return true;
+        if (m_shown > 1) {
           enable(239, true);
           fetch(m_shown - 1);
         }
         return true;
       case 239:
-        if (outstanding == 0) fetch(m_shown + 1);
+        if (!defer_while_busy(id)) fetch(m_shown + 1);
         return true;
       case 240: help(505); return true;
       case 241: DestroyWindow(hwnd); return true;
@@ -241,7 +242,7 @@ class UdpGroup : public Window {
       start_polling();
       return;
     }
-    box(1007);
+    failure_box(1007);
   }
   void list() {
     HWND box = GetDlgItem(hwnd, 211);

@@ -57,6 +57,10 @@ struct WindowState {
   bool query_open = false;  // between the Begin and the End line
   int walk_pending = 0;     // walk steps sent and not yet answered
   int walk_stale = 0;       // answers still to come for a query that has ended
+  Oid long_name;            // the first 48 sub-identifiers of the last answer's longer name
+  bool long_answer = false; // the last answer's name was longer than 48 sub-identifiers
+  int skipped = 0;          // such names stepped past in this query
+  bool has_agent = false;   // an agent was named (command line, settings, agent bar or tree file)
   std::string chosen_line, chosen_oid;
   HWND bar = 0, group = 0, list = 0, oids = 0;
   POINT first_size{};
@@ -113,6 +117,13 @@ bool add_line(WindowState* s, const std::string& line, const std::string& oid) {
     return false;
   }
   return true;
+}
+
+// The query's status line: how many names it could not hold and stepped past.
+void show_skipped(HWND hwnd, int n) {
+  std::string t;
+  if (n > 0) t = "Skipped " + std::to_string(n) + (n == 1 ? " OID" : " OIDs") + " over 48 sub-ids";
+  SetDlgItemText(hwnd, IDC_WALK_STATUS, t.c_str());
 }
 
 void count_up(HWND hwnd) {
@@ -184,9 +195,16 @@ void step(HWND hwnd, WindowState* s) {
 
 void start_query(HWND hwnd, WindowState* s) {
   if (s->node_kind < 0 || s->node_kind > 5 || s->running) return;
+  if (!s->has_agent) {
+    box(hwnd, "Choose the agent to query first.");
+    return;
+  }
   s->root = s->current = s->node;
   s->query_name = s->node_name;
   s->running = s->query_open = true;
+  s->skipped = 0;
+  s->long_answer = false;
+  show_skipped(hwnd, 0);
   EnableWindow(GetDlgItem(hwnd, IDC_QUERY), FALSE);
   EnableWindow(GetDlgItem(hwnd, IDC_STOP), TRUE);
   add_line(s, "------------- Begin Query: " + s->query_name + " ------------", "");
@@ -198,8 +216,27 @@ DWORD le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<D
 void walk_reply(HWND hwnd, WindowState* s, const BYTE* result) {
   Oid got;
   got.n = static_cast<int>(le32(result));
-  if (got.n == 0 && s->running) {
-    box(hwnd, "The agent answered with an object identifier of more than 48 sub-identifiers; the query stops there.");
+  if (got.n == 0 && s->long_answer) {
+    // A name too long to hold or to ask from: the walk goes on after everything that begins with its
+    // first 48 sub-identifiers, and the status line counts it.
+    s->long_answer = false;
+    Oid next = s->long_name;
+    if (!s->running || !next.starts_with(s->root)) {
+      end_query(hwnd, s);
+      return;
+    }
+    while (next.n > 0 && next.subids[next.n - 1] == 0xFFFFFFFFu) --next.n;
+    if (next.n <= s->root.n) {  // nothing of the subtree lies after it
+      end_query(hwnd, s);
+      return;
+    }
+    ++next.subids[next.n - 1];
+    show_skipped(hwnd, ++s->skipped);
+    s->current = next;
+    step(hwnd, s);
+    return;
+  }
+  if (got.n == 0) {  // an empty name: nothing to walk on from
     end_query(hwnd, s);
     return;
   }
@@ -478,7 +515,10 @@ void open_file(HWND hwnd, WindowState* s) {
   const std::string& agent = lines[i];
   const size_t blank = agent.find(' ');
   const std::string ip = agent.substr(0, blank);
-  if (ISIP(ip.c_str()) && MIBTITLEIPSET(s->bar, ip.c_str())) take_ip(s, ip.c_str());
+  if (ISIP(ip.c_str()) && MIBTITLEIPSET(s->bar, ip.c_str())) {
+    take_ip(s, ip.c_str());
+    s->has_agent = true;
+  }
   if (blank != std::string::npos) {
     const size_t c = agent.find_first_not_of(' ', blank);
     if (c != std::string::npos) MIBTITLECOMMUNESET(s->bar, agent.substr(c).c_str());
@@ -548,7 +588,8 @@ void write_settings(HWND hwnd, WindowState* s) {
   char ip[16] = {}, community[64] = {};
   MIBTITLEIPGET(s->bar, ip);
   MIBTITLECOMMUNEGET(s->bar, community);
-  WritePrivateProfileString(SETTINGS, "LastIPAddress", ip, INI_FILE);
+  // The address the bar shows before an agent is named is no agent's.
+  if (s->has_agent) WritePrivateProfileString(SETTINGS, "LastIPAddress", ip, INI_FILE);
   WritePrivateProfileString(SETTINGS, "LastCommunity", community, INI_FILE);
   WritePrivateProfileString(SETTINGS, "LastTreeNode", s->node_name.empty() ? "internet" : s->node_name.c_str(), INI_FILE);
 }
@@ -564,11 +605,12 @@ void layout(HWND hwnd, WindowState* s, int cx, int cy) {
   MoveWindow(GetDlgItem(hwnd, IDC_OBJECT), 4, 234, w, 22, TRUE);
   MoveWindow(GetDlgItem(hwnd, IDC_VALUE), 4, 260, std::max(40, w - 70), 22, TRUE);
   MoveWindow(GetDlgItem(hwnd, IDC_SET), 4 + std::max(40, w - 70) + 4, 260, 66, 22, TRUE);
+  MoveWindow(GetDlgItem(hwnd, IDC_WALK_STATUS), 150, 288, std::max(40, w - 146), 16, TRUE);
   MoveWindow(s->list, 4, 306, w, std::max(40, cy - 310), TRUE);
 }
 
 bool make_controls(HWND hwnd, WindowState* s, const char* start) {
-  s->bar = MIBTITLECREATE(hwnd, IDC_AGENTBAR, 1, 1, s->ip, s->community);
+  s->bar = MIBTITLECREATE(hwnd, IDC_AGENTBAR, 1, 1, s->has_agent ? s->ip : nullptr, s->community);
   if (!s->bar) return false;
   int x = 4;
   for (auto [id, text, enabled] : {std::tuple{IDC_QUERY, "Query", true}, std::tuple{IDC_STOP, "Stop", false},
@@ -586,12 +628,13 @@ bool make_controls(HWND hwnd, WindowState* s, const char* start) {
   HWND set = control(hwnd, "button", "<--Set", BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP, IDC_SET, 382, 260, 66, 22);
   HWND label = control(hwnd, "static", "Responses", 0, IDC_RESPONSES_LABEL, 4, 288, 80, 16);
   HWND count = control(hwnd, "static", "0", 0, IDC_RESPONSE_COUNT, 90, 288, 60, 16);
+  HWND walk_status = control(hwnd, "static", "", 0, IDC_WALK_STATUS, 150, 288, 298, 16);
   s->list = CREATEDRAGDROPWINDOW("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
                                                     LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT,
                                  4, 306, 444, 120, hwnd, static_cast<HMENU>(IDC_RESPONSES), g_instance, nullptr);
   s->oids = CreateWindow("listbox", "", WS_CHILD, 0, 0, 10, 10, hwnd, static_cast<HMENU>(IDC_RESPONSE_OIDS), g_instance,
                          nullptr);
-  if (!object || !value || !set || !label || !count || !s->list || !s->oids) return false;
+  if (!object || !value || !set || !label || !count || !walk_status || !s->list || !s->oids) return false;
   SendMessage(object, EM_LIMITTEXT, 128, 0);
   SendMessage(value, EM_LIMITTEXT, 254, 0);
   int tabs[] = {100, 120, 140, 160};
@@ -623,9 +666,12 @@ HWND open_window(const char* cmdline, int x, int y, int show) {
                                                                                     : line.find_first_not_of(' ', blank));
     std::strncpy(s->community, community.c_str(), sizeof s->community - 1);
     SetWindowWord(hwnd, 4, 1);
+    s->has_agent = true;
   } else {
     char node[OIDTOOLS_NAME] = {};
-    GetPrivateProfileString(SETTINGS, "LastIPAddress", "1.1.1.1", s->ip, sizeof s->ip, INI_FILE);
+    // Without a last address the agent bar shows its placeholder and nothing is asked of it.
+    GetPrivateProfileString(SETTINGS, "LastIPAddress", "", s->ip, sizeof s->ip, INI_FILE);
+    s->has_agent = ISIP(s->ip);
     GetPrivateProfileString(SETTINGS, "LastCommunity", "public", s->community, sizeof s->community, INI_FILE);
     GetPrivateProfileString(SETTINGS, "LastTreeNode", "internet", node, sizeof node, INI_FILE);
     start = node;
@@ -749,6 +795,24 @@ extern "C" WIN_EXPORT LRESULT OIDBROWSWINDPROC(HWND hwnd, UINT msg, WPARAM wp, L
     }
     case MIBTITLE_NEW_IP:
       take_ip(s, reinterpret_cast<const char*>(lp));
+      s->has_agent = true;
+      return 0;
+    case SNMPIF_MSG_PKTRESPONSE:
+      // The names as they came: one longer than 48 sub-identifiers has length 0 and its first 48.
+      if (wp == WALK_ID) {
+        const auto* pkt = reinterpret_cast<const PKTRESPONSE_RECORD*>(lp);
+        s->long_answer = false;
+        if (pkt && pkt->count >= 1 && pkt->first_variable == 1) {
+          VARBIND_RECORD vb;
+          std::memcpy(&vb, pkt->varbinds, sizeof vb);
+          if (vb.oid_length == 0) {
+            s->long_name.n = MAX_SUBIDS;
+            std::memcpy(s->long_name.subids, reinterpret_cast<const BYTE*>(pkt->varbinds) + offsetof(VARBIND_RECORD, oid),
+                        sizeof s->long_name.subids);
+            s->long_answer = std::any_of(s->long_name.subids, s->long_name.subids + MAX_SUBIDS, [](DWORD v) { return v; });
+          }
+        }
+      }
       return 0;
     case SNMPIF_MSG_RECEIVEPKT:
     case SNMPIF_MSG_FAILURE:

@@ -30,6 +30,7 @@ struct BarState {
   WORD request = 100;
   bool history_loaded = false, history_changed = false, retried = false, trying_default = false;
   bool outstanding = false, polling = false;
+  bool has_target = false;  // an address was given or chosen; before, the placeholder is never polled
   char ip[16] = {};
   char community[64] = {};
   HWND combo = 0, status_text = 0, community_edit = 0, combo_edit = 0;
@@ -49,7 +50,7 @@ void show_status(HWND hwnd, BarState* s, int status) {
 
 void poll(HWND hwnd, BarState* s) {
   DWORD host = 0;
-  if (!ATOIP(s->ip, &host)) return;
+  if (!s->has_target || !ATOIP(s->ip, &host)) return;
   ST_SNMPIF_ADDRS addrs{};
   for (int i = 0; i < 4; ++i) addrs.ip[i] = static_cast<BYTE>(host >> (24 - 8 * i));
   const char* community = s->trying_default ? DEFAULT_COMMUNITY : s->community;
@@ -64,6 +65,7 @@ void change_target(HWND hwnd, BarState* s, bool community_changed) {
   s->outstanding = false;
   if (community_changed) s->retried = false;
   s->trying_default = false;
+  if (!s->has_target) return;
   show_status(hwnd, s, CALLING);
   UpdateWindow(hwnd);
   poll(hwnd, s);
@@ -94,7 +96,8 @@ void confirm_ip(HWND hwnd, BarState* s) {
     SetWindowText(s->combo_edit ? s->combo_edit : s->combo, s->ip);
     return;
   }
-  if (std::strcmp(text, s->ip) == 0) return;
+  if (s->has_target && std::strcmp(text, s->ip) == 0) return;
+  s->has_target = true;
   add_to_list(s, text);
   copy_bounded(s->ip, sizeof s->ip, text);
   s->history_changed = true;
@@ -220,6 +223,7 @@ LRESULT MIBTITLEWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       s = new BarState;
       SetWindowPtr(hwnd, 0, reinterpret_cast<LRESULT>(s));
       std::strncpy(s->ip, p && p->ip && *p->ip ? p->ip : DEFAULT_IP, sizeof s->ip - 1);
+      s->has_target = p && p->ip && *p->ip;
       std::strncpy(s->community, p && p->community && *p->community ? p->community : DEFAULT_COMMUNITY,
                    sizeof s->community - 1);
       static const char* const lights[] = {"RedLight", "YellowLight", "GreenLight"};
@@ -269,6 +273,7 @@ LRESULT MIBTITLEWINDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
               !ISIP(ip))
             break;
           s->edit_changed = false;
+          s->has_target = true;
           copy_bounded(s->ip, sizeof s->ip, ip);
           SendMessage(GetParent(hwnd), MIBTITLE_NEW_IP, 0, reinterpret_cast<LPARAM>(s->ip));
           change_target(hwnd, s, false);
@@ -339,6 +344,7 @@ BOOL MIBTITLEIPSET(HWND bar, LPCSTR ip) {
   BarState* s = state_of(bar);
   if (!s || !ip || !ISIP(ip)) return FALSE;
   std::strncpy(s->ip, ip, sizeof s->ip - 1);
+  s->has_target = true;
   add_to_list(s, s->ip);
   select_ip(s, s->ip);
   change_target(bar, s, false);

@@ -148,6 +148,24 @@ TEST_F(CaptBarTest, CreationRefusesABadKind) {
   EXPECT_EQ(field(t, 7), "Port Number:  2");
 }
 
+// A strip whose address block cannot be allocated says so through the suite's error-box server
+// (FAULTBOX), not with a message box of its own, and is not made.
+TEST_F(CaptBarTest, AnAddressBlockThatCannotBeMadeIsReportedThroughTheErrorBoxServer) {
+  HWND w = answering_window({0, widgets_test::addrs(1, 1, 0x0A010203), "public"});
+  C(TITLEREGISTER)(w);
+  win::msgbox_clear();
+  win::memory_inject_failure(win::MemoryFault::GlobalAlloc, 0, 1);
+  HWND t = C(TITLECREATEDEV)(0, parent(), 9, 4, 10, 10);
+  win::memory_inject_failure(win::MemoryFault::GlobalAlloc, 0, 0);
+  EXPECT_EQ(t, 0) << "no strip without its block";
+  win::pump_messages();
+  const auto boxes = win::msgbox_records();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Can't allocate the address block");
+  EXPECT_EQ(boxes[0].caption, "TITLE");
+  EXPECT_NE(boxes[0].task, GetCurrentTask()) << "shown by the server's task";
+}
+
 TEST_F(CaptBarTest, TheThreeHeights) {
   HWND p = parent(460, 200);
   HWND w = answering_window({0, widgets_test::addrs(0x0b, 0xc4, 0xC0A80A21), "public"});

@@ -1,6 +1,8 @@
 // The board control as a chassis module drives it: cells in their status colours, the port and board
 // menus chosen by clicks, status 20, the scroll cells, flashing on the hand-driven clock, and the
 // refusals of values the control has no place for.
+#include <vector>
+
 #include <win16/session.h>
 
 #include "kord_fixture.h"
@@ -188,6 +190,47 @@ TEST_F(KordTest, BackplaneButtonTellsTheOwner) {
   EXPECT_EQ(notices()[0].command, KORDBOARD_CMD_HXL_BUTTON);
   EXPECT_EQ(notices()[0].port, 0);
   EXPECT_EQ(notices()[0].board, 7);
+}
+
+// The arcs and the bypass line lie where the backplane state button is, and show on it: each flag
+// blackens pixels of the button's area along its shape at the next paint, of the board or the button.
+TEST_F(KordTest, ArcsAndTheBypassLineShowOverTheBackplaneButton) {
+  struct Case {
+    const char* what;
+    decltype(&KORDBOARD_HXL_RIGHTARC_SET) set;
+    std::vector<POINT> on;  // board client points on the shape, inside the button
+  };
+  const Case cases[] = {
+      {"right arc", K(KORDBOARD_HXL_RIGHTARC_SET), {{22, 25}, {23, 24}}},
+      {"left arc", K(KORDBOARD_HXL_LEFTARC_SET), {{3, 24}, {4, 25}}},
+      {"bypass line", K(KORDBOARD_HXL_BYPASSLINE_SET), {{3, 23}, {14, 23}, {22, 23}}},
+  };
+  // Black within a pixel of the point (the arc's pixels may fall either side of it).
+  auto black_near = [](HWND b, POINT p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (pixel(b, p.x + dx, p.y + dy) == BLACK) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND b = board(3, 4);
+    K(KORDBOARD_HXL_STATE_SET)(b, 8);  // stand_alone: nothing of the picture lies on the shapes
+    win::pump_messages();
+    win::screen_refresh();
+    for (const POINT& p : c.on) ASSERT_FALSE(black_near(b, p)) << p.x << "," << p.y;
+    c.set(b, 1);
+    InvalidateRect(b, nullptr, TRUE);
+    win::pump_messages();
+    win::screen_refresh();
+    for (const POINT& p : c.on) EXPECT_TRUE(black_near(b, p)) << p.x << "," << p.y;
+    // The button painted again (pressed and released) keeps them.
+    InvalidateRect(GetDlgItem(b, KORD_ID_HXL), nullptr, TRUE);
+    win::pump_messages();
+    win::screen_refresh();
+    for (const POINT& p : c.on) EXPECT_TRUE(black_near(b, p)) << p.x << "," << p.y;
+    DestroyWindow(b);
+  }
 }
 
 // Timer expiries while the clock moves on, with this task's queue emptied first (expiries of a timer whose

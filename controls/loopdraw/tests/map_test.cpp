@@ -128,6 +128,60 @@ TEST_F(LoopdrawTest, BoxesOpenDragAndClose) {
   EXPECT_TRUE(boxes(h).empty());
 }
 
+// The enumeration callbacks the library exports by name act on the info boxes of a live map and on
+// nothing else (the map's scroll bar, a box whose map is gone).
+TEST_F(LoopdrawTest, TheEnumerationCallbacksActOnInfoBoxesOnly) {
+  for (const char* name : {"INFO_KILLPROC", "INFO_FINDPROC", "INFO_PAINTPROC", "INFO_DRAWLINEPROC", "INFO_ERASELINEPROC",
+                           "SETNOLINEPROC", "INFOLAPPROC"})
+    EXPECT_NE(GetProcAddress(m_loopdraw, name), nullptr) << name;
+  HWND h = map();
+  walk(h, 13, RING_AUTO_OPEN, 4);
+  ASSERT_EQ(boxes(h).size(), 1u);
+  const HWND box = boxes(h)[0];
+  ASSERT_NE(GetWindow(h, GW_CHILD), 0);
+  // Found by its station index; another index finds nothing.
+  for (int16_t index : {4, 5}) {
+    LOOPDRAW_FIND find{index, 0};
+    EnumChildWindows(h, L(INFO_FINDPROC), reinterpret_cast<LPARAM>(&find));
+    EXPECT_EQ(find.box, index == 4 ? box : 0) << index;
+  }
+  // The no-line flag, set and cleared through every child.
+  for (LPARAM flag : {1, 0}) {
+    EnumChildWindows(h, L(SETNOLINEPROC), flag);
+    EXPECT_EQ(GetWindowWord(box, 8), flag);
+  }
+  // A rectangle over the box is emptied and the walk stops; one beside it is kept.
+  RECT b;
+  GetWindowRect(box, &b);
+  RECT over{b.left + 1, b.top + 1, b.left + 3, b.top + 3}, beside{b.right + 5, b.top, b.right + 9, b.top + 4};
+  EnumChildWindows(h, L(INFOLAPPROC), reinterpret_cast<LPARAM>(&over));
+  EXPECT_TRUE(IsRectEmpty(&over));
+  const RECT kept = beside;
+  EnumChildWindows(h, L(INFOLAPPROC), reinterpret_cast<LPARAM>(&beside));
+  EXPECT_TRUE(EqualRect(&beside, &kept));
+  EnumChildWindows(h, L(INFO_PAINTPROC), 0);
+  EnumChildWindows(h, L(INFO_ERASELINEPROC), 0);
+  EnumChildWindows(h, L(INFO_DRAWLINEPROC), 0);
+  // Killed and counted: only the box goes.
+  const int children = [&] {
+    int n = 0;
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++n;
+    return n;
+  }();
+  int16_t killed = 0;
+  EnumChildWindows(h, L(INFO_KILLPROC), reinterpret_cast<LPARAM>(&killed));
+  EXPECT_EQ(killed, 1);
+  EXPECT_FALSE(IsWindow(box));
+  int left = 0;
+  for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++left;
+  EXPECT_EQ(left, children - 1);
+  // Children of another kind are passed over.
+  killed = 0;
+  EnumChildWindows(owner(), L(INFO_KILLPROC), reinterpret_cast<LPARAM>(&killed));
+  EXPECT_EQ(killed, 0);
+  EXPECT_TRUE(IsWindow(h));
+}
+
 TEST_F(LoopdrawTest, AutoOpenBoxesAfterTheWalkCoverNoStation) {
   HWND h = map();
   walk(h, 13, RING_AUTO_OPEN, 0);

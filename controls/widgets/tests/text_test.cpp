@@ -11,6 +11,7 @@ using widgets_test::told;
 using widgets_test::WidgetsTest;
 
 constexpr COLORREF BLACK = RGB(0, 0, 0);
+constexpr COLORREF WHITE = RGB(255, 255, 255);
 
 class TextTest : public WidgetsTest {
  protected:
@@ -288,10 +289,15 @@ TEST_F(TextTest, IconButtonsAndTheirOverlays) {
     x += 36;
   }
   win::pump_messages();
-  // The overlays differ from the bare arrow and from each other.
+  // The overlays differ from the bare arrow and from each other, and show on the arrow itself: pixels
+  // of the black arrow turn light around the black character.
   for (size_t i = 1; i < 5; ++i) {
     EXPECT_FALSE(same_pixels(buttons[0], buttons[i])) << cases[i].overlay;
     for (size_t j = 1; j < i; ++j) EXPECT_FALSE(same_pixels(buttons[i], buttons[j])) << cases[i].overlay << " " << cases[j].overlay;
+    int lit = 0;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 19; ++x) lit += pixel(buttons[0], x, y) == BLACK && pixel(buttons[i], x, y) == WHITE;
+    EXPECT_GE(lit, 3) << "overlay " << cases[i].overlay << " on the arrow";
   }
   expect_golden(p, "iconbtn-overlays");
 }

@@ -2,6 +2,7 @@
 // the agent and shows its system group, every group window opened from its menu shows what snmpget
 // and snmpwalk read, and the SETs the agent accepts are read back with snmpget.
 #include <algorithm>
+#include <sstream>
 
 #include "mib2win.h"
 #include "mib_peer.h"
@@ -173,6 +174,12 @@ TEST_F(Mib2winSets, InterfacesWithSparseIndexesAndIndexesAbove255AreReached) {
   ASSERT_TRUE(ns.add_veth("mibv0", "mibv1"));
   const long v1 = ns.ifindex("mibv1");
   ASSERT_GT(v1, 0);
+  // The last row: an interface of the test's own with an index above 255 and above the TAP's, which
+  // lies far above the others on a machine that has made many links, and low on a fresh one.
+  const long high = std::max(ns.ifindex(device), 255L) + 1;
+  ASSERT_TRUE(peer_agent::run(ns.exec("ip link add name mibhi index " + std::to_string(high) +
+                                      " type veth peer name mibhj")));
+  ASSERT_EQ(ns.ifindex("mibhi"), high);
   ASSERT_GT(interfaces_known(), 0);
   HWND sys = open_system();
   ASSERT_TRUE(probed(sys));
@@ -180,7 +187,7 @@ TEST_F(Mib2winSets, InterfacesWithSparseIndexesAndIndexesAbove255AreReached) {
   HWND w = FindWindow("ifgroup", nullptr);
   ASSERT_NE(w, 0);
   ASSERT_TRUE(run_until([&] { return field(w, 239) == agent(".1.3.6.1.2.1.2.1.0") && field(w, 200) != " "; }, 20000));
-  // Row by row in table order (the TAP's index is far above the others) until the veth's row.
+  // Row by row in table order until the veth's row.
   const int rows = std::stoi(field(w, 239));
   int found = 1;
   for (int p = 2; p <= rows && field(w, 200) != "mibv1"; ++p) {
@@ -191,8 +198,8 @@ TEST_F(Mib2winSets, InterfacesWithSparseIndexesAndIndexesAbove255AreReached) {
   }
   ASSERT_EQ(field(w, 200), "mibv1");
   SendMessage(w, WM_VSCROLL, SB_BOTTOM, 0);
-  EXPECT_TRUE(run_until([&] { return field(w, 200) == device; }, 20000)) << "the last row: the TAP, index " << ns.ifindex(device);
-  EXPECT_GT(ns.ifindex(device), 255);
+  EXPECT_TRUE(run_until([&] { return field(w, 200) == "mibhi"; }, 20000)) << "the last row: index " << high;
+  EXPECT_EQ(field(w, 237), std::to_string(high));
   SendMessage(w, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(found, 0));
   ASSERT_TRUE(run_until([&] { return field(w, 200) == "mibv1"; }, 20000)) << field(w, 200);
   EXPECT_EQ(field(w, 237), std::to_string(v1));
@@ -204,6 +211,61 @@ TEST_F(Mib2winSets, InterfacesWithSparseIndexesAndIndexesAbove255AreReached) {
   EXPECT_EQ(win::msgbox_records()[0].caption, "Admin. Status");
   run_until([] { return false; }, 2000);
   EXPECT_EQ(win::msgbox_records().size(), 1u) << "no SET, so no answer and no box";
+}
+
+// The agent is stopped and started again.
+class Mib2winRestarts : public Mib2winPeer {
+ protected:
+  bool start_peer() override { return ns.adopt(device) && agent_up.start(ns, std::string(peer_agent::LINUX_IP) + ":161"); }
+  OwnAgent agent_up;
+};
+
+// The SNMP Group window keeps polling through failures: an agent that stops answering gives one box
+// for the whole run of failed polls, and the next good reply re-arms it for the next run.
+TEST_F(Mib2winRestarts, TheSnmpGroupShowsOneBoxPerRunOfFailures) {
+  HWND sys = open_system();
+  ASSERT_TRUE(probed(sys));
+  SendMessage(sys, WM_COMMAND, MIB2WIN_CMD_SNMP, 0);
+  HWND snmp = FindWindow("SNMP screen", nullptr);
+  ASSERT_NE(snmp, 0);
+  // The System Group window would show its own box (and stop); the group window lives on without it.
+  DestroyWindow(sys);
+  ASSERT_TRUE(run_until([&] { return field(snmp, 203).find_first_of("0123456789") != std::string::npos; }, 20000));
+  win::msgbox_clear();
+  // Datagrams to the agent's closed port, as the namespace's UDP counters count them.
+  auto no_ports = [&] {
+    const std::string t = peer_agent::output_of(ns.exec("cat /proc/net/snmp"));
+    const size_t head = t.find("Udp: "), values = t.find("Udp: ", head + 1);
+    if (head == std::string::npos || values == std::string::npos) return -1L;
+    std::istringstream names(t.substr(head + 5, t.find('\n', head) - head - 5)), numbers(t.substr(values + 5));
+    for (std::string name; names >> name;) {
+      long v = 0;
+      numbers >> v;
+      if (name == "NoPorts") return v;
+    }
+    return -1L;
+  };
+  for (size_t run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    agent_up.stop();
+    const long before = no_ports();
+    ASSERT_GE(before, 0);
+    // Three polls fail (two requests each, three transmissions a request).
+    int look = 0;
+    bool failed = false;
+    ASSERT_TRUE(run_until([&] { return failed = failed || (++look % 50 == 0 && no_ports() >= before + 18); }, 240000))
+        << no_ports() - before;
+    ASSERT_TRUE(run_until([&] { return win::msgbox_records().size() >= run; }, 20000));
+    EXPECT_EQ(win::msgbox_records().size(), run);
+    EXPECT_EQ(win::msgbox_records().back().text, "Device not responding.");
+    // The agent answers again: the window shows its counters and is re-armed.
+    ASSERT_TRUE(agent_up.start(ns, std::string(peer_agent::LINUX_IP) + ":161"));
+    const std::string shown = field(snmp, 203);
+    ASSERT_TRUE(run_until([&] { return field(snmp, 203) != shown; }, 60000));
+  }
+  EXPECT_EQ(win::msgbox_records().size(), 2u);
+  SendMessage(snmp, WM_COMMAND, 256, 0);
+  EXPECT_FALSE(IsWindow(snmp));
 }
 
 }  // namespace

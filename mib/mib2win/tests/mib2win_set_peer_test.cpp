@@ -8,6 +8,7 @@
 
 #include "mib2win.h"
 #include "mib_peer.h"
+#include "prompt_ids.h"
 
 namespace {
 
@@ -106,15 +107,12 @@ class Mib2winSetPeer : public MibPeer {
       if (const size_t at = l.find(": "); at != std::string::npos) out.push_back(l.substr(at + 2));
     return out;
   }
-  // Presses a paging button until the window shows `row`: a press while a request is on its way is
-  // not taken (the window waits for nothing outstanding), so the user presses again.
+  // Presses a paging button once and waits for the window to show `row` (a press while a request is
+  // on its way waits for it).
   template <typename Shown, typename Row>
   bool press_until(HWND w, int button, Shown shown, const Row& row) {
-    for (int tries = 0; tries < 20; ++tries) {
-      SendMessage(w, WM_COMMAND, button, 0);
-      if (run_until([&] { return shown() == row; }, 3000)) return true;
-    }
-    return false;
+    SendMessage(w, WM_COMMAND, button, 0);
+    return run_until([&] { return shown() == row; }, 20000);
   }
   // The texts of the boxes shown since the last clear.
   static std::vector<std::string> box_texts() {
@@ -247,6 +245,11 @@ TEST_F(Mib2winSetPeer, TcpWindowPagesThroughMoreThan64Connections) {
     ASSERT_TRUE(press_until(w, 238, shown, want[r])) << "row " << r + 1 << ": " << testing::PrintToString(shown());
   EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
   shot(w, "tcp-group-row-61");
+  // Presses given while a request is on its way are each taken once it is answered.
+  for (int k = 0; k < 3; ++k) SendMessage(w, WM_COMMAND, 238, 0);
+  EXPECT_TRUE(run_until([&] { return shown() == want[57]; }, 20000)) << testing::PrintToString(shown());
+  run_until([] { return false; }, 2000);
+  EXPECT_EQ(shown(), want[57]) << "three rows back, no more";
 }
 
 // Routes made in the namespace, one of them through an interface of index 300, paged with "Next"
@@ -338,17 +341,18 @@ TEST_F(Mib2winSetPeer, RouteSetsAreRefusedBySnmpdOneBoxEach) {
 
 // snmpd serves ipNetToMediaTable read-only too: each of the three SETs of a static entry made in the
 // namespace is refused with the window's noSuchName box, and the kernel's entry stays. The line
-// shows what was set as soon as the SET goes, and keeps it when the agent refuses.
+// shows what was set as soon as the SET goes, and the entry as the agent has it once it refuses.
 TEST_F(Mib2winSetPeer, NetToMediaSetsAreRefusedBySnmpd) {
   HWND w = 0;
   const int row = open_arp_entry(w);
   ASSERT_GE(row, 0);
   const std::string neigh = ns_output("ip neigh show 10.79.8.5");
   const std::string refused = "Device Set Error: NO SUCH NAME RESPONSE FROM DEVICE.";
+  const char* const kept = "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tstatic";
   const ArpChange cases[] = {
-      {0, "", 213, {refused}, "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tdynamic"},
-      {208, "02-00-4C-00-08-09", 0, {MAC_WARNING, refused}, "mibn0\t02-00-4C-00-08-09\t10.79.8.5\tdynamic"},
-      {210, "10.79.8.6", 0, {IP_WARNING, refused}, "mibn0\t02-00-4C-00-08-09\t10.79.8.6\tdynamic"},
+      {0, "", 213, {refused}, kept},
+      {208, "02-00-4C-00-08-09", 0, {MAC_WARNING, refused}, kept},
+      {210, "10.79.8.6", 0, {IP_WARNING, refused}, kept},
   };
   for (const ArpChange& c : cases) {
     SCOPED_TRACE(c.text);
@@ -571,6 +575,92 @@ TEST_F(Mib2winSetPeer, AddressTranslationStepsThroughAtTableAndRestarts) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, 206)));
   EXPECT_TRUE(run_until([&] { return shown() == want[0]; }, 20000)) << testing::PrintToString(shown());
   EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().back().text;
+}
+
+// snmpd behind a front of the test's (readonly_proxy.py) that answers every SET readOnly, as agents
+// of the time did for objects they serve read-only; every other request goes to snmpd.
+class Mib2winReadOnly : public Mib2winSetPeer {
+ protected:
+  bool start_peer() override {
+    if (!ns.adopt(device) || !m_snmpd.start(ns, "127.0.0.1:1161")) return false;
+    m_front.start(ns, std::string("/usr/bin/python3 " MIB_READONLY_PROXY " ") + peer_agent::LINUX_IP + " 127.0.0.1:1161");
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+      if (peer_agent::run(ns.exec(std::string("snmpget -v1 -c public -t 0.5 -r 0 ") + peer_agent::LINUX_IP +
+                                  " .1.3.6.1.2.1.1.5.0")))
+        return true;
+    return false;
+  }
+  // Waits for `n` boxes and then for a while that nothing more comes.
+  bool exactly(size_t n) { return boxes_reach(n); }
+
+ private:
+  OwnAgent m_snmpd;
+  peer_agent::NsProgram m_front;
+};
+
+// Each window that sets shows "DEVICE READ ONLY" once per refused SET, system-modal, and keeps showing
+// what the agent has.
+TEST_F(Mib2winReadOnly, RefusedSetsShowDeviceReadOnlyAndKeepTheAgentsValue) {
+  const std::string read_only = "Device Set Error: DEVICE READ ONLY";
+  {
+    SCOPED_TRACE("Net To Media: the mapping type");
+    HWND w = 0;
+    const int row = open_arp_entry(w);
+    ASSERT_GE(row, 0);
+    change_arp_entry(w, row, {0, "", 213, {read_only}, "mibn0\t02-00-4C-00-08-05\t10.79.8.5\tstatic"});
+    EXPECT_TRUE(win::msgbox_records()[0].flags & MB_SYSTEMMODAL);
+    DestroyWindow(w);
+  }
+  {
+    SCOPED_TRACE("System Group: the contact");
+    HWND sys = proc<decltype(&SNMP_GRP_CREATE_IP)>("SNMP_GRP_CREATE_IP")(0, owner, 10, 10, "private", peer_agent::LINUX_IP4);
+    ASSERT_NE(sys, 0);
+    ShowWindow(sys, SW_SHOW);
+    ASSERT_TRUE(probed(sys));
+    const std::string contact = field(sys, 9);
+    win::msgbox_clear();
+    win::dialog_push_script([](HWND dlg) {
+      SetWindowText(GetDlgItem(dlg, PROMPT_ID_EDIT), "refused contact");
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(sys, WM_COMMAND, 10, 0);
+    ASSERT_TRUE(exactly(1)) << testing::PrintToString(box_texts());
+    EXPECT_EQ(box_texts()[0], read_only);
+    EXPECT_TRUE(win::msgbox_records()[0].flags & MB_ICONEXCLAMATION);
+    EXPECT_EQ(field(sys, 9), contact);
+    EXPECT_EQ(agent(".1.3.6.1.2.1.1.4.0"), contact);
+    DestroyWindow(sys);
+  }
+  {
+    SCOPED_TRACE("IP Routing Table: the next hop, the interface and the type");
+    HWND w = open_group(MIB2WIN_CMD_ROUTE, "ipRoutGroup");
+    ASSERT_NE(w, 0);
+    ASSERT_TRUE(run_until([&] { return field(w, 201).find('.') != std::string::npos && field(w, 213) != ""; }, 20000));
+    const std::string hop = field(w, 203);
+    win::msgbox_clear();
+    SetDlgItemText(w, 203, "10.79.0.9");
+    SendDlgItemMessage(w, 203, EM_SETMODIFY, 1, 0);
+    win::msgbox_push_answer(IDYES);
+    SendMessage(w, WM_COMMAND, 236, 0);
+    ASSERT_TRUE(exactly(4)) << testing::PrintToString(box_texts());
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"Set Device: Set Device with Changes?", read_only, read_only, read_only}));
+    EXPECT_EQ(agent(".1.3.6.1.2.1.4.21.1.7." + field(w, 201)), hop);
+  }
+  {
+    SCOPED_TRACE("SNMP Group: the trap switch");
+    HWND w = open_group(MIB2WIN_CMD_SNMP, "SNMP screen");
+    ASSERT_NE(w, 0);
+    ASSERT_TRUE(run_until([&] { return field(w, 254) == "Enabled" || field(w, 254) == "Disabled"; }, 20000));
+    const std::string state = field(w, 254);
+    win::msgbox_clear();
+    win::msgbox_push_answer(IDOK);
+    SendMessage(w, WM_COMMAND, 254, 0);
+    EXPECT_NE(field(w, 254), state) << "shown when the SET goes";
+    ASSERT_TRUE(exactly(2)) << testing::PrintToString(box_texts());
+    EXPECT_EQ(win::msgbox_records()[1].text, "Set Failed.");
+    EXPECT_EQ(field(w, 254), state) << "the agent's own again";
+  }
 }
 
 }  // namespace

@@ -201,7 +201,8 @@ TEST_F(MibSim, TheEgpWindowListsTheNeighboursAndItsDetailWindowShowsAndTriggersO
     EXPECT_EQ(field(detail, 241), c.trigger);
     if (c.line == 2) shot(detail, "egp-neighbour-detail");
 
-    // The toggle: the new state shows when the SET is sent; the agent keeps it, or refuses it.
+    // The toggle: the new state shows when the SET is sent; the agent keeps it, or refuses it and the
+    // old state shows again.
     const std::string oid = ".1.3.6.1.2.1.8.5.1.15." + c.shown[0];
     const std::string before = sim_get(oid);
     const std::string flipped = c.trigger == std::string("Start") ? "Stop" : "Start";
@@ -215,6 +216,7 @@ TEST_F(MibSim, TheEgpWindowListsTheNeighboursAndItsDetailWindowShowsAndTriggersO
       ASSERT_TRUE(run_until([&] { return win::msgbox_records().size() == 2; }, 20000));
       EXPECT_EQ(win::msgbox_records()[1].text, "Set Failed.");
       EXPECT_EQ(sim_get(oid), before);
+      EXPECT_EQ(field(detail, 241), c.trigger) << "the agent's own again";
     } else {
       EXPECT_TRUE(run_until([&] { return sim_get(oid) == (flipped == "Start" ? "1" : "2"); }, 20000)) << sim_get(oid);
       idle(500);
@@ -224,7 +226,7 @@ TEST_F(MibSim, TheEgpWindowListsTheNeighboursAndItsDetailWindowShowsAndTriggersO
     // Cancel on the toggle sends nothing.
     win::msgbox_push_answer(IDCANCEL);
     SendMessage(detail, WM_COMMAND, 241, 0);
-    EXPECT_EQ(field(detail, 241), flipped);
+    EXPECT_EQ(field(detail, 241), c.refused ? c.trigger : flipped);
     win::msgbox_clear();
     SendMessage(detail, WM_COMMAND, 202, 0);
     EXPECT_FALSE(IsWindow(detail));

@@ -23,6 +23,29 @@
 
 namespace mib_test {
 
+// snmpd with a configuration of the test's own (kept apart from the directory where the agent writes
+// its persistent state, so it can be stopped and started again), listening at `listen`.
+class OwnAgent {
+ public:
+  bool start(const peer_agent::AgentNamespace& ns, const std::string& listen) {
+    const std::string conf = m_dir.path() + "/snmpd.conf";
+    net_test::write_host_file(conf, "rocommunity public default\nrwcommunity private default\nsysServices 72\n");
+    m_agent.start(ns, "snmpd -f -C -c " + conf + " -Lo udp:" + listen);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+      if (peer_agent::run(ns.exec("snmpget -v1 -c public -t 0.5 -r 0 " + listen + " .1.3.6.1.2.1.1.5.0")))
+        // The interface table read anew for every request.
+        return peer_agent::run(ns.exec("snmpset -v2c -c private " + listen +
+                                       " .1.3.6.1.4.1.8072.1.5.3.1.2.1.3.6.1.2.1.2.2 i 0"));
+    return false;
+  }
+  void stop() { m_agent.stop(); }
+
+ private:
+  net_test::TempDir m_dir;
+  peer_agent::NsProgram m_agent;
+};
+
 class MibPeer : public controls_test::PeerBench {
  protected:
   // snmpd serves sysServices only when configured; the three texts stay settable. `extra_conf`: more

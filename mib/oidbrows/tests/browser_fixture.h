@@ -3,7 +3,9 @@
 // controls and the steps that let the stack, the host and the program run.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -100,9 +102,18 @@ class Browser {
   }
   std::vector<std::string> responses() const { return lines_of(item(IDC_RESPONSES)); }
   std::vector<std::string> response_oids() const { return lines_of(item(IDC_RESPONSE_OIDS)); }
+  int response_count() const { return static_cast<int>(SendMessage(item(IDC_RESPONSES), LB_GETCOUNT, 0, 0)); }
+  // Response line i alone (reading them all at every step of a long walk costs more than the walk).
+  std::string response(int i) const {
+    HWND list = item(IDC_RESPONSES);
+    std::string s(static_cast<size_t>(std::max<LRESULT>(0, SendMessage(list, LB_GETTEXTLEN, i, 0))) + 1, '\0');
+    SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
+    s.resize(std::strlen(s.c_str()));
+    return s;
+  }
   bool query_ended() const {
-    const auto r = responses();
-    return !r.empty() && r.back().rfind("-------------  End Query:  ", 0) == 0;
+    const int n = response_count();
+    return n > 0 && response(n - 1).rfind("-------------  End Query:  ", 0) == 0;
   }
   // Opens the tree at a node and walks the agent under it; the lines of this query.
   std::vector<std::string> walk(const char* node, DWORD ms = 120000) {
@@ -111,6 +122,12 @@ class Browser {
     command(IDC_QUERY);
     run_until([&] { return query_ended(); }, ms);
     return responses();
+  }
+  // Types an address into the agent bar and presses Enter, as the user names an agent.
+  void enter_address(const char* ip) {
+    HWND edit = GetDlgItem(GetDlgItem(bar(), MIBTITLE_COMBO), 1001);
+    SetWindowText(edit, ip);
+    SendMessage(edit, WM_CHAR, VK_RETURN, 0);
   }
   // Chooses response line i as a click would.
   void choose(int i) {

@@ -1,6 +1,8 @@
 // OIDBROWS' own rules, on a segment without agents: the second instance and the sixth window are
 // refused, a tree file restores what it holds, the details of a line, and every way out ends the
 // program's database and registration.
+#include <cstring>
+
 #include "browser_fixture.h"
 #include "snmpif.h"
 #include "test_support.h"
@@ -89,7 +91,7 @@ TEST_F(BrowserAlone, ATreeFileRestoresTheAgentTheNodeAndEveryLine) {
 
 TEST_F(BrowserAlone, ExitWritesTheSettingsUnlessTheAgentCameFromTheCommandLine) {
   ASSERT_TRUE(b->start(""));
-  OIDTOOLS_CALL(MIBTITLEIPSET)(b->bar(), "10.4.4.4");
+  b->enter_address("10.4.4.4");
   SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("ifEntry"));
   b->command(IDM_EXIT);
   ASSERT_TRUE(b->run_until([&] { return b->exit_code() >= 0; }, 5000));
@@ -113,27 +115,78 @@ TEST_F(BrowserAlone, ExitWritesTheSettingsUnlessTheAgentCameFromTheCommandLine) 
 
 namespace {
 
-TEST_F(BrowserAlone, AQueryEndsAtAnOverlongIdentifierAndWhenTheAgentIsSilent) {
+// A returned name longer than the 48 sub-identifiers a request can carry arrives with length 0 and
+// its first 48: the walk steps past everything that begins with them and the status line says so;
+// one outside the node ends the query, as does an empty name or no answer.
+TEST_F(BrowserAlone, AQueryStepsPastAnOverlongIdentifierAndEndsWhenTheAgentIsSilent) {
   WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
   ASSERT_TRUE(b->start("10.0.0.9 public"));
   SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("system"));
   b->command(IDC_QUERY);
   EXPECT_FALSE(IsWindowEnabled(b->item(IDC_QUERY)));
   EXPECT_TRUE(IsWindowEnabled(b->item(IDC_STOP)));
-  // What the request interface hands over for a returned OID of more than 48 sub-identifiers.
-  std::vector<BYTE> result(252 + 254, 0);
+  // What the request interface hands over: the packet's names as they came, then the values.
+  auto answer_long = [&](std::vector<DWORD> first48) {
+    VARBIND_RECORD vb{};
+    std::memcpy(reinterpret_cast<BYTE*>(&vb) + offsetof(VARBIND_RECORD, oid), first48.data(), 48 * sizeof(DWORD));
+    PKTRESPONSE_RECORD pkt{1, 1, &vb};
+    SendMessage(b->window(), SNMPIF_MSG_PKTRESPONSE, 100, reinterpret_cast<LPARAM>(&pkt));
+    std::vector<BYTE> result(252 + 254, 0);
+    SendMessage(b->window(), SNMPIF_MSG_RECEIVEPKT, 100, reinterpret_cast<LPARAM>(result.data()));
+  };
+  auto name = [](std::vector<DWORD> head) {
+    head.resize(48, 7);
+    return head;
+  };
   win::msgbox_clear();
-  SendMessage(b->window(), SNMPIF_MSG_RECEIVEPKT, 100, reinterpret_cast<LPARAM>(result.data()));
-  ASSERT_EQ(win::msgbox_records().size(), 1u);
-  EXPECT_EQ(win::msgbox_records()[0].text,
-            "The agent answered with an object identifier of more than 48 sub-identifiers; the query stops there.");
+  answer_long(name({1, 3, 6, 1, 2, 1, 1, 9, 1, 3}));
+  answer_long(name({1, 3, 6, 1, 2, 1, 1, 9, 1, 4}));
+  EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().front().text;
+  EXPECT_EQ(b->text(IDC_WALK_STATUS), "Skipped 2 OIDs over 48 sub-ids");
+  EXPECT_TRUE(IsWindowEnabled(b->item(IDC_STOP))) << "the walk goes on";
+  answer_long(name({1, 3, 6, 1, 2, 1, 2, 2, 1, 2}));
   EXPECT_EQ(b->responses(), (std::vector<std::string>{"------------- Begin Query: system ------------",
                                                       "-------------  End Query:  system ------------"}));
   EXPECT_TRUE(IsWindowEnabled(b->item(IDC_QUERY)));
+  EXPECT_EQ(b->text(IDC_WALK_STATUS), "Skipped 2 OIDs over 48 sub-ids");
+  // A name of length 0 with nothing behind it.
+  b->command(IDC_CLEAR);
+  b->command(IDC_QUERY);
+  EXPECT_EQ(b->text(IDC_WALK_STATUS), "") << "a new query starts counting again";
+  std::vector<BYTE> empty(252 + 254, 0);
+  SendMessage(b->window(), SNMPIF_MSG_RECEIVEPKT, 100, reinterpret_cast<LPARAM>(empty.data()));
+  EXPECT_TRUE(b->query_ended());
+  EXPECT_TRUE(win::msgbox_records().empty());
   b->command(IDC_CLEAR);
   b->command(IDC_QUERY);
   EXPECT_TRUE(b->run_until([&] { return b->query_ended(); }, 120000)) << "no answer ends the query";
   EXPECT_EQ(b->responses().size(), 2u);
+}
+
+// Started without an agent (no command line, no settings), the program asks nothing of anybody: the
+// agent bar's placeholder address is not polled, not even after a change of community, and a query
+// waits for an agent. Once the user names one, it is polled.
+TEST_F(BrowserAlone, NothingIsAskedBeforeAnAgentIsNamed) {
+  WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
+  const uint64_t before = s->segment().stats().sent;
+  ASSERT_TRUE(b->start(""));
+  EXPECT_EQ(b->bar_status(), "Contact?");
+  HWND community = GetDlgItem(b->bar(), MIBTITLE_COMMUNITY);
+  SetWindowText(community, "private");
+  SendMessage(community, WM_CHAR, VK_RETURN, 0);
+  SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("system"));
+  b->command(IDC_QUERY);
+  ASSERT_EQ(win::msgbox_records().size(), 1u);
+  EXPECT_EQ(win::msgbox_records()[0].text, "Choose the agent to query first.");
+  EXPECT_TRUE(b->responses().empty());
+  b->run_until([] { return false; }, 10000);  // five poll intervals
+  EXPECT_EQ(b->bar_status(), "Contact?");
+  EXPECT_EQ(s->segment().stats().sent, before) << "nothing went out";
+  b->enter_address("10.0.0.9");
+  EXPECT_TRUE(b->run_until([&] { return s->segment().stats().sent > before; }, 20000));
+  b->command(IDC_CANCEL);
+  ASSERT_TRUE(b->run_until([&] { return b->exit_code() >= 0; }, 5000));
+  EXPECT_NE(win::test::read_file(s->host("c/windows/oidbrows.ini")).find("LastIPAddress=10.0.0.9"), std::string::npos);
 }
 
 }  // namespace

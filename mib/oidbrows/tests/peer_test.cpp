@@ -2,11 +2,13 @@
 // it walks the system, interfaces and SNMP-module subtrees (the latter with OIDs of up to 40
 // sub-identifiers) and shows what snmpwalk -v1 shows; sets sysContact and reads it back; copies an
 // answer; saves, reopens and prints the view; and turns the agent bar red for a silent address.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "browser_fixture.h"
@@ -205,6 +207,41 @@ TEST_F(BrowserPeer, WalksShowWhatSnmpwalkShowsIncludingLongIdentifiers) {
     b->run_until([] { return false; }, 100);
     win::screenshot_png(std::string(dir) + "/oidbrows-search.png");
   }
+}
+
+// A walk of the whole agent from "internet": the routes of an IPv6 network in inetCidrRouteTable have
+// names of more than 48 sub-identifiers, which the walk steps past (the status line counts them), and
+// it goes on through icmp, tcp and udp to the snmp group, where the user stops it.
+TEST_F(BrowserPeer, AWalkOfInternetStepsPastLongNamesAndReachesTheSnmpGroup) {
+  ASSERT_TRUE(run(ns.exec("ip -6 addr add fd00:79::1/64 dev " + device + " nodad")));
+  const std::string routes = output_of(ns.exec("snmpwalk -v1 -On -c public " + std::string(LINUX_IP) + " .1.3.6.1.2.1.4.24.7"));
+  ASSERT_NE(routes.find(".1.3.6.1.2.1.4.24.7.1.7.2.16.253.0.0.121"), std::string::npos) << "the IPv6 route is served";
+  win::msgbox_clear();
+  b->command(IDC_CLEAR);
+  SendMessage(b->item(IDC_TREEGROUP), TREE_OPEN_AT, 0, reinterpret_cast<LPARAM>("internet"));
+  b->command(IDC_QUERY);
+  // The objects the walk has shown so far, read line by line as they come.
+  std::set<std::string> shown;
+  int read = 0;
+  auto look = [&] {
+    for (const int n = b->response_count(); read < n; ++read) {
+      const std::string line = b->response(read);
+      shown.insert(line.substr(0, line.find("  \t")));
+    }
+    return shown.count("snmpInPkts.0") > 0;
+  };
+  // Stopped as soon as the snmp group shows: the host resources after it take snmpd long to read.
+  ASSERT_TRUE(b->run_until([&] { return look() || b->query_ended(); }, 600000) && look())
+      << read << " lines, the last " << b->response(read - 1);
+  b->command(IDC_STOP);
+  ASSERT_TRUE(b->run_until([&] { return b->query_ended(); }, 120000))
+      << b->response_count() << " lines, the last " << b->response(b->response_count() - 1);
+  auto has = [&](const char* object) { return shown.count(object) > 0; };
+  for (const char* object : {"ipForwarding.0", "icmpInMsgs.0", "tcpRtoAlgorithm.0", "udpInDatagrams.0", "snmpInPkts.0"})
+    EXPECT_TRUE(has(object)) << object;
+  EXPECT_TRUE(win::msgbox_records().empty()) << win::msgbox_records().front().text;
+  EXPECT_EQ(b->text(IDC_WALK_STATUS).rfind("Skipped ", 0), 0u) << b->text(IDC_WALK_STATUS);
+  if (const char* dir = std::getenv("OIDBROWS_SCREENSHOT_DIR")) win::screenshot_png(std::string(dir) + "/oidbrows-internet.png");
 }
 
 TEST_F(BrowserPeer, ALeafsQueryGivesItsInstancesAndStopsAtTheNodesEnd) {

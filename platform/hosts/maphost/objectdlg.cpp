@@ -1,6 +1,7 @@
 // MAPHOST: the object dialog, for adding an object to the map or changing one. What the user types is
 // checked before anything is written: a name, a registered symbol type, a dotted IPv4 address, a MAC
-// address of six hexadecimal pairs (or nothing) and a community of at most 32 characters.
+// address of six hexadecimal pairs (or nothing) and a community of at most 32 characters. A new object
+// starts with the first symbol type whose module is installed; an object's type can be changed.
 #include <cstring>
 
 #include "app.h"
@@ -24,11 +25,23 @@ std::string item_text(HWND dlg, int id) {
   return buf;
 }
 
+// The first symbol type whose module and entry are there (what opening such an object finds; the
+// module stays loaded, as after an open), else the first.
+int installed_choice(App& a) {
+  int n = 0;
+  for (const auto& [symbol, t] : a.registry.symbols) {
+    OpenResult r = OpenResult::Shown;
+    if (a.modules.find(t.open, &r)) return n;
+    ++n;
+  }
+  return 0;
+}
+
 void init_dialog(HWND dlg, Editing* e) {
   App& a = app();
   SendDlgItemMessage(dlg, IDC_OBJ_NAME, EM_LIMITTEXT, ovmap::NAME_FIELD, 0);
   SendDlgItemMessage(dlg, IDC_OBJ_COMMUNITY, EM_LIMITTEXT, MAPHOST_COMMUNITY_MAX, 0);
-  int chosen = 0, n = 0;
+  int chosen = e->existing ? -1 : installed_choice(a), n = 0;
   for (const auto& [symbol, t] : a.registry.symbols) {
     const std::string text = std::to_string(symbol) + " " + t.label;
     SendDlgItemMessage(dlg, IDC_OBJ_SYMBOL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -36,6 +49,7 @@ void init_dialog(HWND dlg, Editing* e) {
     if (e->existing && symbol == e->existing->symbol) chosen = n;
     ++n;
   }
+  // An object of a type no longer registered shows none: the user chooses one.
   SendDlgItemMessage(dlg, IDC_OBJ_SYMBOL, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
   if (e->existing) {
     const auto f = ovmap::read_record(e->existing->record);
@@ -43,8 +57,6 @@ void init_dialog(HWND dlg, Editing* e) {
     SetDlgItemText(dlg, IDC_OBJ_IP, f.addresses_valid ? ip_text(f.ip).c_str() : "");
     SetDlgItemText(dlg, IDC_OBJ_MAC, f.addresses_valid ? mac_text(f.mac).c_str() : "");
     SetDlgItemText(dlg, IDC_OBJ_COMMUNITY, f.community.substr(0, MAPHOST_COMMUNITY_MAX).c_str());
-    // The symbol type is the object's key in the map: it stays.
-    EnableWindow(GetDlgItem(dlg, IDC_OBJ_SYMBOL), FALSE);
     SetWindowText(dlg, "Edit Map Object");
   } else {
     SetDlgItemText(dlg, IDC_OBJ_COMMUNITY, "public");
@@ -72,10 +84,7 @@ bool take_fields(HWND dlg, Editing* e) {
   const std::string community = item_text(dlg, IDC_OBJ_COMMUNITY);
   if (community.size() > MAPHOST_COMMUNITY_MAX) return refuse(IDC_OBJ_COMMUNITY, "The community is too long.");
   e->symbol = static_cast<WORD>(SendDlgItemMessage(dlg, IDC_OBJ_SYMBOL, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
-  if (e->existing) {
-    e->fields = ovmap::read_record(e->existing->record);
-    e->symbol = e->existing->symbol;
-  }
+  if (e->existing) e->fields = ovmap::read_record(e->existing->record);
   e->fields.name = name;
   e->fields.ip = *ip;
   e->fields.mac = *mac;
@@ -128,7 +137,24 @@ bool edit_object_dialog(const ovmap::MapObject* existing) {
       return false;
     }
   }
-  if (!save_object(id, e.symbol, ovmap::make_record(e.fields))) return false;
+  if (existing && e.symbol != before.symbol) {
+    // The symbol type is part of the object's key: the object goes under its new key, and back under
+    // the old one when that cannot be written.
+    BYTE key[OV_KEY_SIZE];
+    OV_BUILDKEY(before.symbol, id, key);
+    if (const int16_t code = OV_DBDELETE(a.db, key); code != OV_OK) {
+      char text[128];
+      OV_ERRORTEXT(code, text, sizeof text);
+      show_box(text);
+      return false;
+    }
+    if (!save_object(id, e.symbol, ovmap::make_record(e.fields))) {
+      save_object(id, before.symbol, before.record);
+      return false;
+    }
+  } else if (!save_object(id, e.symbol, ovmap::make_record(e.fields))) {
+    return false;
+  }
   for (size_t i = 0; i < a.objects.size(); ++i)
     if (a.objects[i].id == id) {
       a.selected = static_cast<int>(i);

@@ -4,23 +4,16 @@
 
 #include <cstring>
 
+#include "create_entries.h"
+
 namespace maphost {
 
 namespace {
 
-using CreateByIpaddr = HWND (*)(HINSTANCE, HWND, int, int, const DWORD*, LPCSTR);
-using CreateByIpaddrModel = HWND (*)(HINSTANCE, HWND, int, int, WORD, const DWORD*, LPCSTR);
-using CreateByIpaddrFlag = HWND (*)(HINSTANCE, HWND, WORD, int, int, const DWORD*, LPCSTR);
-using CreateByIpaddrNoinst = HWND (*)(HWND, int, int, const DWORD*, LPCSTR);
-using CreateByOvidInstlast = HWND (*)(HWND, HINSTANCE, int, int, WORD);
-using CreateByOvidNoinst = HWND (*)(HWND, WORD, int, int);
-using CreateByOvid = HWND (*)(HINSTANCE, HWND, WORD, int, int);
-using CreateByOvidNopos = HWND (*)(HINSTANCE, HWND, WORD);
-using CreateMib2 = HWND (*)(HINSTANCE, HWND, int, int, LPSTR, BYTE*);
-
+// The entry as the function type of its form (create_entries.h), which the module declares it with.
 template <typename F>
-F as(FARPROC p) {
-  return reinterpret_cast<F>(p);
+F* as(FARPROC p) {
+  return reinterpret_cast<F*>(p);
 }
 
 }  // namespace
@@ -55,17 +48,18 @@ OpenResult call_create(FARPROC entry, Form form, WORD word, HINSTANCE instance, 
   char community[33] = {};
   std::memcpy(community, target.community.data(), std::min<size_t>(target.community.size(), 32));
   const WORD id = target.object_id;
+  const auto x16 = static_cast<int16_t>(x), y16 = static_cast<int16_t>(y);
   HWND w = 0;
   switch (form) {
-    case Form::ByIpaddr: w = as<CreateByIpaddr>(entry)(instance, parent, x, y, &ip, community); break;
-    case Form::ByIpaddrModel: w = as<CreateByIpaddrModel>(entry)(instance, parent, x, y, word, &ip, community); break;
-    case Form::ByIpaddrFlag: w = as<CreateByIpaddrFlag>(entry)(instance, parent, word, x, y, &ip, community); break;
-    case Form::ByIpaddrNoinst: w = as<CreateByIpaddrNoinst>(entry)(parent, x, y, &ip, community); break;
-    case Form::ByOvidInstlast: w = as<CreateByOvidInstlast>(entry)(parent, instance, x, y, id); break;
-    case Form::ByOvidNoinst: w = as<CreateByOvidNoinst>(entry)(parent, id, x, y); break;
-    case Form::ByOvid: w = as<CreateByOvid>(entry)(instance, parent, id, x, y); break;
-    case Form::ByOvidNopos: w = as<CreateByOvidNopos>(entry)(instance, parent, id); break;
-    case Form::Mib2: w = as<CreateMib2>(entry)(instance, parent, x, y, community, ip4); break;
+    case Form::ByIpaddr: w = as<CREATE_BY_IPADDR>(entry)(instance, parent, x16, y16, &ip, community); break;
+    case Form::ByIpaddrModel: w = as<CREATE_BY_IPADDR_MODEL>(entry)(instance, parent, x16, y16, word, &ip, community); break;
+    case Form::ByIpaddrFlag: w = as<CREATE_BY_IPADDR_FLAG>(entry)(instance, parent, word, x16, y16, &ip, community); break;
+    case Form::ByIpaddrNoinst: w = as<CREATE_BY_IPADDR_NOINST>(entry)(parent, x16, y16, &ip, community); break;
+    case Form::ByOvidInstlast: w = as<CREATE_BY_OVID_INSTLAST>(entry)(parent, instance, x16, y16, id); break;
+    case Form::ByOvidNoinst: w = as<CREATE_BY_OVID_NOINST>(entry)(parent, id, x16, y16); break;
+    case Form::ByOvid: w = as<CREATE_BY_OVID>(entry)(instance, parent, id, x16, y16); break;
+    case Form::ByOvidNopos: w = as<CREATE_BY_OVID_NOPOS>(entry)(instance, parent, id); break;
+    case Form::Mib2: w = as<CREATE_MIB2_WINDOWS>(entry)(instance, parent, x16, y16, community, ip4); break;
   }
   if (shown) *shown = w;
   if (!w || !IsWindow(w)) return OpenResult::Refused;

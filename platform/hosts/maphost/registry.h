@@ -12,17 +12,18 @@
 
 namespace maphost {
 
-// The argument forms of the create entries the platform calls.
+// The argument forms of the create entries the platform calls (their function types are in
+// platform/hosts/include/create_entries.h).
 enum class Form {
-  ByIpaddr,         // (HINSTANCE, HWND parent, int x, int y, const DWORD* ip, LPCSTR community)
-  ByIpaddrModel,    // (HINSTANCE, HWND parent, int x, int y, WORD model, ip, community)
-  ByIpaddrFlag,     // (HINSTANCE, HWND parent, WORD flag, int x, int y, ip, community)
-  ByIpaddrNoinst,   // (HWND parent, int x, int y, ip, community)
-  ByOvidInstlast,   // (HWND parent, HINSTANCE, int x, int y, WORD object id)
-  ByOvidNoinst,     // (HWND parent, WORD object id, int x, int y)
-  ByOvid,           // (HINSTANCE, HWND parent, WORD object id, int x, int y)
+  ByIpaddr,         // (HINSTANCE, HWND parent, int16_t x, int16_t y, const DWORD* ip, LPCSTR community)
+  ByIpaddrModel,    // (HINSTANCE, HWND parent, x, y, WORD model, ip, community)
+  ByIpaddrFlag,     // (HINSTANCE, HWND parent, WORD flag, x, y, ip, community)
+  ByIpaddrNoinst,   // (HWND parent, x, y, ip, community)
+  ByOvidInstlast,   // (HWND parent, HINSTANCE, x, y, WORD object id)
+  ByOvidNoinst,     // (HWND parent, WORD object id, x, y)
+  ByOvid,           // (HINSTANCE, HWND parent, WORD object id, x, y)
   ByOvidNopos,      // (HINSTANCE, HWND parent, WORD object id)
-  Mib2,             // the standard MIB windows: (HINSTANCE, HWND parent, int x, int y, LPSTR community, BYTE* ip4)
+  Mib2,             // the standard MIB windows: (HINSTANCE, HWND parent, x, y, LPCSTR community, const BYTE* ip4)
 };
 
 std::optional<Form> form_by_name(const std::string& name);

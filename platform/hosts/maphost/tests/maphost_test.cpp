@@ -211,6 +211,62 @@ TEST_F(MapHostTest, TheObjectDialogAddsChangesAndRefusesBadFields) {
   EXPECT_EQ(SendMessage(list(), LB_GETCOUNT, 0, 0), static_cast<LRESULT>(fixture_objects().size()));
 }
 
+// A new object starts with the first symbol type whose module is installed (here 2: the module of 1
+// is missing); an object's symbol type can be changed, also one no longer registered, which starts
+// with none chosen.
+TEST_F(MapHostTest, TheObjectDialogOffersInstalledTypesAndChangesAnObjectsType) {
+  std::string ini = kTestIni;
+  const std::string one = "[1]\nModule=TESTDEV\n";
+  ini.replace(ini.find(one), one.size(), "[1]\nModule=NOSUCHMOD\n");
+  start(true, ini);
+  auto choose = [](HWND dlg, WORD symbol) {
+    const LRESULT n = SendDlgItemMessage(dlg, IDC_OBJ_SYMBOL, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i)
+      if (SendDlgItemMessage(dlg, IDC_OBJ_SYMBOL, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == symbol)
+        SendDlgItemMessage(dlg, IDC_OBJ_SYMBOL, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  };
+  win::dialog_push_script([](HWND dlg) {
+    SetDlgItemText(dlg, IDC_OBJ_NAME, "new-hub");
+    SetDlgItemText(dlg, IDC_OBJ_IP, "10.1.0.99");
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  command(IDM_ADD);
+  auto store = ovmap::MapStore::open(map_path());
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->read(9));
+  EXPECT_EQ(store->read(9)->symbol, 2) << "the first type whose module is installed";
+  struct Case {
+    WORD id, from, to;
+    std::vector<std::string> boxes;  // before the change is taken
+  };
+  const Case cases[] = {
+      {21, 11, 3, {}},                                      // a module that is not installed
+      {30, 99, 4, {"Choose the object's symbol type."}},  // a type no longer registered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    win::msgbox_clear();
+    const POINT p = row_point(row_of(c.id) + 1);  // the new object 9 comes before them
+    win::click_client(list(), p.x, p.y);
+    step();
+    ASSERT_EQ(store->read(c.id)->symbol, c.from);
+    const std::string name = ovmap::read_record(store->read(c.id)->record).name;
+    win::dialog_push_script([&](HWND dlg) {
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_OBJ_SYMBOL)));
+      if (!c.boxes.empty()) SendMessage(dlg, WM_COMMAND, IDOK, 0);
+      choose(dlg, c.to);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    command(IDM_EDIT);
+    EXPECT_EQ(boxes(), c.boxes);
+    const auto changed = store->read(c.id);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->symbol, c.to);
+    EXPECT_EQ(ovmap::read_record(changed->record).name, name);
+  }
+  EXPECT_EQ(SendMessage(list(), LB_GETCOUNT, 0, 0), static_cast<LRESULT>(fixture_objects().size() + 1));
+}
+
 TEST_F(MapHostTest, UnclaimedTrapsAreListedLoggedAndForwardedAsAlerts) {
   start();
   TRAP_RECORD t{};

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "create_entries.h"
 #include "maphost.h"
 #include "queryfns.h"
 
@@ -80,46 +81,58 @@ HWND by_ovid(TestDevCall& c, WORD id) {
 
 extern "C" {
 
+// The entries in the platform's forms: a definition that left its form would not compile.
+WIN_EXPORT CREATE_BY_IPADDR DEV_BY_IPADDR, DEV_REFUSE, DEV_SYSDESCR;
+WIN_EXPORT CREATE_BY_IPADDR_MODEL DEV_BY_IPADDR_MODEL;
+WIN_EXPORT CREATE_BY_IPADDR_FLAG DEV_BY_IPADDR_FLAG;
+WIN_EXPORT CREATE_BY_IPADDR_NOINST DEV_BY_IPADDR_NOINST;
+WIN_EXPORT CREATE_BY_OVID_INSTLAST DEV_BY_OVID_INSTLAST;
+WIN_EXPORT CREATE_BY_OVID_NOINST DEV_BY_OVID_NOINST;
+WIN_EXPORT CREATE_BY_OVID DEV_BY_OVID;
+WIN_EXPORT CREATE_BY_OVID_NOPOS DEV_BY_OVID_NOPOS;
+WIN_EXPORT CREATE_MIB2_WINDOWS DEV_MIB2;
+WIN_EXPORT CREATE_DOWNLOAD DEV_DOWNLOAD;
+
 WIN_EXPORT std::vector<TestDevCall>* TESTDEV_CALLS() { return &g_calls; }
 WIN_EXPORT const char* TESTDEV_SYSDESCR() { return g_sysdescr.c_str(); }
 
-WIN_EXPORT HWND DEV_BY_IPADDR(HINSTANCE i, HWND p, int x, int y, const DWORD* ip, LPCSTR c) {
+WIN_EXPORT HWND DEV_BY_IPADDR(HINSTANCE i, HWND p, int16_t x, int16_t y, const DWORD* ip, LPCSTR c) {
   return by_ip(record("DEV_BY_IPADDR", i, p, x, y), ip, c);
 }
-WIN_EXPORT HWND DEV_BY_IPADDR_MODEL(HINSTANCE i, HWND p, int x, int y, WORD model, const DWORD* ip, LPCSTR c) {
+WIN_EXPORT HWND DEV_BY_IPADDR_MODEL(HINSTANCE i, HWND p, int16_t x, int16_t y, WORD model, const DWORD* ip, LPCSTR c) {
   TestDevCall& r = record("DEV_BY_IPADDR_MODEL", i, p, x, y);
   r.word = model;
   return by_ip(r, ip, c);
 }
-WIN_EXPORT HWND DEV_BY_IPADDR_FLAG(HINSTANCE i, HWND p, WORD flag, int x, int y, const DWORD* ip, LPCSTR c) {
+WIN_EXPORT HWND DEV_BY_IPADDR_FLAG(HINSTANCE i, HWND p, WORD flag, int16_t x, int16_t y, const DWORD* ip, LPCSTR c) {
   TestDevCall& r = record("DEV_BY_IPADDR_FLAG", i, p, x, y);
   r.word = flag;
   return by_ip(r, ip, c);
 }
-WIN_EXPORT HWND DEV_BY_IPADDR_NOINST(HWND p, int x, int y, const DWORD* ip, LPCSTR c) {
+WIN_EXPORT HWND DEV_BY_IPADDR_NOINST(HWND p, int16_t x, int16_t y, const DWORD* ip, LPCSTR c) {
   return by_ip(record("DEV_BY_IPADDR_NOINST", 0, p, x, y), ip, c);
 }
-WIN_EXPORT HWND DEV_BY_OVID_INSTLAST(HWND p, HINSTANCE i, int x, int y, WORD id) {
+WIN_EXPORT HWND DEV_BY_OVID_INSTLAST(HWND p, HINSTANCE i, int16_t x, int16_t y, WORD id) {
   return by_ovid(record("DEV_BY_OVID_INSTLAST", i, p, x, y), id);
 }
-WIN_EXPORT HWND DEV_BY_OVID_NOINST(HWND p, WORD id, int x, int y) {
+WIN_EXPORT HWND DEV_BY_OVID_NOINST(HWND p, WORD id, int16_t x, int16_t y) {
   return by_ovid(record("DEV_BY_OVID_NOINST", 0, p, x, y), id);
 }
-WIN_EXPORT HWND DEV_BY_OVID(HINSTANCE i, HWND p, WORD id, int x, int y) {
+WIN_EXPORT HWND DEV_BY_OVID(HINSTANCE i, HWND p, WORD id, int16_t x, int16_t y) {
   return by_ovid(record("DEV_BY_OVID", i, p, x, y), id);
 }
 WIN_EXPORT HWND DEV_BY_OVID_NOPOS(HINSTANCE i, HWND p, WORD id) {
   return by_ovid(record("DEV_BY_OVID_NOPOS", i, p, -1, -1), id);
 }
 // Refuses, as a module does after its own error box.
-WIN_EXPORT HWND DEV_REFUSE(HINSTANCE i, HWND p, int x, int y, const DWORD* ip, LPCSTR c) {
+WIN_EXPORT HWND DEV_REFUSE(HINSTANCE i, HWND p, int16_t x, int16_t y, const DWORD* ip, LPCSTR c) {
   by_ip(record("DEV_REFUSE", i, p, x, y), ip, c);
   DestroyWindow(g_calls.back().window);
   g_calls.back().window = 0;
   MessageBox(p, "Device not responding.", "TESTDEV", MB_OK);
   return 0;
 }
-WIN_EXPORT HWND DEV_MIB2(HINSTANCE i, HWND p, int x, int y, LPSTR community, BYTE* ip4) {
+WIN_EXPORT HWND DEV_MIB2(HINSTANCE i, HWND p, int16_t x, int16_t y, LPCSTR community, const BYTE* ip4) {
   TestDevCall& r = record("DEV_MIB2", i, p, x, y);
   std::memcpy(r.ip, ip4, 4);
   r.community = community;
@@ -146,7 +159,7 @@ WIN_EXPORT int16_t DEV_ALERT(WORD code, void* rec, WORD word) {
   return 0;
 }
 // Polls sysDescr of the device through QUERYFNS, from the caller's task, every 2 seconds.
-WIN_EXPORT HWND DEV_SYSDESCR(HINSTANCE i, HWND p, int x, int y, const DWORD* ip, LPCSTR c) {
+WIN_EXPORT HWND DEV_SYSDESCR(HINSTANCE i, HWND p, int16_t x, int16_t y, const DWORD* ip, LPCSTR c) {
   TestDevCall& r = record("DEV_SYSDESCR", i, p, x, y);
   HWND w = by_ip(r, ip, c);
   ST_SNMPIF_ADDRS a{};
