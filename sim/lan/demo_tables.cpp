@@ -112,6 +112,7 @@ void set_moving(Recording& rec) {
 
 Recording host(const LanDevice& d, const std::vector<LanDevice>& lan) {
   auto a = mib2_of(d, lan, "Operations host, network management station");
+  a.object = "1.3.6.1.4.1.52.3.1";
   a.interfaces.push_back({2, "Loopback", {}, 24});
   a.addresses.push_back({127, 0, 0, 1});
   a.listeners.push_back({{0, 0, 0, 0}, 514});
