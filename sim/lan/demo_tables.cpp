@@ -49,9 +49,10 @@ records::mib2::Agent mib2_of(const LanDevice& d, const std::vector<LanDevice>& l
   a.descr = descr;
   a.name = d.name;
   a.contact = "LAN operations, ext. 4410";
-  a.location = "Building 1, " + d.name.substr(0, d.name.find('-'));
+  a.location = "Building 1, wiring closet";
   a.interfaces = {{1, "Ethernet port 1", {d.mac.begin(), d.mac.end()}, 6}};
   a.addresses = {me};
+  a.address_mask = {255, 255, 255, 0};
   const records::mib2::Ip net = {me[0], me[1], me[2], 0}, pc = {me[0], me[1], me[2], 1};
   const LanDevice* router = find_device(lan, "edge-router");
   a.routes = {{net, me, {255, 255, 255, 0}, 1, 3}};
@@ -135,7 +136,13 @@ Recording router(const LanDevice& d, const std::vector<LanDevice>& lan) {
   a.egp_counters = {1250, 3, 1248, 0};
   a.neighbours = {{{172, 16, 0, 1}, 5, 64500, 840, 2, 838, 0, 1, 0, 3, 2, 60, 180, 1, 1},
                   {{172, 16, 0, 9}, 3, 64501, 410, 1, 409, 0, 0, 0, 1, 0, 60, 180, 2, 1}};
-  return records::mib2::records(a);
+  auto rec = records::mib2::records(a);
+  // The other two addresses are those of ports 2 and 3.
+  for (const auto& [ip, port] : {std::pair{"10.20.0.1", "2"}, std::pair{"172.16.0.2", "3"}}) {
+    rec.add(MIB2 + "4.20.1.2." + ip, std::string("2|") + port);
+    rec.add(MIB2 + "4.20.1.3." + ip, std::string("64x|") + (port[0] == '2' ? "ffff0000" : "fffffffc"));
+  }
+  return rec;
 }
 
 Recording repeater(const LanDevice& d, const std::vector<LanDevice>&) {
@@ -231,6 +238,7 @@ Recording hubstats(const LanDevice& d, const std::vector<LanDevice>&) {
     }
   auto rec = records::hub::records(h);
   rec.add("1.3.6.1.2.1.1.1.0", "4|Ethernet hub with statistics");
+  rec.add(records::hub::HUB + "5.0", "4x|" + hex_of(d.mac));  // the hub's own address is the map's
   return rec;
 }
 

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -249,6 +250,9 @@ TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
     ASSERT_TRUE(shown) << "no value named for " << d.name;
     const std::string value = table_value(root / ("c/sim/" + d.table), shown->object);
     EXPECT_TRUE(shows(texts, value)) << "the table's " << value << " is not on screen: " << joined(texts);
+    win::screen_refresh();
+    std::filesystem::create_directories(DEMO_SCREENSHOT_DIR);
+    EXPECT_TRUE(win::screenshot_png(std::string(DEMO_SCREENSHOT_DIR) + "/demo-" + d.name + ".png", w));
     close_all();
   }
 }

@@ -87,7 +87,7 @@ TEST(LanTables, EveryFamilysTableReadsAndTheDemoLayoutHoldsTheTablesWrittenNow) 
   for (const auto& d : *demo) {
     const auto text = sim::device_table(d, *demo, &error);
     ASSERT_TRUE(text) << error;
-    EXPECT_EQ(win::test::read_file(std::string(SIM_DEMO_TABLES) + "/" + d.table), *text)
+    EXPECT_TRUE(win::test::read_file(std::string(SIM_DEMO_TABLES) + "/" + d.table) == *text)
         << d.table << " in the demo layout is not what the families write now";
   }
   EXPECT_FALSE(sim::device_table({"x", 1, {}, {}, "public", "nosuch.tbl"}, *demo, &error));

@@ -186,7 +186,8 @@ TEST_F(Agent, CountersWithARateMoveWithTheAgentsClock) {
   agent.set_clock([&] { return clock; });
   auto values = [&] {
     std::vector<int64_t> v;
-    for (const auto& vb : ask(0xA0, {in, out, errors})[0].varbinds) v.push_back(vb.value.number);
+    const auto r = ask(0xA0, {in, out, errors});
+    for (const auto& vb : r.at(0).varbinds) v.push_back(vb.value.number);
     return v;
   };
   EXPECT_EQ(values(), (std::vector<int64_t>{4294967200, 10, 7}));

@@ -72,6 +72,7 @@ struct Agent {
   int if_number = -1;  // ifNumber served; -1: the number of interfaces
   std::vector<AtRow> at;
   std::vector<Ip> addresses = {{127, 0, 0, 1}};  // ipAddrTable, on interface 1
+  Ip address_mask = {255, 0, 0, 0};
   int tcp_rto = 4;
   bool egp = false;
   unsigned egp_as = 0;
@@ -136,7 +137,7 @@ inline Recording records(const Agent& a) {
     const std::string x = "." + dotted_ip(ip);
     add("4.20.1.1" + x, "64x|" + hex_octets(ip));
     add("4.20.1.2" + x, "2|1");
-    add("4.20.1.3" + x, "64x|ff000000");
+    add("4.20.1.3" + x, "64x|" + hex_octets(a.address_mask));
     add("4.20.1.4" + x, "2|1");
     if (a.mib2) add("4.20.1.5" + x, "2|65535");
   }
