@@ -257,6 +257,23 @@ TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
   }
 }
 
+// The stack window draws nothing itself: its background is its class's, not the map beneath it.
+TEST_F(DemoSession, TheStackWindowErasesItsBackground) {
+  HWND w = open("lab-stack");
+  ASSERT_NE(w, HWND(0));
+  for (int i = 0; i < 300; ++i) step();
+  win::screen_refresh();
+  const DWORD background = GetSysColor(COLOR_WINDOW);
+  int other = 0;
+  for (int y = 2; y < 24; ++y)
+    for (int x = 2; x < 120; ++x) {
+      POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+      ClientToScreen(w, &p);
+      if ((win::screen_pixel(p.x, p.y) & 0xFFFFFF) != (background & 0xFFFFFF)) ++other;
+    }
+  EXPECT_EQ(other, 0) << "pixels of the empty top left corner that are not the window's background";
+}
+
 TEST_F(DemoSession, EveryMibTwoGroupWindowOpensWithValuesAndNoBox) {
   struct Group {
     const char* device;
