@@ -49,7 +49,7 @@ records::mib2::Agent mib2_of(const LanDevice& d, const std::vector<LanDevice>& l
   a.descr = descr;
   a.name = d.name;
   a.contact = "LAN operations, ext. 4410";
-  a.location = "Building 1, wiring closet";
+  a.location = "Closet 1";
   a.interfaces = {{1, "Ethernet port 1", {d.mac.begin(), d.mac.end()}, 6}};
   a.addresses = {me};
   a.address_mask = {255, 255, 255, 0};
@@ -227,7 +227,7 @@ Recording hubstats(const LanDevice& d, const std::vector<LanDevice>&) {
   records::hub::Hub h;
   h.name = d.name;
   h.user = "LAN operations";
-  h.location = "Building 1, floor 3 closet";
+  h.location = "Floor 3 closet";
   h.application = "Floor hub statistics";
   h.comment = "port 2.4 spare";
   h.boards = 2;
@@ -251,6 +251,10 @@ Recording fddi(const LanDevice& d, const std::vector<LanDevice>&) {
             {3, 12, "02608c0a0b0c", own, 1, 0}};
   auto rec = records::concentrator::records(c, d.community);
   rec.add("1.3.6.1.2.1.1.1.0", "4|FDDI concentrator, dual attached");
+  // Ports connect in turn: disabled, connecting, standby, active (the recording's fifth state is one
+  // no station has, which its tests want).
+  for (unsigned p = 1; p <= c.masters + 2; ++p)
+    rec.add("1.3.6.1.2.1.10.15.4.2.1.20.1." + std::to_string(p), "2|" + std::to_string(p % 3 == 0 ? 4 : (p - 1) % 4 + 1));
   return rec;
 }
 
@@ -258,7 +262,7 @@ Recording bridge(const LanDevice& d, const std::vector<LanDevice>& lan) {
   records::bridgeboard::Bridge b;
   b.name = d.name;
   b.mac_hex = hex_of(d.mac);
-  b.location = "Building 1, backbone closet";
+  b.location = "Backbone room";
   b.ring.front().mac_hex = hex_of(d.mac);
   auto rec = records::bridgeboard::records(b);
   records::dot1dbridge::Bridge span;
@@ -289,6 +293,9 @@ Recording lanmonitor(const LanDevice& d, const std::vector<LanDevice>& lan) {
                          480000, 0});
   if (const LanDevice* host = find_device(lan, "ops-host"))
     entries.push_back({{host->ip[0], host->ip[1], host->ip[2], host->ip[3]}, {d.ip[0], d.ip[1], d.ip[2], 77}, 3, 2, 1, 470000, 0});
+  const std::string station = std::to_string(pc[0]) + "." + std::to_string(pc[1]) + "." + std::to_string(pc[2]) + "." +
+                              std::to_string(pc[3]);
+  for (auto& e : entries) e.trap_destination = station;
   auto rec = records::lanmonitor::records(entries, d.community);
   rec.add("1.3.6.1.2.1.1.1.0", "4|LAN monitor, ping and SNMP polling");
   return rec;

@@ -26,6 +26,7 @@ struct Entry {
   int protocol;   // 1 ping, 2 SNMP
   unsigned contact = 0, alarm = 0;  // sysUpTime hundredths
   bool refuse_sets = false;
+  std::string trap_destination = "10.79.0.2";
 };
 
 inline std::string instance_of(const Entry& e) { return "." + dotted(e.destination) + "." + dotted(e.owner); }
@@ -65,7 +66,7 @@ inline Recording records(const std::vector<Entry>& entries, const std::string& c
     writable("9", "2", std::to_string(e.protocol));
     writable("10", "2", "3");
     rec.add(POLL + "11" + i, "2|" + std::to_string(e.status));
-    writable("12", "64", "10.79.0.2");
+    writable("12", "64", e.trap_destination);
     writable("13", "4", "public");
     writable("14", "2", std::to_string(e.type) + (e.refuse_sets ? ",vlist=gt:-1:wrongvalue:lt:0:wrongvalue" : ""));
   }
