@@ -257,6 +257,72 @@ TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
   }
 }
 
+// The windows a device window opens from its menus and buttons poll the same table.
+TEST_F(DemoSession, TheWindowsADeviceWindowOpensShowValuesWithoutABox) {
+  struct Opened {
+    const char* device;
+    WORD command;        // the menu item or button, as the window receives it
+    const char* object;  // a value of the table the window shows
+  } cases[] = {
+      {"floor1-rptr", 218, "1.3.6.1.4.1.52.1.2.1.1.7.0"},      // device statistics: its packets
+      {"floor1-rptr", 222, "1.3.6.1.2.1.1.4.0"},               // the System Group window
+      {"floor2-rptr24", 698, "1.3.6.1.2.1.1.4.0"},             // the System Group window
+      {"lab-stack", 114, "1.3.6.1.2.1.1.4.0"},                 // the System Group window
+      {"hub-stats", 270, "1.3.6.1.2.1.1.4.0"},                 // "SNMP Group"
+      {"term-server", 713, "1.3.6.1.2.1.1.4.0"},               // the System Group window
+      {"fddi-conc", 112, "1.3.6.1.2.1.2.2.1.6.1"},             // "Station List": the station itself
+      {"fddi-conc", 14, "1.3.6.1.2.1.1.4.0"},                  // the System Group window
+      {"enet-fddi-br", 401, "1.3.6.1.4.1.52.1.6.4.1.22.0"},    // summary statistics
+      {"enet-fddi-br", 410, "1.3.6.1.4.1.52.1.6.4.1.2.1.2.1"}, // port 1 statistics: frames received
+      {"enet-fddi-br", 411, "1.3.6.1.4.1.52.1.6.4.1.2.1.2.2"}, // port 2 statistics
+      {"enet-fddi-br", 416, "1.3.6.1.2.1.1.5.0"},              // ring map
+      {"enet-fddi-br", 417, "1.3.6.1.2.1.1.5.0"},              // ring list
+      {"enet-fddi-br", 415, "1.3.6.1.2.1.1.4.0"},              // the System Group window
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " command " + std::to_string(c.command));
+    win::msgbox_clear();
+    HWND w = open(c.device);
+    ASSERT_NE(w, HWND(0));
+    for (int i = 0; i < 300; ++i) step();
+    const auto before = top_windows();
+    // A button's command carries the button (0 for a menu item).
+    PostMessage(w, WM_COMMAND, c.command, static_cast<LPARAM>(GetDlgItem(w, c.command)));
+    HWND opened = 0;
+    run_until([&] {
+      for (HWND t : top_windows())
+        if (std::find(before.begin(), before.end(), t) == before.end()) opened = t;
+      return opened != 0;
+    }, 500);
+    EXPECT_NE(opened, HWND(0)) << testing::PrintToString(boxes());
+    if (!opened) {
+      close_all();
+      continue;
+    }
+    for (int i = 0; i < POLL_STEPS; ++i) step();
+    std::vector<std::string> texts;
+    collect(opened, texts);
+    EXPECT_TRUE(boxes().empty()) << testing::PrintToString(boxes());
+    const LanDevice* d = nullptr;
+    for (const auto& x : devices)
+      if (x.name == c.device) d = &x;
+    uint32_t rate = 0;
+    std::string value = table_value(root / ("c/sim/" + d->table), c.object, &rate);
+    if (std::string(c.object) == "1.3.6.1.2.1.2.2.1.6.1") {
+      std::string mac;
+      char b[4];
+      for (uint8_t o : d->mac) {
+        std::snprintf(b, sizeof b, "%02X", o);
+        mac += (mac.empty() ? "" : "-") + std::string(b);
+      }
+      value = mac;
+    }
+    EXPECT_TRUE(rate ? shows_counter(texts, value, rate) : shows(texts, value))
+        << "the table's " << value << " is not on screen: " << joined(texts);
+    close_all();
+  }
+}
+
 // The stack window draws nothing itself: its background is its class's, not the map beneath it.
 TEST_F(DemoSession, TheStackWindowErasesItsBackground) {
   HWND w = open("lab-stack");
