@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,60 @@ std::vector<HWND> top_windows() {
   EnumWindows(add_window, reinterpret_cast<LPARAM>(&out));
   return out;
 }
+
+// A value of the device's table as the windows write it: texts as they are, numbers in decimal,
+// addresses dotted.
+std::string table_value(const std::string& table_path, const std::string& object, uint32_t* rate = nullptr) {
+  sim::OidTable t;
+  if (!t.load_file(table_path)) return "<unreadable " + table_path + ">";
+  const auto oid = sim::parse_oid(object);
+  const auto* e = oid ? t.find(*oid) : nullptr;
+  if (!e) return "<not in the table: " + object + ">";
+  if (rate) *rate = e->rate;
+  switch (e->value.type) {
+    case sim::SnmpType::OctetString: return std::string(e->value.bytes.begin(), e->value.bytes.end());
+    case sim::SnmpType::IpAddress: {
+      std::string out;
+      for (uint8_t b : e->value.bytes) out += (out.empty() ? "" : ".") + std::to_string(b);
+      return out;
+    }
+    default: return std::to_string(e->value.number);
+  }
+}
+
+// A moving counter shows a number from its start to what it has counted by now.
+bool shows_counter(const std::vector<std::string>& texts, const std::string& start, uint32_t rate) {
+  const uint64_t low = std::stoull(start), high = low + uint64_t(rate) * (win::clock_now() / 1000 + 1);
+  for (const auto& t : texts)
+    if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos && std::stoull(t) >= low && std::stoull(t) <= high)
+      return true;
+  return false;
+}
+
+bool shows(const std::vector<std::string>& texts, const std::string& value) {
+  for (const auto& t : texts)
+    if (t == value || (t.find(value) != std::string::npos && t.find('\t') != std::string::npos)) return true;
+  return false;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const auto& t : texts)
+    if (!t.empty()) out += "[" + t + "] ";
+  return out;
+}
+
+// Polls several times: 15 simulated seconds.
+constexpr int POLL_STEPS = 1500;
+
+// A window opened from another: the device's window (or its System Group window, by the map's
+// MIB-II item) gives `command`; the window that comes up polls without a box and shows the table's
+// value of `object`.
+struct Opened {
+  const char* device;
+  WORD command;        // the menu item or button, as the window receives it
+  const char* object;  // a value of the table the window shows
+};
 
 class DemoSession : public ::testing::Test {
  protected:
@@ -147,6 +202,58 @@ class DemoSession : public ::testing::Test {
       if (t != map && IsWindow(t)) DestroyWindow(t);
     for (int i = 0; i < 50; ++i) step();
   }
+  // Opens the device from the map by `map_command`, gives its window `c.command` and checks the
+  // window that comes up.
+  void check_opened(const Opened& c, WORD map_command) {
+    SCOPED_TRACE(std::string(c.device) + " command " + std::to_string(c.command));
+    win::msgbox_clear();
+    HWND w = open(c.device, map_command);
+    ASSERT_NE(w, HWND(0)) << testing::PrintToString(boxes());
+    for (int i = 0; i < 300; ++i) step();
+    const auto before = top_windows();
+    // A button's command carries the button (0 for a menu item).
+    PostMessage(w, WM_COMMAND, c.command, static_cast<LPARAM>(GetDlgItem(w, c.command)));
+    HWND opened = 0;
+    run_until([&] {
+      for (HWND t : top_windows())
+        if (std::find(before.begin(), before.end(), t) == before.end()) opened = t;
+      return opened != 0;
+    }, 500);
+    EXPECT_NE(opened, HWND(0)) << testing::PrintToString(boxes());
+    if (opened) {
+      for (int i = 0; i < POLL_STEPS; ++i) step();
+      std::vector<std::string> texts;
+      collect(opened, texts);
+      EXPECT_TRUE(boxes().empty()) << testing::PrintToString(boxes());
+      EXPECT_TRUE(shows_table_value(texts, c.device, c.object));
+    }
+    close_all();
+  }
+  const LanDevice& device(const std::string& name) const {
+    for (const auto& d : devices)
+      if (d.name == name) return d;
+    throw std::runtime_error("no device " + name);
+  }
+  // The table's value of `object` on screen: a moving counter anywhere from its start to what it has
+  // counted by now, an interface's MAC address in dashes, a flag as its text.
+  testing::AssertionResult shows_table_value(const std::vector<std::string>& texts, const std::string& name,
+                                             const std::string& object) {
+    const LanDevice& d = device(name);
+    uint32_t rate = 0;
+    std::string value = table_value(root / ("c/sim/" + d.table), object, &rate);
+    if (object == "1.3.6.1.2.1.2.2.1.6.1") {
+      value.clear();
+      char b[4];
+      for (uint8_t o : d.mac) {
+        std::snprintf(b, sizeof b, "%02X", o);
+        value += (value.empty() ? "" : "-") + std::string(b);
+      }
+    }
+    if (object == "1.3.6.1.2.1.11.30.0") value = value == "1" ? "Enabled" : "Disabled";
+    if (rate ? shows_counter(texts, value, rate) : shows(texts, value)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the table's " << value << " is not on screen: " << joined(texts);
+  }
+
   std::vector<std::string> boxes() const {
     std::vector<std::string> out;
     for (const auto& r : win::msgbox_records()) out.push_back(r.caption + "|" + r.text);
@@ -176,51 +283,6 @@ const Shown SHOWN[] = {
     {"lan-monitor", "1.3.6.1.4.1.52.99.11.4.192.168.1.10.192.168.1.1"},  // a poll row's destination
 };
 
-// A value of the device's table as the windows write it: texts as they are, numbers in decimal,
-// addresses dotted.
-std::string table_value(const std::string& table_path, const std::string& object, uint32_t* rate = nullptr) {
-  sim::OidTable t;
-  if (!t.load_file(table_path)) return "<unreadable " + table_path + ">";
-  const auto oid = sim::parse_oid(object);
-  const auto* e = oid ? t.find(*oid) : nullptr;
-  if (!e) return "<not in the table: " + object + ">";
-  if (rate) *rate = e->rate;
-  switch (e->value.type) {
-    case sim::SnmpType::OctetString: return std::string(e->value.bytes.begin(), e->value.bytes.end());
-    case sim::SnmpType::IpAddress: {
-      std::string out;
-      for (uint8_t b : e->value.bytes) out += (out.empty() ? "" : ".") + std::to_string(b);
-      return out;
-    }
-    default: return std::to_string(e->value.number);
-  }
-}
-
-// A moving counter shows a number from its start to what it has counted by now.
-bool shows_counter(const std::vector<std::string>& texts, const std::string& start, uint32_t rate) {
-  const uint64_t low = std::stoull(start), high = low + uint64_t(rate) * (win::clock_now() / 1000 + 1);
-  for (const auto& t : texts)
-    if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos && std::stoull(t) >= low && std::stoull(t) <= high)
-      return true;
-  return false;
-}
-
-bool shows(const std::vector<std::string>& texts, const std::string& value) {
-  for (const auto& t : texts)
-    if (t == value || (t.find(value) != std::string::npos && t.find('\t') != std::string::npos)) return true;
-  return false;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const auto& t : texts)
-    if (!t.empty()) out += "[" + t + "] ";
-  return out;
-}
-
-// Polls several times: 15 simulated seconds.
-constexpr int POLL_STEPS = 1500;
-
 TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
   // The LAN monitor's window tells the polling application of its rows; until the session has one,
   // each row gives its box.
@@ -248,8 +310,7 @@ TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
     for (const auto& s : SHOWN)
       if (d.name == s.device) shown = &s;
     ASSERT_TRUE(shown) << "no value named for " << d.name;
-    const std::string value = table_value(root / ("c/sim/" + d.table), shown->object);
-    EXPECT_TRUE(shows(texts, value)) << "the table's " << value << " is not on screen: " << joined(texts);
+    EXPECT_TRUE(shows_table_value(texts, d.name, shown->object));
     win::screen_refresh();
     std::filesystem::create_directories(DEMO_SCREENSHOT_DIR);
     EXPECT_TRUE(win::screenshot_png(std::string(DEMO_SCREENSHOT_DIR) + "/demo-" + d.name + ".png", w));
@@ -259,11 +320,7 @@ TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
 
 // The windows a device window opens from its menus and buttons poll the same table.
 TEST_F(DemoSession, TheWindowsADeviceWindowOpensShowValuesWithoutABox) {
-  struct Opened {
-    const char* device;
-    WORD command;        // the menu item or button, as the window receives it
-    const char* object;  // a value of the table the window shows
-  } cases[] = {
+  const Opened cases[] = {
       {"floor1-rptr", 218, "1.3.6.1.4.1.52.1.2.1.1.7.0"},      // device statistics: its packets
       {"floor1-rptr", 222, "1.3.6.1.2.1.1.4.0"},               // the System Group window
       {"floor2-rptr24", 698, "1.3.6.1.2.1.1.4.0"},             // the System Group window
@@ -279,48 +336,7 @@ TEST_F(DemoSession, TheWindowsADeviceWindowOpensShowValuesWithoutABox) {
       {"enet-fddi-br", 417, "1.3.6.1.2.1.1.5.0"},              // ring list
       {"enet-fddi-br", 415, "1.3.6.1.2.1.1.4.0"},              // the System Group window
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.device) + " command " + std::to_string(c.command));
-    win::msgbox_clear();
-    HWND w = open(c.device);
-    ASSERT_NE(w, HWND(0));
-    for (int i = 0; i < 300; ++i) step();
-    const auto before = top_windows();
-    // A button's command carries the button (0 for a menu item).
-    PostMessage(w, WM_COMMAND, c.command, static_cast<LPARAM>(GetDlgItem(w, c.command)));
-    HWND opened = 0;
-    run_until([&] {
-      for (HWND t : top_windows())
-        if (std::find(before.begin(), before.end(), t) == before.end()) opened = t;
-      return opened != 0;
-    }, 500);
-    EXPECT_NE(opened, HWND(0)) << testing::PrintToString(boxes());
-    if (!opened) {
-      close_all();
-      continue;
-    }
-    for (int i = 0; i < POLL_STEPS; ++i) step();
-    std::vector<std::string> texts;
-    collect(opened, texts);
-    EXPECT_TRUE(boxes().empty()) << testing::PrintToString(boxes());
-    const LanDevice* d = nullptr;
-    for (const auto& x : devices)
-      if (x.name == c.device) d = &x;
-    uint32_t rate = 0;
-    std::string value = table_value(root / ("c/sim/" + d->table), c.object, &rate);
-    if (std::string(c.object) == "1.3.6.1.2.1.2.2.1.6.1") {
-      std::string mac;
-      char b[4];
-      for (uint8_t o : d->mac) {
-        std::snprintf(b, sizeof b, "%02X", o);
-        mac += (mac.empty() ? "" : "-") + std::string(b);
-      }
-      value = mac;
-    }
-    EXPECT_TRUE(rate ? shows_counter(texts, value, rate) : shows(texts, value))
-        << "the table's " << value << " is not on screen: " << joined(texts);
-    close_all();
-  }
+  for (const auto& c : cases) check_opened(c, IDM_OPEN);
 }
 
 // The stack window draws nothing itself: its background is its class's, not the map beneath it.
@@ -341,11 +357,7 @@ TEST_F(DemoSession, TheStackWindowErasesItsBackground) {
 }
 
 TEST_F(DemoSession, EveryMibTwoGroupWindowOpensWithValuesAndNoBox) {
-  struct Group {
-    const char* device;
-    WORD item;
-    const char* object;  // a value of the table the window shows
-  } groups[] = {
+  const Opened groups[] = {
       {"ops-host", 700, "1.3.6.1.2.1.2.2.1.2.1"},                 // ifDescr
       {"ops-host", 701, "1.3.6.1.2.1.3.1.1.3.1.1.192.168.1.10"},  // an address translation
       {"ops-host", 702, "1.3.6.1.2.1.4.2.0"},                     // ipDefaultTTL
@@ -358,39 +370,11 @@ TEST_F(DemoSession, EveryMibTwoGroupWindowOpensWithValuesAndNoBox) {
       {"ops-host", 711, "1.3.6.1.2.1.11.30.0"},                   // snmpEnableAuthenTraps
       {"edge-router", 708, "1.3.6.1.2.1.8.5.1.2.172.16.0.1"},     // an EGP neighbour
   };
-  for (const auto& g : groups) {
-    SCOPED_TRACE(std::string(g.device) + " item " + std::to_string(g.item));
-    win::msgbox_clear();
-    HWND sys = open(g.device, IDM_MIB2);
-    ASSERT_NE(sys, HWND(0)) << testing::PrintToString(boxes());
-    for (int i = 0; i < 300; ++i) step();
-    const auto before = top_windows();
-    SendMessage(sys, WM_COMMAND, g.item, 0);
-    HWND w = 0;
-    run_until([&] {
-      for (HWND t : top_windows())
-        if (std::find(before.begin(), before.end(), t) == before.end()) w = t;
-      return w != 0;
-    }, 500);
-    ASSERT_NE(w, HWND(0)) << testing::PrintToString(boxes());
-    for (int i = 0; i < POLL_STEPS; ++i) step();
-    std::vector<std::string> texts;
-    collect(w, texts);
-    EXPECT_TRUE(boxes().empty()) << testing::PrintToString(boxes());
-    const LanDevice* d = nullptr;
-    for (const auto& x : devices)
-      if (x.name == g.device) d = &x;
-    uint32_t rate = 0;
-    std::string value = table_value(root / ("c/sim/" + d->table), g.object, &rate);
-    if (g.item == 711) value = value == "1" ? "Enabled" : "Disabled";
-    EXPECT_TRUE(rate ? shows_counter(texts, value, rate) : shows(texts, value))
-        << "the table's " << value << " is not on screen: " << joined(texts);
-    close_all();
-  }
+  for (const auto& g : groups) check_opened(g, IDM_MIB2);
 }
 
 TEST_F(DemoSession, ASetFromAWindowIsReadBackByTheNextPoll) {
-  // The System Group window names the device anew; the Interface window disables its port.
+  // The System Group window names the device anew.
   win::msgbox_clear();
   HWND sys = open("ops-host");
   ASSERT_NE(sys, HWND(0));
