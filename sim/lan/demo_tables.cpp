@@ -150,7 +150,8 @@ Recording repeater(const LanDevice& d, const std::vector<LanDevice>&) {
   r.name = d.name;
   r.device_packets = 482113;
   r.packet_rate = 120;
-  const char* names[] = {"Floor 1 east", "Floor 1 west", "Uplinks"};
+  // The main board's twelve ports, and the two one-port boards beside it (ports 13 and 14).
+  const char* names[] = {"Floor 1", "Uplink A", "Uplink B"};
   for (int b = 0; b < 3; ++b) {
     auto& board = r.boards[b];
     board.present = true;
@@ -160,7 +161,7 @@ Recording repeater(const LanDevice& d, const std::vector<LanDevice>&) {
     board.packets = 150000 + 20000 * static_cast<unsigned>(b);
     board.collisions_a = 310 + 12 * static_cast<unsigned>(b);
     board.collisions_b = 95 + 5 * static_cast<unsigned>(b);
-    for (unsigned p = 1; p <= (b == 2 ? 4u : 12u); ++p) {
+    for (unsigned p = 1; p <= (b == 0 ? 12u : 1u); ++p) {
       records::repeater::Port port;
       port.admin = p == 7 ? 1 : 2;
       port.link = p % 5 == 0 ? 1 : 2;
@@ -324,7 +325,7 @@ struct Family {
 const std::vector<Family>& families() {
   static const std::vector<Family> all = {
       {"host.tbl", "Operations host", "1.3.6.1.4.1.52.3.1", host},
-      {"repeater.tbl", "Ethernet repeater, three boards", "1.3.6.1.4.1.52.3.1", repeater},
+      {"repeater.tbl", "Ethernet repeater, 14 ports", "1.3.6.1.4.1.52.3.1", repeater},
       {"repeater24.tbl", "12/24-port Ethernet repeater", "1.3.6.1.4.1.52.3.7", repeater24},
       {"stackhub.tbl", "Stackable hub, three hubs", "1.3.6.1.4.1.52.3.9", stackhub},
       {"hubstats.tbl", "Ethernet hub with statistics", "1.3.6.1.4.1.52.3.9", hubstats},
