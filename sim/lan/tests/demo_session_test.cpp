@@ -286,7 +286,7 @@ const Shown SHOWN[] = {
 TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
   // The LAN monitor's window tells the polling application of its rows; until the session has one,
   // each row gives its box.
-  const bool polling_application = win::test::exists(std::string(SUITE_BIN_DIR) + "/POLLAPP.so");
+  const bool polling_application = GetModuleHandle("POLLAPP") != 0;
   for (const auto& d : devices) {
     SCOPED_TRACE(d.name);
     win::msgbox_clear();
