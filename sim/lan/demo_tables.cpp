@@ -2,6 +2,7 @@
 // addresses and community), with the MIB-II groups every agent serves and counters that move.
 #include "sim/demo_tables.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
