@@ -36,6 +36,11 @@ function(win_module)
       WORKING_DIRECTORY "${rc_dir}"
       COMMENT "Compiling resources of ${M_NAME}"
       VERBATIM)
+    # The suite's own scripts, for the text-fit check (tools/textfit): name, script, include dirs.
+    if(NOT rc_abs MATCHES "/tests/")
+      string(REPLACE ";" "|" inc_text "${inc_args}")
+      set_property(GLOBAL APPEND PROPERTY SUITE_MODULE_SCRIPTS "${M_NAME}!${rc_abs}!${inc_text}")
+    endif()
   endif()
 
   add_library(${M_NAME} SHARED ${M_SOURCES} ${res_src} "${WIN_MODULE_STUB}")

@@ -6,13 +6,16 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
+echo "demo.sh: setting up the machine"
 bash scripts/setup.sh
 mkdir -p build
+echo "demo.sh: building the suite into build/release (the first build takes some minutes)"
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 root="${SUITE_ROOT:-$here/build/demo-root}"
 shots="$here/build/demo-shots"
 mkdir -p "$shots"
 bin/win --root "$root" --init demo
+echo "demo.sh: starting the demo LAN and the map on $root"
 job=(SIMLAN 'C:\SIM\DEMO.LAN' MAPHOST /open ops-host)
 if [ "${SUITE_VIEWER:-}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
   exec bin/win --root "$root" "${job[@]}"

@@ -7,7 +7,7 @@ packages=(
   libcairo2-dev libsqlite3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   snmpd snmp snmptrapd libsnmp-dev snmpsim iproute2 socat arping iputils-ping python3-scapy tshark
   tftp-hpa atftp bootpc poppler-utils
-  fonts-dejavu-core libx11-dev xvfb xauth
+  fonts-dejavu-core xfonts-100dpi xfonts-75dpi xfonts-base libx11-dev xvfb xauth
 )
 
 missing=()

@@ -122,6 +122,8 @@ void FINDDEV::snmp_device(int slot, LPARAM address) {
     const size_t count = std::min<size_t>(netbytes::le32(object.value), static_cast<size_t>(object.length - 4) / 4);
     oid = oid_text(object.value + 4, count);
   }
+  // The device with its display, owners and group is kept whole, or none of it.
+  DB_WORK work(m_db);
   const DWORD device = m_device->CREATE(name, static_cast<DWORD>(address), m_mac);
   if (!device) {
     log("Dev Container for |%s| already exists - leaving data unchanged", name);
@@ -142,6 +144,7 @@ void FINDDEV::snmp_device(int slot, LPARAM address) {
   if (is_maker_device(oid)) {
     set_binary_image(device, "Morvane Device");
     adopt(GROUP_MAKER, device, parent);
+    work.KEEP();
     m_slots[slot].probing = 1;
     m_slots[slot].type_index = 0;
     m_slots[slot].container = device;
@@ -150,6 +153,7 @@ void FINDDEV::snmp_device(int slot, LPARAM address) {
   }
   set_binary_image(device, enterprise[0] ? enterprise : "SNMP Device");
   adopt(GROUP_SNMP, device, parent);
+  work.KEEP();
   free_slot(slot);
 }
 
@@ -166,14 +170,19 @@ void FINDDEV::address_device(int slot, LPARAM address, Group group) {
   address_text(address, name);
   if (m_device->FINDIP(ip)) {
     log("%s Address %s already exists in the database!", kind, name);
-  } else if (const DWORD device = m_device->CREATE(name, ip, m_mac)) {
-    if (!m_device->SET(device)) log("ProcessSNMPPacket Error:  Can't do SET for %s Device", kind);
-    if (ip_device && !m_device->SETCAPTION(name)) log("ProcessSNMPPacket Error:  Can't Set Caption");
-    if (!m_device->SETCOMMUNITY(m_community)) log("ProcessSNMPPacket Error:  Can't Set Community Name");
-    set_binary_image(device, GROUPS[group]);
-    adopt(group, device, kind);
   } else {
-    log("ERROR: %s Container failure on %s", kind, name);
+    // The device with its display, owners and group is kept whole, or none of it.
+    DB_WORK work(m_db);
+    if (const DWORD device = m_device->CREATE(name, ip, m_mac)) {
+      if (!m_device->SET(device)) log("ProcessSNMPPacket Error:  Can't do SET for %s Device", kind);
+      if (ip_device && !m_device->SETCAPTION(name)) log("ProcessSNMPPacket Error:  Can't Set Caption");
+      if (!m_device->SETCOMMUNITY(m_community)) log("ProcessSNMPPacket Error:  Can't Set Community Name");
+      set_binary_image(device, GROUPS[group]);
+      adopt(group, device, kind);
+      work.KEEP();
+    } else {
+      log("ERROR: %s Container failure on %s", kind, name);
+    }
   }
   free_slot(slot);
 }

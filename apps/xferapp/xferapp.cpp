@@ -26,6 +26,8 @@ constexpr const char* BUILDING_LIST = "Building Device List";
 constexpr WORD SYMBOLS[] = {SYMBOL_REPEATER, SYMBOL_TR_CHASSIS, SYMBOL_TR_REPEATER};
 constexpr WORD COMMANDS[] = {XFERAPP_CMD_UPLOAD, XFERAPP_CMD_DOWNLOAD};
 constexpr const char* COMMAND_TEXTS[] = {"UpLoad", "Download"};
+// Whether each command's window is built; the platform grays the items of those that are not.
+constexpr bool COMMAND_WINDOW_BUILT[] = {false, false};
 
 struct Program {
   HINSTANCE instance = 0;
@@ -276,6 +278,7 @@ void add_menu_items() {
       netbytes::put_le16(p + OV_MENU_OFF_COMMAND, COMMANDS[i]);
       std::strcpy(reinterpret_cast<char*>(p + OV_MENU_OFF_TEXT), COMMAND_TEXTS[i]);
       netbytes::put_le16(p + OV_MENU_OFF_KIND, OV_MENU_KIND_OBJECT);
+      netbytes::put_le16(p + OV_MENU_OFF_FLAGS, COMMAND_WINDOW_BUILT[i] ? 0 : OV_MENU_FLAG_GRAYED);
       GlobalUnlock(h);
       codes |= to_platform(OV_MSG_ADDMENUITEM, MAKELPARAM(symbol, h));
       GlobalFree(h);

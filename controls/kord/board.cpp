@@ -1,5 +1,6 @@
 // The "kordboard" control: the board button, the backplane state button, the type field and twelve
 // port cells; painting, the mouse, the board and port menus from the host's instance, and flashing.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -147,7 +148,11 @@ void paint(HWND hwnd) {
       if (icon) draw_icon(dc, hwnd, icon, c);
       else if (r.ports > 0 && port < r.ports) {
         SetTextColor(dc, inverted(p) ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_WINDOWTEXT));
-        text_in(dc, kord::cell_text(r.mode, p, r.ports), c);
+        // Centred in the part of the cell the board shows (its frame runs past the window's edges).
+        RECT client, t = c;
+        GetClientRect(hwnd, &client);
+        t.right = std::min(t.right, client.right);
+        text_in(dc, kord::cell_text(r.mode, p, r.ports), t);
       }
     }
     for (int cell = 0; cell < KORD_CELLS; ++cell) {

@@ -64,15 +64,19 @@ void paint(HWND list, Control& c) {
 
 namespace loopdraw {
 
+namespace {
+constexpr int kStateColumn = 33, kAddressColumn = 66;  // pixels from a list's left edge
+}  // namespace
+
 bool create_list_children(HWND list, Control& c) {
   const bool reversed = c.ring.direction == -1;
   const DWORD box_style = WS_BORDER | LBS_NOTIFY | LBS_USETABSTOPS;
   HWND made[] = {
-      child(list, "helvtext", "Class", ID_DN_CLASS, 4, 10, 36, 16, 0),
+      child(list, "helvtext", "Class", ID_DN_CLASS, 4, 10, kStateColumn, 16, 0),
       child(list, "helvtext", "State", ID_DN_STATE, 37, 10, 33, 16, 0),
       child(list, "helvtext", "DownStream Stations", ID_DN_TITLE, reversed ? 306 : 70, 10, 120, 16, 0),
       child(list, "listbox", "", ID_DN_LIST, 4, 34, 172, 90, box_style),
-      child(list, "helvtext", "Class", ID_UP_CLASS, 240, 10, 36, 16, 0),
+      child(list, "helvtext", "Class", ID_UP_CLASS, 240, 10, kStateColumn, 16, 0),
       child(list, "helvtext", "State", ID_UP_STATE, 273, 10, 33, 16, 0),
       child(list, "helvtext", "UpStream Stations", ID_UP_TITLE, reversed ? 70 : 306, 10, 120, 16, 0),
       child(list, "listbox", "", ID_UP_LIST, 240, 34, 172, 90, box_style),
@@ -103,8 +107,10 @@ void fill_list(HWND list, Control& c) {
     SendMessage(box, LB_RESETCONTENT, 0, 0);
   }
   if (!(r.flags & RING_ISOLATED) && r.count > 0) {
-    const double f = DLGITEM_X_DU_CNV(up, c.font);
-    int stops[2] = {static_cast<int>(f * 33 + 0.5), static_cast<int>(f * 66 + 0.5)};
+    // The state and address columns start under their headings, 33 and 66 pixels into the list (tab
+    // stops are dialog units of the system font), so that a whole address fits.
+    const int unit = std::max(1, static_cast<int>(LOWORD(GetDialogBaseUnits())));
+    int stops[2] = {(kStateColumn * 4 + unit / 2) / unit, (kAddressColumn * 4 + unit / 2) / unit};
     for (HWND box : {up, down}) SendMessage(box, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
     const int n_up = std::min(r.count / 2 + r.count % 2, 6), n_down = std::min(r.count / 2, 6);
     bool full = false;

@@ -127,9 +127,10 @@ void paint_port(HWND h, HDC dc, const Metrics& m, const PortRecord& p, RECT cell
     if (p.label[0]) {
       SetTextColor(dc, p.text);
       SetBkMode(dc, TRANSPARENT);
-      if (!row || (get(h, W_CELLSIZE) && !label_down(dc, p.label, cell, m.h.tmHeight - 1)))
+      // Letters down a cell are as far apart as in the default row cells.
+      if (!row || (get(h, W_CELLSIZE) && !label_down(dc, p.label, cell, m.h.tmHeight - 2)))
         text_at(dc, p.label, cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      else text_down(dc, p.label, cell, m.h.tmHeight - 1);
+      else text_down(dc, p.label, cell, m.h.tmHeight - 2);
     }
   } else {
     if (const char* name = ring_bitmap(p.state, row)) {

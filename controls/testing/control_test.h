@@ -1,7 +1,8 @@
 // Test support of the display controls: a session with a visible parent window that records what
 // the controls tell it, pixel probes of the screen, typing into dialogs, and exact golden images
-// compared with what the screen shows (CONTROLS_GOLDEN_DIR; UPDATE_GOLDEN=1 rewrites them, and the
-// screen's image is written to CONTROLS_SCREENSHOT_DIR for a look).
+// compared with what the screen shows (CONTROLS_GOLDEN_DIR; UPDATE_GOLDEN=1 rewrites them with the
+// list of the font files they were drawn with, and the screen's image is written to
+// CONTROLS_SCREENSHOT_DIR for a look). Other font files fail the comparison with one message.
 #pragma once
 
 #include <cairo.h>
@@ -137,15 +138,20 @@ class ControlTest : public util_test::SessionTest {
   }
 
   // The window as the screen shows it against its golden image, pixel for pixel; the screen's image
-  // is written beside the build for a look when they differ.
+  // is written beside the build for a look when they differ. Every text in the window shows whole.
   void expect_golden(HWND hwnd, const std::string& name) {
+    EXPECT_EQ(win::text_cuts_in(hwnd), "") << name << ": texts cut";
     win::screen_refresh();
     const std::string golden = std::string(CONTROLS_GOLDEN_DIR) + "/" + name + ".png";
     const std::string shot = std::string(CONTROLS_SCREENSHOT_DIR) + "/" + name + ".png";
     std::filesystem::create_directories(CONTROLS_SCREENSHOT_DIR);
     ASSERT_TRUE(win::screenshot_png(shot, hwnd));
     const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+    if (update && std::string(update) == "1") {
+      std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+      ASSERT_TRUE(win::golden_fonts_record(CONTROLS_GOLDEN_DIR));
+    }
+    ASSERT_EQ(win::golden_fonts_mismatch(CONTROLS_GOLDEN_DIR), "");
     cairo_surface_t* img = cairo_image_surface_create_from_png(golden.c_str());
     ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS) << golden << " is missing: run with UPDATE_GOLDEN=1";
     RECT wr;

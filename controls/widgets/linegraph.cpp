@@ -1,7 +1,10 @@
 // The line graph ("MorvaneGraph"): up to four series of values over a fixed x range, the newest at
 // the right edge, with axes, ticks and text labels; each series is a value queue, the small circular
 // buffer that is also exported on its own (the QUE functions).
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "internal.h"
@@ -185,6 +188,46 @@ HWND add_label(HWND h, LPCSTR text, int x, int y, int cx, int cy, WORD id) {
   return label;
 }
 
+// The columns an x label's text covers when its box starts at x (the text is drawn from the box's left,
+// one line under another): [x, x + its widest line).
+std::pair<int, int> label_span(HWND h, int x, const std::string& text) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, HELVTEXT_GET_FONT());
+  int widest = 0;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    widest = std::max<int>(widest, LOWORD(GetTextExtent(dc, text.c_str() + at, static_cast<int>(end - at))));
+    at = end + 1;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return {x, x + widest};
+}
+
+// Whether an x label shows whole: its text inside the graph, and its box (which paints its background)
+// clear of the boxes and texts of the labels before it. The labels that would not are left out, as the
+// graph always did with too many.
+bool x_label_fits(HWND h, int x, int cx, const std::string& text) {
+  RECT c;
+  GetClientRect(h, &c);
+  const auto [left, right] = label_span(h, x, text);
+  if (left < c.left || right > c.right) return false;
+  const int box_right = std::max(x + cx, right);
+  for (HWND k = GetWindow(h, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(k) != GRAPH_XLABEL_ID) continue;
+    RECT r;
+    GetWindowRect(k, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(h, &p);
+    char other[64] = {};
+    GetWindowText(k, other, sizeof other);
+    const int other_right = std::max<int>(p.x + (r.right - r.left), label_span(h, p.x, other).second);
+    if (x < other_right && p.x < box_right) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace widgets {
@@ -303,7 +346,9 @@ int16_t GRAPHADDXLABEL(HWND h, LONG index, LPCSTR text) {
   to_pixels(h, *d, &p, 1);
   const int chars = static_cast<int>(std::strlen(text));
   const int lines = d->bottom_margin / 17;
-  add_label(h, text, p.x - (chars * 8) / (2 * lines), p.y, (chars / lines) * 9, d->bottom_margin * 11, GRAPH_XLABEL_ID);
+  const int x = p.x - (chars * 8) / (2 * lines), cx = (chars / lines) * 9;
+  if (!x_label_fits(h, x, cx, text)) return 1;
+  add_label(h, text, x, p.y, cx, d->bottom_margin * 11, GRAPH_XLABEL_ID);
   return 1;
 }
 

@@ -48,6 +48,18 @@ struct VcnWindowEntry {
 // after the walk moved on (a done after a get-next left its table) changes nothing.
 enum class Awaiting { Nothing, ComponentRow, Community, SlotRow, Backplane };
 
+// Rows of the component or slot table one walk takes at most: a chassis has far fewer, and an agent
+// that makes up rows without end cannot keep the walk going.
+inline constexpr size_t VCN_MAX_ROWS = 256;
+// Sub-identifiers of a chassis table row's instance.
+inline constexpr WORD VCN_ROW_IDS = 2;
+
+// Where a get-next walk over one table is: the last row's instance and the rows seen.
+struct TableWalk {
+  std::vector<DWORD> last;
+  size_t rows = 0;
+};
+
 struct VcnState {
   HINSTANCE instance = 0;
   HWND wnd = 0;           // gVcnWnd
@@ -64,6 +76,7 @@ struct VcnState {
   CVcnChassis* completed = nullptr; // the chassis whose walk just ended, while its caller is told
   CVcnChassis* replaced = nullptr;  // an update's old chassis
   Awaiting awaiting = Awaiting::Nothing;
+  TableWalk components, slots;
   std::set<int16_t> made;  // request ids made on the walk's object
   DWORD walk_serial = 0;   // tells a start posted for an earlier walk from the running one's
 };

@@ -59,6 +59,29 @@ bool ask(int16_t req, WORD done, WORD error, std::initializer_list<std::pair<WOR
   return start_later(req, get_next);
 }
 
+// Takes the row the get-next request req has reached: false when it does not come after the walk's
+// last row (an agent whose get-next repeats or goes back) or the walk has taken too many rows.
+bool advanced(int16_t req, WORD attr, TableWalk* walk) {
+  VcnState& s = st();
+  WORD n = 0;
+  LONG row[VCN_ROW_IDS] = {};
+  if (!GETATTRIBUTEINSTANCE(s.query, req, attr, &n, row, VCN_ROW_IDS)) return false;
+  // Sub-identifiers order as unsigned numbers.
+  std::vector<DWORD> now(row, row + std::min<WORD>(n, VCN_ROW_IDS));
+  if (!walk->last.empty() && !std::ranges::lexicographical_compare(walk->last, now)) return false;
+  if (++walk->rows > VCN_MAX_ROWS) return false;
+  walk->last = std::move(now);
+  return true;
+}
+
+// The walk ends with 117 on an agent that does not walk forward.
+void refuse_row(const char* table) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%s: a row that does not follow the last one, or too many", table);
+  trace(text, __LINE__, "vcnwnd");
+  fail_walk(VCN_ERR_WALK);
+}
+
 void next_component() {
   VcnState& s = st();
   s.awaiting = Awaiting::ComponentRow;
@@ -91,6 +114,7 @@ void start_walk() {
   s.made.clear();
   ++s.walk_serial;
   s.awaiting = Awaiting::ComponentRow;
+  s.components = {};
   LONG from[2] = {0, 0};
   if (!c || !SETADDRESS(s.query, static_cast<LONG>(c->ip), nullptr) || !SETCOMMUNITYNAME(s.query, c->community) ||
       !ask(REQ_COMPONENTS, WM_VCN1_COMPDONE, WM_VCN1_COMPERROR, {{ATTR_COMP, "chCompID"}, {ATTR_TYPE, "chCompType"}}, 2,
@@ -142,6 +166,7 @@ void on_community_found() {
     return;
   }
   s.awaiting = Awaiting::SlotRow;
+  s.slots = {};
   LONG from[2] = {0, 0};
   if (!ask(REQ_SLOTS, WM_VCN3_SLOTDONE, WM_VCN3_SLOTERROR, {{ATTR_SLOT, "chSlotID"}, {ATTR_SLOT_COMP, "chSlotCompID"}}, 2,
            from, true))
@@ -150,6 +175,10 @@ void on_community_found() {
 
 void on_slot_row() {
   VcnState& s = st();
+  if (!advanced(REQ_SLOTS, ATTR_SLOT, &s.slots)) {
+    refuse_row("chSlotTable");
+    return;
+  }
   if (s.slot_id == 0 || s.slot_comp_id != s.comp_id) {
     if (!start_later(REQ_SLOTS, true)) fail_walk(VCN_ERR_WALK);
     return;
@@ -310,7 +339,13 @@ LRESULT CALLBACK hidden_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_VCN_VALUE: on_value(wp & 0x0f, lp); return 0;
     case WM_VCN1_COMPDONE:
-      if (s.awaiting == Awaiting::ComponentRow) {
+      if (s.awaiting == Awaiting::ComponentRow && s.walking) {
+        const auto& known = s.walking->m_VcnList;
+        if (!advanced(REQ_COMPONENTS, ATTR_COMP, &s.components) ||
+            std::ranges::any_of(known, [&](const VcnComponent& c) { return c.id == s.comp_id; })) {
+          refuse_row("chCompTable");
+          return 0;
+        }
         s.connection = 0;
         ask_community(REQ_SU, ATTR_SU, "chCompSUCommStr", WM_VCN_SUERROR);
       }

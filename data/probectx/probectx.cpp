@@ -52,6 +52,12 @@ int16_t* copy_values(const int16_t* values, int count) {
   return out;
 }
 
+// Instance values a name can take: none, or 0 to PROBECTX_MAX_INSTANCE values that are there. A
+// count outside that would size the template and the patch array wrongly.
+bool usable(const STRNODE* s) {
+  return !s || (s->count >= 0 && s->count <= PROBECTX_MAX_INSTANCE && (s->count == 0 || s->values));
+}
+
 STRNODE* copy_strnode(const STRNODE* s) {
   if (!s) return nullptr;
   auto* out = new STRNODE{copy_values(s->values, s->count), s->count};
@@ -138,8 +144,9 @@ int16_t* ATTRIBUTEID(const char* dotted, int n) {
 
 // ---- Instance records ------------------------------------------------------------------------------
 
+// A count that is negative or does not fit gives no values (the context then refuses the record).
 WINSTNODE::WINSTNODE(int count, const int16_t* v, const int16_t* s) : INSTNODE{} {
-  this->count = static_cast<int16_t>(count);
+  this->count = static_cast<int16_t>(std::clamp(count, 0, 0x7fff));
   values = copy_values(v, count);
   second = copy_values(s, count);
 }
@@ -150,7 +157,7 @@ WINSTNODE::~WINSTNODE() {
 }
 
 WSTRNODE::WSTRNODE(int count, const int16_t* v) : STRNODE{} {
-  this->count = static_cast<int16_t>(count);
+  this->count = static_cast<int16_t>(std::clamp(count, 0, 0x7fff));
   values = copy_values(v, count);
 }
 
@@ -191,7 +198,7 @@ void COMMCONTEXT::ADDATTRIBUTE(const char* name, int type, int size, const INSTN
   a->type = static_cast<int16_t>(type);
   a->size = static_cast<int16_t>(size);
   if (instances)
-    a->instance = new INSTNODE{copy_values(instances->values, instances->count), instances->count,
+    a->instance = new INSTNODE{copy_values(instances->values, instances->count), std::max<int16_t>(instances->count, 0),
                                copy_values(instances->second, instances->count)};
   a->ADD(m_attributes->LAST());
 }
@@ -227,6 +234,10 @@ void COMMCONTEXT::REGISTERCATTRNAME(const char* client_name, const char* attr_na
     complain("CommContext::RegisterCAttrName - Error: attr_name does'nt exist.");
     return;
   }
+  if (!usable(instance)) {
+    OutputDebugString("Error::RegisterCAttrName - Instance count out of range!\n\r");
+    return;
+  }
   auto* n = new ClientNameNode;
   n->name = copy_text(client_name);
   n->instance = copy_strnode(instance);
@@ -239,13 +250,22 @@ void COMMCONTEXT::build_patch() {
   std::free(m_patch);
   m_patch = nullptr;
   m_patch_count = 0;
-  int16_t next = 0;
+  // Positions are 16-bit: a context with more instance values than that gets no patch array.
+  int total = 0;
   each<ContextNode>(*m_attributes, [&](ContextNode* a) {
     each<ClientNameNode>(a->names, [&](ClientNameNode* n) {
       std::free(n->positions);
       n->positions = nullptr;
+      total += n->count;
+    });
+  });
+  if (total > 0x7fff) return;
+  int16_t next = 0;
+  each<ContextNode>(*m_attributes, [&](ContextNode* a) {
+    each<ClientNameNode>(a->names, [&](ClientNameNode* n) {
       if (n->count <= 0) return;
       n->positions = static_cast<int16_t*>(std::malloc(sizeof(int16_t) * static_cast<size_t>(n->count)));
+      if (!n->positions) return;
       for (int16_t k = 0; k < n->count; ++k) n->positions[k] = next++;
     });
   });
@@ -255,7 +275,7 @@ void COMMCONTEXT::build_patch() {
   m_patch_count = next;
   each<ContextNode>(*m_attributes, [&](ContextNode* a) {
     each<ClientNameNode>(a->names, [&](ClientNameNode* n) {
-      for (int16_t k = 0; k < n->count; ++k)
+      for (int16_t k = 0; n->positions && k < n->count; ++k)
         m_patch[n->positions[k]] = static_cast<char>(n->instance->values[k] & 0xff);
     });
   });
@@ -284,6 +304,8 @@ const int16_t* COMMCONTEXT::GETATTRINTARRAY() {
   }
   const int16_t p = SIZEOFATTRIBUTE(m_enterprise);
   const int length = p + 2 + sum;
+  // The template's length is a 16-bit word (its positions then fit too).
+  if (length > 0x7fff) return nullptr;
   auto* words = static_cast<int16_t*>(std::calloc(static_cast<size_t>(length), sizeof(int16_t)));
   if (!words) return nullptr;
   int at = 0;
@@ -409,6 +431,10 @@ int COMMCONTEXT::REPLACEPATCH(const char* client_name, const STRNODE* instance) 
   ClientNameNode* n = find_name(*m_attributes, client_name).second;
   if (!n) {
     complain("CommContext::ReplacePatch - Error: Client Name does'nt exist.");
+    return 0;
+  }
+  if (!usable(instance)) {
+    OutputDebugString("Error::ReplacePatch - Instance count out of range!\n\r");
     return 0;
   }
   free_strnode(n->instance);

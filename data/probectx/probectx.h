@@ -12,6 +12,7 @@ inline constexpr int16_t PROBECTX_ANY_TYPE = 11;      // SNMPIF_TYPE "any type"
 inline constexpr int PROBECTX_FIELD = 254;            // a type-11 field of the result record
 inline constexpr int PROBECTX_FIELD_VALUE = 250;      // of which the value may take this much
 inline constexpr int PROBECTX_TOKEN = 4;              // GETTOKEN's buffer: 3 characters and a terminator
+inline constexpr int PROBECTX_MAX_INSTANCE = 128;     // instance values of a name: an OID's sub-identifiers at most
 
 // Instance values given with an attribute (kept, read by no operation).
 struct INSTNODE {

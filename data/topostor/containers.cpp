@@ -68,18 +68,20 @@ DWORD DB_CONTAINER::CREATE(const char* name) {
 }
 
 int DB_CONTAINER::DELETE() {
-  if (!current_set()) return 0;
-  const int sets[3] = {SET_CONTAINEROF, SET_CONTAINERPARENTOF, SET_CONTAINERCHILDOF};
-  bool owner = true;
-  for (int set : sets) owner = ok(m_db->SETOR(set)) && owner;
-  if (owner)
-    for (int set : sets)
-      while (m_db->FINDNM(set) == 0) m_db->DISDEL();
-  LONG c = static_cast<LONG>(m_current);
-  m_current = 0;
-  m_parent_cursor = m_child_cursor = m_display_cursor = m_link_cursor = 0;
-  if (!ok(m_db->CRSET(&c))) return 0;
-  return ok(m_db->DISDEL()) ? 1 : 0;
+  return as_one(m_db, m_status, [&]() -> int {
+    if (!current_set()) return 0;
+    const int sets[3] = {SET_CONTAINEROF, SET_CONTAINERPARENTOF, SET_CONTAINERCHILDOF};
+    bool owner = true;
+    for (int set : sets) owner = ok(m_db->SETOR(set)) && owner;
+    if (owner)
+      for (int set : sets)
+        while (m_db->FINDNM(set) == 0) m_db->DISDEL();
+    LONG c = static_cast<LONG>(m_current);
+    m_current = 0;
+    m_parent_cursor = m_child_cursor = m_display_cursor = m_link_cursor = 0;
+    if (!ok(m_db->CRSET(&c))) return 0;
+    return ok(m_db->DISDEL()) ? 1 : 0;
+  });
 }
 
 int DB_CONTAINER::WHATISIT() {
@@ -180,17 +182,19 @@ int DB_CONTAINER::GETCONNDISPLAYINFO(WHICHONE which, DWORD& rgb, int& x1, int& y
 }
 
 int DB_CONTAINER::ADOPTCONTAINER(DWORD child) {
-  if (!current_set() || !ok(m_db->SETOR(SET_CONTAINERCHILDOF)) || !child) return 0;
-  LONG c = static_cast<LONG>(child);
-  BYTE junk = 0;
-  if (!ok(m_db->CRSET(&c)) || !ok(m_db->SETOR(SET_CONTAINERPARENTOF)) ||
-      !ok(m_db->FILLNEW(REC_CONTAINERINTERSECT, &junk)))
+  return as_one(m_db, m_status, [&]() -> int {
+    if (!current_set() || !ok(m_db->SETOR(SET_CONTAINERCHILDOF)) || !child) return 0;
+    LONG c = static_cast<LONG>(child);
+    BYTE junk = 0;
+    if (!ok(m_db->CRSET(&c)) || !ok(m_db->SETOR(SET_CONTAINERPARENTOF)) ||
+        !ok(m_db->FILLNEW(REC_CONTAINERINTERSECT, &junk)))
+      return 0;
+    if (ok(m_db->CONNECT(SET_CONTAINERPARENTOF)) && ok(m_db->CONNECT(SET_CONTAINERCHILDOF))) return 1;
+    const int16_t failed = m_status;
+    m_db->DISDEL();
+    m_status = failed;
     return 0;
-  if (ok(m_db->CONNECT(SET_CONTAINERPARENTOF)) && ok(m_db->CONNECT(SET_CONTAINERCHILDOF))) return 1;
-  const int16_t failed = m_status;
-  m_db->DISDEL();
-  m_status = failed;
-  return 0;
+  });
 }
 
 int DB_CONTAINER::DISOWNCONTAINER(DWORD child) {
@@ -207,23 +211,25 @@ int DB_CONTAINER::DISOWNCONTAINER(DWORD child) {
 }
 
 int DB_CONTAINER::write_display(int offset, const void* value, int size) {
-  if (!current_set() || !ok(m_db->SETOR(SET_CONTAINEROF))) return 0;
-  const DWORD found = m_utils->FINDTYPE(WHICH_FIRST, m_current, 0, REC_CONTAINERDISPLAY, SET_CONTAINEROF);
-  LONG f = static_cast<LONG>(found);
-  if (found) {
-    if (!ok(m_db->CRSET(&f)) || !ok(m_db->RECREAD(m_display))) return 0;
-  } else {
-    std::memset(m_display, 0, sizeof m_display);
-  }
-  std::memcpy(m_display + offset, value, size);
-  if (found) return ok(m_db->RECWRITE(m_display)) ? 1 : 0;
-  if (!current_set() || !ok(m_db->SETOR(SET_CONTAINEROF)) || !ok(m_db->FILLNEW(REC_CONTAINERDISPLAY, m_display)))
+  return as_one(m_db, m_status, [&]() -> int {
+    if (!current_set() || !ok(m_db->SETOR(SET_CONTAINEROF))) return 0;
+    const DWORD found = m_utils->FINDTYPE(WHICH_FIRST, m_current, 0, REC_CONTAINERDISPLAY, SET_CONTAINEROF);
+    LONG f = static_cast<LONG>(found);
+    if (found) {
+      if (!ok(m_db->CRSET(&f)) || !ok(m_db->RECREAD(m_display))) return 0;
+    } else {
+      std::memset(m_display, 0, sizeof m_display);
+    }
+    std::memcpy(m_display + offset, value, size);
+    if (found) return ok(m_db->RECWRITE(m_display)) ? 1 : 0;
+    if (!current_set() || !ok(m_db->SETOR(SET_CONTAINEROF)) || !ok(m_db->FILLNEW(REC_CONTAINERDISPLAY, m_display)))
+      return 0;
+    if (ok(m_db->CONNECT(SET_CONTAINEROF))) return 1;
+    const int16_t failed = m_status;
+    m_db->DISDEL();
+    m_status = failed;
     return 0;
-  if (ok(m_db->CONNECT(SET_CONTAINEROF))) return 1;
-  const int16_t failed = m_status;
-  m_db->DISDEL();
-  m_status = failed;
-  return 0;
+  });
 }
 
 int DB_CONTAINER::read_display(int offset, void* out, int size) {
@@ -287,26 +293,30 @@ DWORD DB_CONTAINER::typed_member(int record_type) {
 }
 
 DWORD DB_CONTAINER::create_typed(const char* name, int record_type, const BYTE* record) {
-  const DWORD made = DB_CONTAINER::CREATE(name);
-  if (!made) return 0;
-  LONG c = static_cast<LONG>(made);
-  bool filled = false;
-  if (ok(m_db->CRSET(&c)) && ok(m_db->SETOR(SET_CONTAINEROF)) && (filled = ok(m_db->FILLNEW(record_type, const_cast<BYTE*>(record)))) &&
-      ok(m_db->CONNECT(SET_CONTAINEROF)))
-    return made;
-  // Nothing of a failed creation stays: the typed record, then the container.
-  const int16_t failed = m_status;
-  if (filled) m_db->DISDEL();
-  if (m_db->CRSET(&c) == 0) m_db->DISDEL();
-  m_status = failed;
-  return 0;
+  return as_one(m_db, m_status, [&]() -> DWORD {
+    const DWORD made = DB_CONTAINER::CREATE(name);
+    if (!made) return 0;
+    LONG c = static_cast<LONG>(made);
+    bool filled = false;
+    if (ok(m_db->CRSET(&c)) && ok(m_db->SETOR(SET_CONTAINEROF)) && (filled = ok(m_db->FILLNEW(record_type, const_cast<BYTE*>(record)))) &&
+        ok(m_db->CONNECT(SET_CONTAINEROF)))
+      return made;
+    // Nothing of a failed creation stays: the typed record, then the container.
+    const int16_t failed = m_status;
+    if (filled) m_db->DISDEL();
+    if (m_db->CRSET(&c) == 0) m_db->DISDEL();
+    m_status = failed;
+    return 0;
+  });
 }
 
 int DB_CONTAINER::delete_typed(int record_type) {
-  if (!m_db || !m_current) return 0;
-  if (const DWORD typed = typed_member(record_type)) {
-    LONG t = static_cast<LONG>(typed);
-    if (!ok(m_db->CRSET(&t)) || !ok(m_db->DISDEL())) return 0;
-  }
-  return DB_CONTAINER::DELETE();
+  return as_one(m_db, m_status, [&]() -> int {
+    if (!m_db || !m_current) return 0;
+    if (const DWORD typed = typed_member(record_type)) {
+      LONG t = static_cast<LONG>(typed);
+      if (!ok(m_db->CRSET(&t)) || !ok(m_db->DISDEL())) return 0;
+    }
+    return DB_CONTAINER::DELETE();
+  });
 }

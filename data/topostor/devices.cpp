@@ -30,15 +30,17 @@ DWORD DB_DEVICE::CREATE(const char* name, DWORD ip, const BYTE* mac) {
 }
 
 int DB_DEVICE::DELETE() {
-  if (!m_dev_db || !m_current) return 0;
-  if (const DWORD device = typed_member(REC_DEVICE)) {
-    LONG d = static_cast<LONG>(device);
-    if (!dev_ok(m_dev_db->CRSET(&d)) || !dev_ok(m_dev_db->SETOR(SET_DEVICEOF))) return 0;
-    while (m_dev_db->FINDNM(SET_DEVICEOF) == 0) m_dev_db->DISDEL();
-  }
-  const int deleted = delete_typed(REC_DEVICE);
-  m_dev_status = m_status;
-  return deleted;
+  return as_one(m_dev_db, m_dev_status, [&]() -> int {
+    if (!m_dev_db || !m_current) return 0;
+    if (const DWORD device = typed_member(REC_DEVICE)) {
+      LONG d = static_cast<LONG>(device);
+      if (!dev_ok(m_dev_db->CRSET(&d)) || !dev_ok(m_dev_db->SETOR(SET_DEVICEOF))) return 0;
+      while (m_dev_db->FINDNM(SET_DEVICEOF) == 0) m_dev_db->DISDEL();
+    }
+    const int deleted = delete_typed(REC_DEVICE);
+    m_dev_status = m_status;
+    return deleted;
+  });
 }
 
 bool DB_DEVICE::find_by(LONG field, const void* key) {
@@ -125,29 +127,31 @@ int DB_DEVICE::GETETHERADDRESS(BYTE* out) {
 }
 
 int DB_DEVICE::join_owner(const char* name, int record_type, LONG field, int set) {
-  BYTE record[TOPO_NAMED_SIZE] = {};
-  if (!m_dev_db || !m_current || !text_field(record, name)) return 0;
-  BYTE key[TOPO_NAME];
-  std::memcpy(key, record, TOPO_NAME);
-  if (m_dev_db->KEYFIND(field, key) == 0) {
-    if (!dev_ok(m_dev_db->RECREAD(record)) || !dev_ok(m_dev_db->RECWRITE(record))) return 0;
-  } else if (!dev_ok(m_dev_db->FILLNEW(record_type, record))) {
-    return 0;
-  }
-  if (!dev_ok(m_dev_db->SETOR(set))) return 0;
-  LONG c = static_cast<LONG>(m_current);
-  if (!dev_ok(m_dev_db->CRSET(&c))) return 0;
-  const DWORD device = typed_member(REC_DEVICE);
-  LONG d = static_cast<LONG>(device);
-  if (!device || !dev_ok(m_dev_db->CRSET(&d))) return 0;
-  if (m_dev_db->ISMEMBER(set) == 0) {
-    // Leave the former owner, keeping the new one as the set's owner.
-    LONG keep = 0;
-    if (!dev_ok(m_dev_db->CSOGET(set, &keep)) || !dev_ok(m_dev_db->SETMR(set)) || !dev_ok(m_dev_db->DISCON(set)) ||
-        !dev_ok(m_dev_db->CSOSET(set, &keep)) || !dev_ok(m_dev_db->CRSET(&d)))
+  return as_one(m_dev_db, m_dev_status, [&]() -> int {
+    BYTE record[TOPO_NAMED_SIZE] = {};
+    if (!m_dev_db || !m_current || !text_field(record, name)) return 0;
+    BYTE key[TOPO_NAME];
+    std::memcpy(key, record, TOPO_NAME);
+    if (m_dev_db->KEYFIND(field, key) == 0) {
+      if (!dev_ok(m_dev_db->RECREAD(record)) || !dev_ok(m_dev_db->RECWRITE(record))) return 0;
+    } else if (!dev_ok(m_dev_db->FILLNEW(record_type, record))) {
       return 0;
-  }
-  return dev_ok(m_dev_db->CONNECT(set)) ? 1 : 0;
+    }
+    if (!dev_ok(m_dev_db->SETOR(set))) return 0;
+    LONG c = static_cast<LONG>(m_current);
+    if (!dev_ok(m_dev_db->CRSET(&c))) return 0;
+    const DWORD device = typed_member(REC_DEVICE);
+    LONG d = static_cast<LONG>(device);
+    if (!device || !dev_ok(m_dev_db->CRSET(&d))) return 0;
+    if (m_dev_db->ISMEMBER(set) == 0) {
+      // Leave the former owner, keeping the new one as the set's owner.
+      LONG keep = 0;
+      if (!dev_ok(m_dev_db->CSOGET(set, &keep)) || !dev_ok(m_dev_db->SETMR(set)) || !dev_ok(m_dev_db->DISCON(set)) ||
+          !dev_ok(m_dev_db->CSOSET(set, &keep)) || !dev_ok(m_dev_db->CRSET(&d)))
+        return 0;
+    }
+    return dev_ok(m_dev_db->CONNECT(set)) ? 1 : 0;
+  });
 }
 
 int DB_DEVICE::owner_name(int set, char* out) {
@@ -181,24 +185,26 @@ int DB_DEVICE::DELETECOMMUNITY(const char* name) { return delete_named(name, FLD
 int DB_DEVICE::DELETEBINARYIMAGE(const char* name) { return delete_named(name, FLD_BINARYIMAGENAME); }
 
 int DB_DEVICE::write_member(int record_type, int offset, const void* data, int size) {
-  const DWORD device = typed_member(REC_DEVICE);
-  LONG d = static_cast<LONG>(device);
-  if (!device || !dev_ok(m_dev_db->CRSET(&d)) || !dev_ok(m_dev_db->SETOR(SET_DEVICEOF))) return 0;
-  BYTE record[TOPO_NAMED_SIZE] = {};
-  bool found = false;
-  while (!found && m_dev_db->FINDNM(SET_DEVICEOF) == 0) {
-    int type = 0;
-    found = m_dev_db->CRTYPE(&type) == 0 && type == record_type;
-  }
-  if (found && !dev_ok(m_dev_db->RECREAD(record))) return 0;
-  std::memcpy(record + offset, data, size);
-  if (found) return dev_ok(m_dev_db->RECWRITE(record)) ? 1 : 0;
-  if (!dev_ok(m_dev_db->FILLNEW(record_type, record))) return 0;
-  if (dev_ok(m_dev_db->CONNECT(SET_DEVICEOF))) return 1;
-  const int16_t failed = m_dev_status;
-  m_dev_db->DISDEL();
-  m_dev_status = failed;
-  return 0;
+  return as_one(m_dev_db, m_dev_status, [&]() -> int {
+    const DWORD device = typed_member(REC_DEVICE);
+    LONG d = static_cast<LONG>(device);
+    if (!device || !dev_ok(m_dev_db->CRSET(&d)) || !dev_ok(m_dev_db->SETOR(SET_DEVICEOF))) return 0;
+    BYTE record[TOPO_NAMED_SIZE] = {};
+    bool found = false;
+    while (!found && m_dev_db->FINDNM(SET_DEVICEOF) == 0) {
+      int type = 0;
+      found = m_dev_db->CRTYPE(&type) == 0 && type == record_type;
+    }
+    if (found && !dev_ok(m_dev_db->RECREAD(record))) return 0;
+    std::memcpy(record + offset, data, size);
+    if (found) return dev_ok(m_dev_db->RECWRITE(record)) ? 1 : 0;
+    if (!dev_ok(m_dev_db->FILLNEW(record_type, record))) return 0;
+    if (dev_ok(m_dev_db->CONNECT(SET_DEVICEOF))) return 1;
+    const int16_t failed = m_dev_status;
+    m_dev_db->DISDEL();
+    m_dev_status = failed;
+    return 0;
+  });
 }
 
 int DB_DEVICE::read_member(int record_type, int offset, void* out, int size) {

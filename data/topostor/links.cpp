@@ -187,24 +187,26 @@ DWORD DB_CONNECTION::GETCONTAINERID(WHICHONE which) {
 }
 
 int DB_CONNECTION::ATTACHTOCONTAINER(DWORD container) {
-  if (!current_set() || !ok(m_db->SETOR(SET_CONNECTIONOF)) || !container) return 0;
-  LONG c = static_cast<LONG>(container);
-  int type = 0;
-  BYTE junk = 0;
-  if (!ok(m_db->CRSET(&c)) || !ok(m_db->CRTYPE(&type)) || type != REC_CONTAINER ||
-      !ok(m_db->SETOR(SET_CONTAINEROF)) || !ok(m_db->FILLNEW(REC_CONNECTIONINTERSECT, &junk)))
+  return as_one(m_db, m_status, [&]() -> int {
+    if (!current_set() || !ok(m_db->SETOR(SET_CONNECTIONOF)) || !container) return 0;
+    LONG c = static_cast<LONG>(container);
+    int type = 0;
+    BYTE junk = 0;
+    if (!ok(m_db->CRSET(&c)) || !ok(m_db->CRTYPE(&type)) || type != REC_CONTAINER ||
+        !ok(m_db->SETOR(SET_CONTAINEROF)) || !ok(m_db->FILLNEW(REC_CONNECTIONINTERSECT, &junk)))
+      return 0;
+    LONG link = 0;
+    m_db->CRGET(&link);
+    if (ok(m_db->CONNECT(SET_CONTAINEROF)) && ok(m_db->CONNECT(SET_CONNECTIONOF))) {
+      m_link_cursor = static_cast<DWORD>(link);
+      return 1;
+    }
+    // A link that joins nothing is not kept.
+    const int16_t failed = m_status;
+    if (m_db->CRSET(&link) == 0) m_db->DISDEL();
+    m_status = failed;
     return 0;
-  LONG link = 0;
-  m_db->CRGET(&link);
-  if (ok(m_db->CONNECT(SET_CONTAINEROF)) && ok(m_db->CONNECT(SET_CONNECTIONOF))) {
-    m_link_cursor = static_cast<DWORD>(link);
-    return 1;
-  }
-  // A link that joins nothing is not kept.
-  const int16_t failed = m_status;
-  if (m_db->CRSET(&link) == 0) m_db->DISDEL();
-  m_status = failed;
-  return 0;
+  });
 }
 
 int DB_CONNECTION::DISCONNECTFROMCONTAINER(DWORD container) {
@@ -224,13 +226,15 @@ int DB_CONNECTION::DISCONNECTFROMCONTAINER(DWORD container) {
 }
 
 int DB_CONNECTION::DELETE() {
-  if (!current_set() || !ok(m_db->SETOR(SET_CONNECTIONOF))) return 0;
-  while (m_db->FINDNM(SET_CONNECTIONOF) == 0) m_db->DISDEL();
-  LONG c = static_cast<LONG>(m_current);
-  m_current = 0;
-  // The cursors named records that are gone now.
-  m_display_cursor = m_link_cursor = 0;
-  return ok(m_db->CRSET(&c)) && ok(m_db->DISDEL()) ? 1 : 0;
+  return as_one(m_db, m_status, [&]() -> int {
+    if (!current_set() || !ok(m_db->SETOR(SET_CONNECTIONOF))) return 0;
+    while (m_db->FINDNM(SET_CONNECTIONOF) == 0) m_db->DISDEL();
+    LONG c = static_cast<LONG>(m_current);
+    m_current = 0;
+    // The cursors named records that are gone now.
+    m_display_cursor = m_link_cursor = 0;
+    return ok(m_db->CRSET(&c)) && ok(m_db->DISDEL()) ? 1 : 0;
+  });
 }
 
 namespace {

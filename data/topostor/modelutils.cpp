@@ -131,3 +131,20 @@ DWORD DB_MODELUTILS::FINDTYPE(WHICHONE which, DWORD owner, DWORD cursor, int rec
   }
   return 0;
 }
+
+DB_WORK::DB_WORK(VISTADB* db) : m_db(db), m_status(0), m_begun(0) {
+  if (!m_db) return;
+  m_status = static_cast<int16_t>(TXBEGIN(m_db->m_task_block, m_db->m_number));
+  m_begun = m_status == 0;
+}
+
+DB_WORK::~DB_WORK() {
+  if (m_begun) TXABORT(m_db->m_task_block, m_db->m_number);
+}
+
+int DB_WORK::KEEP() {
+  if (!m_begun) return 0;
+  m_begun = 0;
+  m_status = static_cast<int16_t>(TXCOMMIT(m_db->m_task_block, m_db->m_number));
+  return m_status == 0 ? 1 : 0;
+}

@@ -49,4 +49,28 @@ inline void put_field(BYTE* p, DWORD v, int size) {
   else netbytes::put_le32(p, v);
 }
 
+// Runs an operation that writes several records as one unit of work of the database: its changes
+// are kept when it succeeds (answers non-zero) and the unit commits, else none of them, also when
+// the program is killed on the way. Units nest, so an operation may run another inside it. `status`
+// takes the status of a unit that could not begin or commit.
+template <typename Op>
+auto as_one(VISTADB* db, int16_t& status, Op op) -> decltype(op()) {
+  using Result = decltype(op());
+  if (!db) return Result{};
+  if (int st = TXBEGIN(db->m_task_block, db->m_number)) {
+    status = static_cast<int16_t>(st);
+    return Result{};
+  }
+  const Result result = op();
+  if (!result) {
+    TXABORT(db->m_task_block, db->m_number);
+    return Result{};
+  }
+  if (int st = TXCOMMIT(db->m_task_block, db->m_number)) {
+    status = static_cast<int16_t>(st);
+    return Result{};
+  }
+  return result;
+}
+
 }  // namespace topostor

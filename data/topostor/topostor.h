@@ -72,6 +72,27 @@ class WIN_EXPORT DB_MODELUTILS {
   int16_t m_status;
 };
 
+// A caller's unit of work on the model database: every change made through any of these classes
+// on the database from construction to KEEP is kept together, or none of it (destroyed without KEEP,
+// or the program killed on the way). A device made with its display, owners and parent in one unit
+// is never found half made. Units nest; each class's own operations that write several records run
+// as units of their own.
+class WIN_EXPORT DB_WORK {
+ public:
+  explicit DB_WORK(VISTADB* db);
+  ~DB_WORK();
+  DB_WORK(const DB_WORK&) = delete;
+  DB_WORK& operator=(const DB_WORK&) = delete;
+
+  int BEGUN() const { return m_begun; }
+  // Keeps the changes; 1, or 0 when the unit had not begun or its commit failed (nothing kept).
+  int KEEP();
+
+  VISTADB* m_db;
+  int16_t m_status;  // of the last unit call
+  int16_t m_begun;
+};
+
 class WIN_EXPORT DB_CONTAINER {
  public:
   explicit DB_CONTAINER(VISTADB* db);

@@ -363,8 +363,9 @@ bool make_children(HWND h, State& s) {
     const char* text;
     int x;
   };
-  const Heading headings[] = {{"Destination IP", 15}, {"Type", 109},  {"Last Contact", 176},
-                              {"Last Alarm", 288},    {"Status", 385}, {"Protocol", 438}};
+  // The columns are as wide as their longest texts ("12/31/26 13:09:01", "Alarm Condition").
+  const Heading headings[] = {{"Destination IP", 15}, {"Type", 109},  {"Last Contact", 160},
+                              {"Last Alarm", 250},    {"Status", 340}, {"Protocol", 425}};
   // Each column starts under its heading, a tab stop in dialog units (four to a base width) at the
   // heading's place in the list; a status too wide for its column pushes the protocol to the last stop.
   const int base = LOWORD(GetDialogBaseUnits()) > 0 ? LOWORD(GetDialogBaseUnits()) : 8;

@@ -67,6 +67,15 @@ constexpr Enabling ENABLINGS[] = {{1, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_CHAR
                                   {3, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_SUMMARY}, {5, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_SUMMARY},
                                   {6, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_TELNET},  {7, GOVAKIB_WW_MENU, GOVAKIB_CMD_SERVER_STATUS}};
 
+// The windows of the menus that the module has: an item whose probe answers is enabled only when its
+// window is here, so the others stay grayed. Add an item as its window lands.
+constexpr WORD WINDOWS_BUILT[] = {GOVAKIB_CMD_SYSTEM_GROUP};
+bool window_built(WORD item) {
+  for (WORD w : WINDOWS_BUILT)
+    if (w == item) return true;
+  return false;
+}
+
 // A port's label and colour by its operational state.
 struct PortLook {
   DWORD status;
@@ -154,7 +163,7 @@ void port_value(HWND h, WPARAM wp, const void* v) {
 
 void menu_value(HWND h, WPARAM wp) {
   for (const Enabling& e : ENABLINGS)
-    if (e.attr == wp) EnableMenuItem(menu_of(h, e.menu_word), e.item, MF_BYCOMMAND | MF_ENABLED);
+    if (e.attr == wp && window_built(e.item)) EnableMenuItem(menu_of(h, e.menu_word), e.item, MF_BYCOMMAND | MF_ENABLED);
 }
 
 // A noSuchName of a probe only means the board lacks that window's objects. Other failures are
@@ -233,7 +242,7 @@ void port_click(HWND h, int port) {
   track(h, menu_of(h, GOVAKIB_WW_PORTMENU), cell.left, cell.bottom);
 }
 
-// The windows the menus open. Those not in the module yet give no window.
+// The windows the menus open. Those not in the module yet (their items stay grayed) give no window.
 HWND open_menu_window(HWND h, WORD item) {
   if (item != GOVAKIB_CMD_SYSTEM_GROUP) return 0;
   const POINT at = NEWWINDOWPOSITION();

@@ -128,6 +128,10 @@ class SnmpGroup : public Window {
     int label_w = 0;
     for (int id = 202; id <= 250; id += 3) label_w = std::max(label_w, width(get(id)));
     const int num_w = std::max({width("55555"), width(get(200)), width(get(201))}) + 8;
+    // The trap button is as wide as its longer text in the font it draws with (its own, else the
+    // system font).
+    const HGDIOBJ button_font = static_cast<HGDIOBJ>(SendDlgItemMessage(hwnd, 254, WM_GETFONT, 0, 0));
+    SelectObject(dc, button_font ? button_font : GetStockObject(SYSTEM_FONT));
     const int button_w = std::max(width(text(1200)), width(text(1201))) + 8;
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);

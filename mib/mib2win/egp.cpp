@@ -88,8 +88,16 @@ class EgpGroup : public Window {
       send(1064, Kind::Get);
     }
   }
+  // The longest start of a text that fits a column (its width less the 8 pixels of margin).
+  static std::string cut_to(HDC dc, const std::string& text, int width) {
+    size_t n = text.size();
+    while (n > 0 && LOWORD(GetTextExtent(dc, text.c_str(), static_cast<int>(n))) > width - 8) --n;
+    return text.substr(0, n);
+  }
   std::string line_of(const Reply& r) const {
     std::string line;
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, HELVTEXT_GET_FONT());
     for (const Column& c : m_columns) {
       std::string field;
       char n[16];
@@ -117,8 +125,10 @@ class EgpGroup : public Window {
       if (!line.empty()) line += '\t';
       // Texts are cut to the column; numbers are shown whole.
       const bool number = c.id != FIRST_HEADING && c.id != 217 && c.id != LAST_HEADING;
-      line += number ? field : field.substr(0, static_cast<size_t>(c.width / 6));
+      line += number ? field : cut_to(dc, field, c.width);
     }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
     return line.substr(0, 300);
   }
   bool on_values(WORD id, const Reply& r) override {

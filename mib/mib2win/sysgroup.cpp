@@ -1,6 +1,7 @@
 // The System Group window: probes the agent's groups one request after another (1001 to 1013), shows
 // sysObjectID, sysUpTime, sysContact, sysName, sysLocation and sysServices, sets the three texts, and
 // opens the group windows of its "Other Groups" menu.
+#include <algorithm>
 #include <cstring>
 
 #include "frame.h"
@@ -27,6 +28,10 @@ enum Child : int {
   C_LOCATION_LABEL = 14, C_LOCATION = 15, C_LOCATION_EDIT = 16, C_SERVICES_LABEL = 17, C_SERVICES = 18, C_GROUPS = 0,
 };
 
+// How far the buttons go down to clear the Services field (at 144, its 16 pixels of text over its
+// scroll bar) from where the form had them (172).
+int lower() { return std::max(0, 144 + 16 + GetSystemMetrics(SM_CYHSCROLL) + 1 - 172); }
+
 bool prefix_is(const Reply& r, const DWORD (&prefix)[10]) {
   if (r.u32(0) < 10) return false;
   for (int i = 0; i < 10; ++i)
@@ -39,6 +44,7 @@ class SystemGroup : public Window {
   using Window::Window;
 
   bool build() override {
+    const int kBar = GetSystemMetrics(SM_CYHSCROLL), kLower = lower();
     struct Spec {
       int id;
       const char* cls;
@@ -58,9 +64,10 @@ class SystemGroup : public Window {
         {C_LOCATION_LABEL, "helvtext", "Location:  ", 5, 126, 65, 16, 0},
         {C_LOCATION, "helvtext", "", 75, 126, 131, 16, WS_BORDER},
         {C_SERVICES_LABEL, "helvtext", "Services:  ", 5, 144, 45, 16, 0},
-        {C_SERVICES, "helvtext", "", 51, 144, 164, 16, WS_BORDER | WS_HSCROLL | 0x80},
-        {C_HELP, "button", "Help", 163, 172, 55, 20, BS_PUSHBUTTON},
-        {C_CANCEL, "button", "Cancel", 163, 193, 55, 20, BS_PUSHBUTTON},
+        // The text's 16 pixels above the field's scroll bar, the buttons below them.
+        {C_SERVICES, "helvtext", "", 51, 144, 164, 16 + kBar, WS_BORDER | WS_HSCROLL | 0x80},
+        {C_HELP, "button", "Help", 163, 172 + kLower, 55, 20, BS_PUSHBUTTON},
+        {C_CANCEL, "button", "Cancel", 163, 193 + kLower, 55, 20, BS_PUSHBUTTON},
     };
     if (!SHADOW_CREATE(g_instance, hwnd, "Other Groups", C_GROUPS, 28, 182, 110, 20)) return false;
     ShowWindow(GetDlgItem(hwnd, C_GROUPS), SW_HIDE);
@@ -245,7 +252,7 @@ using namespace mib2win;
 extern "C" {
 
 WIN_EXPORT HWND SNMP_GRP_CREATE_IP(HINSTANCE, HWND parent, int16_t x, int16_t y, LPCSTR community, const BYTE* ip4) {
-  HWND h = CreateWindow("snmpgrpstatus", "System Group", WS_POPUPWINDOW | WS_DLGFRAME, x, y, 224, 238, parent, 0, g_instance,
+  HWND h = CreateWindow("snmpgrpstatus", "System Group", WS_POPUPWINDOW | WS_DLGFRAME, x, y, 224, 238 + lower(), parent, 0, g_instance,
                         nullptr);
   if (!h) return 0;
   auto* w = static_cast<SystemGroup*>(window_of(h));

@@ -2,7 +2,9 @@
 // that loads route.tbl (or a file picked with FILEPICK), checks the text by the route.tbl rules into
 // tables of its own, saves it through a temporary file, and on Save puts the checked tables in place
 // of the live ones.
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ constexpr int PICK_PATH = 128;  // FILEPICK's outputs
 constexpr int PICK_EXT = 4;
 
 std::vector<HWND> g_editors;  // the open editor windows
+// Editors whose default file was refused at creation and whose text has not been touched since: a
+// Save would put an empty text in place of a file the editor never showed.
+std::vector<HWND> g_unloaded;
 
 using PickFile = int16_t (*)(HWND owner, LPCSTR request, LPSTR out);
 using Split = int16_t (*)(LPCSTR path, LPSTR dir, LPSTR name, LPSTR ext);
@@ -39,18 +44,22 @@ void enable_undo(HWND hwnd, bool on) {
   if (HMENU menu = GetMenu(hwnd)) EnableMenuItem(menu, IDM_UNDO, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
 }
 
-std::string text_of(HWND edit) {
+// The control's whole text; nullopt when it holds more than can be read at once.
+std::optional<std::string> whole_text_of(HWND edit) {
   const auto n = static_cast<size_t>(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0));
+  if (n >= LARGEST_TEXT) return std::nullopt;
   std::string text(n + 1, 0);
-  const auto got = static_cast<size_t>(SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(std::min(n + 1, LARGEST_TEXT)),
-                                                   reinterpret_cast<LPARAM>(text.data())));
+  const auto got = static_cast<size_t>(
+      SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(text.data())));
+  if (got != n) return std::nullopt;
   text.resize(got);
   return text;
 }
 
+std::string text_of(HWND edit) { return whole_text_of(edit).value_or(std::string()); }
+
 // The control's lines: it breaks lines only at CR LF.
-std::vector<std::string> lines_of(HWND edit) {
-  const std::string text = text_of(edit);
+std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   size_t from = 0;
   for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2) lines.push_back(text.substr(from, at - from));
@@ -104,6 +113,12 @@ bool load(HWND hwnd, const std::string& path) {
     box(hwnd, "Routine file is too large to load.");
     return false;
   }
+  // The control's text ends at a NUL byte: what follows it would be lost on the next Save.
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    const auto line = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n') + 1;
+    box(hwnd, "Line " + std::to_string(line) + " of the file holds a NUL byte; the file was not loaded.");
+    return false;
+  }
   // A line ended by a line feed alone becomes a line of the control.
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 16);
@@ -116,7 +131,15 @@ bool load(HWND hwnd, const std::string& path) {
     return false;
   }
   HWND edit = edit_of(hwnd);
+  const std::string before = text_of(edit);
   SetWindowText(edit, text.c_str());
+  // The control must hold all of the file, or a Save would write less than was loaded.
+  if (text_of(edit) != text) {
+    SetWindowText(edit, before.c_str());
+    box(hwnd, "Table is to large to edit.");
+    return false;
+  }
+  std::erase(g_unloaded, hwnd);
   mark_unchanged(edit);
   enable_undo(hwnd, false);
   return true;
@@ -127,7 +150,12 @@ bool load(HWND hwnd, const std::string& path) {
 bool write(HWND hwnd, const std::string& path) {
   if (path.empty()) return false;
   HWND edit = edit_of(hwnd);
-  const std::vector<std::string> lines = lines_of(edit);
+  const std::optional<std::string> text = whole_text_of(edit);
+  if (!text) {
+    box(hwnd, "The text is too large to save; the table was not saved.");
+    return false;
+  }
+  const std::vector<std::string> lines = lines_of(*text);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() <= LONGEST_LINE) continue;
     select_line(edit, static_cast<int>(i));
@@ -166,7 +194,7 @@ bool write(HWND hwnd, const std::string& path) {
 bool check(HWND hwnd, ippaths::CheckedText* tables) {
   HWND edit = edit_of(hwnd);
   int bad = -1;
-  switch (ippaths::check_text(lines_of(edit), tables, &bad)) {
+  switch (ippaths::check_text(lines_of(text_of(edit)), tables, &bad)) {
     case ippaths::CheckResult::Ok: return true;
     case ippaths::CheckResult::NoMemory: box(hwnd, "Out of memory [local heap]."); return false;
     case ippaths::CheckResult::Invalid:
@@ -181,6 +209,10 @@ bool check(HWND hwnd, ippaths::CheckedText* tables) {
 // Checks, writes the default file (also after a failed check) and installs what the check built;
 // false when the file was not written.
 bool save(HWND hwnd) {
+  if (std::ranges::find(g_unloaded, hwnd) != g_unloaded.end() && !changed(edit_of(hwnd))) {
+    box(hwnd, "The file was not loaded; it was not saved.");
+    return false;
+  }
   ippaths::CheckedText tables;
   const bool checked = check(hwnd, &tables);
   if (!write(hwnd, default_file(hwnd))) {
@@ -279,6 +311,7 @@ void command(HWND hwnd, WORD id, LPARAM lp) {
         return;
       }
       if (!settle(hwnd, false)) return;
+      std::erase(g_unloaded, hwnd);
       SetWindowText(edit, "");
       mark_unchanged(edit);
       enable_undo(hwnd, false);
@@ -361,7 +394,7 @@ HWND ROUTE_TABLE_EDIT(void) {
   SetWindowWord(hwnd, 0, static_cast<WORD>(edit));
   g_editors.push_back(hwnd);
   SendMessage(edit, EM_LIMITTEXT, 0, 0);
-  load(hwnd, default_file(hwnd));
+  if (!load(hwnd, default_file(hwnd))) g_unloaded.push_back(hwnd);
   enable_undo(hwnd, false);
   ShowWindow(hwnd, SW_SHOW);
   UpdateWindow(hwnd);
@@ -384,6 +417,7 @@ LRESULT CALLBACK ROUTE_TABLE_WIND_PROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
       return 0;
     case WM_DESTROY:
       std::erase(g_editors, hwnd);
+      std::erase(g_unloaded, hwnd);
       return 0;
     case WM_QUERYENDSESSION: {
       if (!edit_of(hwnd) || !changed(edit_of(hwnd))) return TRUE;

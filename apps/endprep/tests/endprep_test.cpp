@@ -332,6 +332,11 @@ TEST_F(EndprepTest, WhatTheDatabaseRefusesIsReportedAndNothingTypedIsLost) {
   HWND dlg = servers();
   ASSERT_NE(dlg, 0);
   // Another writer holds the database.
+  // The library waits this long for it, not its minute.
+  struct ShortWait {
+    ShortWait() { setenv("SUITE_DB_WAIT_MS", "300", 1); }
+    ~ShortWait() { unsetenv("SUITE_DB_WAIT_MS"); }
+  } short_wait;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(host("c/qj/endpt.vdb").c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);

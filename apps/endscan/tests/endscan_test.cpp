@@ -400,6 +400,11 @@ TEST_F(EndscanTest, FilesThatAreNotReadOrNotStoredStay) {
   write("c/collect/fs1/dos_cfg1.dta", listing_line(kMacA, "STORED"));
   write("c/collect/fs2/pcmib.dta", audit_line(kMacB, "unstored"));
   // Another writer holds the database from the start of the walk, so nothing can be stored.
+  // The library waits this long for it, not its minute.
+  struct ShortWait {
+    ShortWait() { setenv("SUITE_DB_WAIT_MS", "300", 1); }
+    ~ShortWait() { unsetenv("SUITE_DB_WAIT_MS"); }
+  } short_wait;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(host("c/qj/endpt.vdb").c_str(), &db), SQLITE_OK);
   win::msgbox_set_handler([&](const win::MessageBoxRecord& b) {

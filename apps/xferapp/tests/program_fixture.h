@@ -31,7 +31,7 @@ struct PlatformMessage {
   LPARAM lp;
   // OV_MSG_ADDMENUITEM: the block's fields.
   int16_t position = 0;
-  WORD command = 0, kind = 0;
+  WORD command = 0, kind = 0, flags = 0;
   std::string text;
 };
 
@@ -57,6 +57,7 @@ inline LRESULT platform_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       m.position = static_cast<int16_t>(netbytes::le16(block + OV_MENU_OFF_POSITION));
       m.command = netbytes::le16(block + OV_MENU_OFF_COMMAND);
       m.kind = netbytes::le16(block + OV_MENU_OFF_KIND);
+      m.flags = netbytes::le16(block + OV_MENU_OFF_FLAGS);
       m.text = reinterpret_cast<const char*>(block + OV_MENU_OFF_TEXT);
       GlobalUnlock(HIWORD(lp));
     }

@@ -1,6 +1,7 @@
 // The bar, line and pie graphs and their arithmetic: auto-ranging, smoothing, the value text and the
 // filled band read back from the screen, the value queues, the line graph's series and labels, and
 // the pie's slices, with golden images of each.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -379,6 +380,34 @@ TEST_F(LineGraphTest, LabelsSitBesideAndUnderThePlot) {
   EXPECT_NEAR(xy, vy + 12 * vy / 100, 1);
   EXPECT_EQ(xcx, 27);
   EXPECT_TRUE(IsWindowVisible(x));
+}
+
+// An x label whose text would run off the graph, or whose box would cover an earlier label, is left out.
+TEST_F(LineGraphTest, XLabelsThatDoNotFitAreLeftOut) {
+  HWND g = graph(120, 100, 2, 1, 4);
+  struct Case {
+    LONG index;
+    const char* text;
+    bool shown;
+  } cases[] = {
+      {30, "60s", true},
+      {34, "5", false},      // its text clears "60s", its box would paint over it
+      {31, "62s", false},    // into the one before
+      {0, "-120s", false},   // off the left edge
+      {40, "80s", true},
+      {36, "72s", false},    // between two, touching both
+      {60, "120s", true},    // at the right end of the plot, still inside the graph
+  };
+  for (const Case& c : cases) EXPECT_EQ(W(GRAPHADDXLABEL)(g, c.index, c.text), 1);
+  std::vector<std::string> shown;
+  for (HWND k = GetWindow(g, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT))
+    if (GetDlgCtrlID(k) == 254) shown.push_back(text_of(k));
+  std::sort(shown.begin(), shown.end());
+  std::vector<std::string> want;
+  for (const Case& c : cases)
+    if (c.shown) want.push_back(c.text);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(shown, want);
 }
 
 TEST_F(LineGraphTest, ThreeSeriesWithTicksAndLabels) {

@@ -37,6 +37,8 @@ class ChassisNamespace : public ProgramAgent {
  public:
   // `changes` maps a community to the recording's lines it has instead (an OID, "|" and the new tag
   // and value; an empty one drops the object).
+  // A line tagged "TYPE:repeat|VALUE" answers a get-next with the OID asked for instead of its own,
+  // as an agent whose get-next repeats a row does.
   bool start_snmpsim(const std::vector<std::string>& communities,
                      const std::map<std::string, std::map<std::string, std::string>>& changes = {}) {
     for (const auto& c : communities) {
@@ -56,7 +58,19 @@ class ChassisNamespace : public ProgramAgent {
       out.close();
       ::chmod(to.c_str(), 0644);
     }
-    return ProgramAgent::start_snmpsim(communities.front());
+    const std::string modules = dir() + "/variation";
+    std::filesystem::create_directories(modules);
+    net_test::write_host_file(modules + "/repeat.py",
+                              "def init(**context):\n    pass\n"
+                              "def variate(oid, tag, value, **context):\n"
+                              "    return (context['origOid'] if context['nextFlag'] else oid), tag, value\n"
+                              "def shutdown(**context):\n    pass\n");
+    ::chmod(modules.c_str(), 0755);
+    ::chmod((modules + "/repeat.py").c_str(), 0644);
+    return start("snmpsimd --data-dir=" + dir() + "/data --cache-dir=" + dir() + "/cache --variation-modules-dir=" +
+                     modules + " --agent-udpv4-endpoint=" + LINUX_IP +
+                     ":161 --process-user=nobody --process-group=nogroup --logging-method=null",
+                 communities.front());
   }
   // snmpd answering `community` for the system group only.
   bool start_snmpd_system_view(const std::string& community) {
@@ -286,6 +300,32 @@ TEST_P(VcnPeer, AWalkThatCannotFinishTellsTheCallerAndTheQueueGoesOn) {
   ASSERT_EQ(reference(again, "badtype"), VCN_OK);
   ASSERT_TRUE(told(again, 1));
   EXPECT_EQ(notes_of(again)[0].wp, VCN_ERR_COMPONENT_TYPE);
+}
+
+TEST_P(VcnPeer, AnAgentThatDoesNotWalkForwardEndsTheWalkWith117) {
+  const std::string comp = "1.3.6.1.4.1.52.4.1.1.2.6.1.";
+  ASSERT_TRUE(ns.start_snmpsim(
+      {"chassis", "repeat", "samecomp"},
+      {{"repeat", {{comp + "1.1.4", "2:repeat|4"}, {comp + "2.1.4", "2:repeat|4"}}},  // get-next of row 3 gives row 3
+       {"samecomp", {{comp + "1.1.5", "2|3"}}}}));                                   // row 5 is component 3 again
+  for (const char* bad : {"repeat", "samecomp"}) {
+    g_notes.clear();
+    // Behind the walk wait a reference for the same agent and one for a sound one.
+    HWND a = caller(), again = caller(), good = caller();
+    ASSERT_EQ(reference(a, bad), VCN_OK) << bad;
+    ASSERT_EQ(reference(again, bad), VCN_OK) << bad;
+    ASSERT_EQ(reference(good, "chassis"), VCN_OK) << bad;
+    ASSERT_TRUE(told(good, 1)) << bad;
+    for (HWND w : {a, again}) {
+      ASSERT_EQ(notes_of(w).size(), 1u) << bad;
+      EXPECT_EQ(notes_of(w)[0].msg, MSG_ERROR) << bad;
+      EXPECT_EQ(notes_of(w)[0].wp, VCN_ERR_WALK) << bad;
+      EXPECT_EQ(community_of(w, 1), "(112)") << bad << ": no half-built chassis is kept";
+    }
+    EXPECT_EQ(notes_of(good)[0].msg, MSG_COMPLETE) << bad;
+    expect_chassis(good, bad);
+    vcn.drop(good);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Agents, VcnPeer, ::testing::Values(Build::Card3c503, Build::PacketDriver), net_test::build_label);

@@ -141,6 +141,26 @@ TEST_P(VcnSim, AHiddenWindowDestroyedMidWalkEndsItsWalkAndIsMadeAgain) {
   vcn.expect_chassis(b, "a new hidden window");
 }
 
+TEST_P(VcnSim, AChassisOfMoreRowsThanAnyHasEndsTheWalkWith117) {
+  // Bridges without end, each with its super-user community: the walk stops at its bound.
+  std::string rows = "sysName.0 string ro chassis\n";
+  for (int i = 1; i <= 300; ++i) {
+    const std::string row = ".1." + std::to_string(i);
+    rows += "chCompID" + row + " integer rw " + std::to_string(i) + "\nchCompType" + row + " integer rw 4\n" +
+            "chCompSUCommStr" + row + " string rw su\n";
+  }
+  agent = std::make_unique<sim::SnmpAgent>(s.segment(), "many", AGENT_MAC, AGENT_IP);
+  ASSERT_TRUE(agent->table().load_names(SIM_MIBSEED));
+  std::string error;
+  ASSERT_TRUE(agent->table().load_text(rows, &error)) << error;
+  agent->set_communities("chassis", "private");
+  HWND a = VcnCalls::caller();
+  ASSERT_EQ(vcn.reference(a, AGENT_IP.data(), "chassis"), VCN_OK);
+  ASSERT_TRUE(told(a, 1));
+  EXPECT_EQ(notes_of(a)[0].msg, MSG_ERROR);
+  EXPECT_EQ(notes_of(a)[0].wp, VCN_ERR_WALK);
+}
+
 INSTANTIATE_TEST_SUITE_P(SimulatedAgent, VcnSim, ::testing::Values(Build::Card3c503, Build::PacketDriver),
                          net_test::build_label);
 

@@ -177,6 +177,37 @@ TEST_F(Probectx, RegistrationErrorsKeepTheFirstName) {
   EXPECT_EQ(ctx.m_template[10], 1);
 }
 
+TEST_F(Probectx, InstanceCountsOutsideAnOidsAreRefused) {
+  int16_t values[PROBECTX_MAX_INSTANCE + 1] = {5, 7};
+  // A caller's record may carry any count; the context takes none that does not fit.
+  const STRNODE bad[] = {{values, -1}, {values, -30000}, {values, PROBECTX_MAX_INSTANCE + 1}, {nullptr, 2}};
+  for (const STRNODE& b : bad) {
+    COMMCONTEXT ctx;
+    ctx.SETTOP(" ");
+    ctx.ADDATTRIBUTE("1.3.6.1", 0, 4, nullptr);
+    ctx.REGISTERCATTRNAME("bad", "1.3.6.1", &b);
+    ctx.REGISTERCATTRNAME("good", "1.3.6.1", nullptr);
+    EXPECT_EQ(template_of(ctx), (std::vector<int16_t>{0, 1, 5, 1, 3, 6, 1, 0, 11, 4})) << b.count << ": bad is not registered";
+    EXPECT_EQ(ctx.GETPATCHARRAY(), nullptr) << b.count;
+    const STRNODE two{values, 2};
+    ctx.REGISTERCATTRNAME("two", "1.3.6.1", &two);
+    EXPECT_EQ(ctx.REPLACEPATCH("two", &b), 0) << b.count;
+    EXPECT_EQ(ctx.REPLACEPATCH("two", 1, 9), 1) << "the old values stay";
+  }
+  // The largest count is taken.
+  COMMCONTEXT ctx;
+  ctx.SETTOP(" ");
+  ctx.ADDATTRIBUTE("1.3.6.1", 0, 4, nullptr);
+  const STRNODE most{values, PROBECTX_MAX_INSTANCE};
+  ctx.REGISTERCATTRNAME("most", "1.3.6.1", &most);
+  ASSERT_NE(ctx.GETPATCHARRAY(), nullptr);
+  EXPECT_EQ(ctx.m_patch_count, PROBECTX_MAX_INSTANCE);
+  EXPECT_EQ(template_of(ctx).size(), static_cast<size_t>(2 + 4 + 4 + 2 * PROBECTX_MAX_INSTANCE));
+  WSTRNODE negative(-3, values);
+  EXPECT_EQ(negative.count, 0);
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(Probectx, NoEnterpriseGivesABoxAndNoPrefix) {
   COMMCONTEXT ctx;
   ctx.ADDATTRIBUTE("1.2", 1, 8, nullptr);

@@ -3,6 +3,14 @@
 // displays, devices with their owners and records, boards, ports, connections and owners.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <thread>
 
 #include <cstring>
 #include <filesystem>
@@ -745,6 +753,99 @@ TEST_F(Topostor, OwnersAreRewrittenAdoptAndDisown) {
   EXPECT_EQ(c.GETOWNERID(), 0u) << "the connection stays, without owner";
   EXPECT_EQ(records(REC_CONTAINER).size(), 2u);
   EXPECT_EQ(o.FIND("Net Ops"), 0);
+}
+
+// ---- Units of work ---------------------------------------------------------------------------------
+
+TEST_F(Topostor, AUnitOfWorkKeepsEverythingOrNothing) {
+  DB_CONTAINER group(db);
+  const DWORD parent = group.CREATE("Devices");
+  ASSERT_NE(parent, 0u);
+  const BYTE mac[6] = {2, 0, 0, 0, 0, 1};
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "dropped");
+    DB_DEVICE d(db);
+    DB_WORK work(db);
+    ASSERT_TRUE(work.BEGUN());
+    const DWORD made = d.CREATE("hub", 0x0a000001, mac);
+    ASSERT_NE(made, 0u);
+    ASSERT_EQ(d.SET(made), 1);
+    ASSERT_EQ(d.SETCOMMUNITY("public"), 1);
+    ASSERT_EQ(group.SET(parent), 1);
+    ASSERT_EQ(group.ADOPTCONTAINER(made), 1);
+    if (keep) {
+      EXPECT_EQ(work.KEEP(), 1);
+    }
+  }
+  // The dropped unit left nothing, not even its community: one device, one community.
+  EXPECT_EQ(records(REC_CONTAINER).size(), 2u);
+  EXPECT_EQ(records(REC_DEVICE).size(), 1u);
+  EXPECT_EQ(records(REC_COMMUNITY).size(), 1u);
+  EXPECT_EQ(records(REC_CONTAINERINTERSECT).size(), 1u);
+  DB_WORK none(nullptr);
+  EXPECT_EQ(none.KEEP(), 0);
+}
+
+// A program killed at any moment while it makes devices leaves only whole ones: each container a
+// device with its record, display, community, binary image and parent, and every device it reported.
+TEST_F(Topostor, AWriterKilledAtAnyMomentLeavesOnlyWholeDevices) {
+  DB_CONTAINER group(db);
+  const DWORD parent = group.CREATE("Devices");
+  ASSERT_NE(parent, 0u);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  // The writer needs a while to start its session: some kills come before its first device.
+  std::uniform_int_distribution<int> delay_ms(20, 300);
+  std::set<DWORD> reported, checked = {parent};  // devices reported, containers seen whole
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string first = std::to_string(round * 100000 + 1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      execl(TOPOSTOR_DEVICE_WRITER, TOPOSTOR_DEVICE_WRITER, root().c_str(), first.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    std::istringstream lines(out);
+    char kind;
+    DWORD n;
+    DB_DEVICE d(db);
+    while (lines >> kind >> n) {
+      reported.insert(n);
+      EXPECT_EQ(d.FINDIP(n), 1) << "reported device " << n << " lost";
+    }
+    // Earlier rounds' containers were whole and nobody changes them: the new ones are looked at.
+    for (DWORD c : records(REC_CONTAINER)) {
+      if (!checked.insert(c).second) continue;
+      ASSERT_EQ(d.SET(c), 1);
+      char name[64], caption[64], community[64], image[64];
+      d.GETNAME(name);
+      SCOPED_TRACE(name);
+      EXPECT_EQ(d.WHATISIT(), 2) << "a container without its device record";
+      EXPECT_EQ(d.GETCAPTION(caption), 1);
+      EXPECT_STREQ(caption, name);
+      EXPECT_EQ(d.GETCOMMUNITY(community), 1);
+      EXPECT_EQ(d.GETBINARYIMAGE(image), 1);
+      EXPECT_EQ(d.GETPARENTID(WHICH_FIRST), parent) << "a device without its parent";
+    }
+    EXPECT_EQ(records(REC_DEVICE).size(), records(REC_CONTAINER).size() - 1);
+  }
+  EXPECT_GT(reported.size(), 20u) << "the writer barely ran";
 }
 
 }  // namespace

@@ -68,10 +68,18 @@ LRESULT CALLBACK application_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
   return DefWindowProc(hwnd, message, wparam, lparam);
 }
 
+// The shipped registrations without the platform's own polling application: the test plays it.
+std::string maphost_ini_without_pollapp() {
+  std::string ini = shipped_maphost_ini();
+  const std::string programs = "Programs=XFERAPP,POLLAPP";
+  if (const size_t at = ini.find(programs); at != std::string::npos) ini.replace(at, programs.size(), "Programs=XFERAPP");
+  return ini;
+}
+
 class TeskClient : public MapHostPeerBench {
  protected:
   TeskClient()
-      : MapHostPeerBench(shipped_maphost_ini(), {{1, 9114, "monitor", {10, 79, 0, 1}, {0, 0, 0xa2, 0x0b, 0xc4, 0x09}, COMMUNITY.c_str()},
+      : MapHostPeerBench(maphost_ini_without_pollapp(), {{1, 9114, "monitor", {10, 79, 0, 1}, {0, 0, 0xa2, 0x0b, 0xc4, 0x09}, COMMUNITY.c_str()},
                                          {2, 9114, "silent", {10, 79, 0, 9}, {0, 0, 0xa2, 0x0b, 0xc4, 0x0a}, COMMUNITY.c_str()}}) {}
   std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
   bool start_peer() override { return sim.adopt(device); }

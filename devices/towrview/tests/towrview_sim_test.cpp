@@ -379,6 +379,7 @@ TEST_F(TowrSim, HelpOpensTheModulesTopicAndCancelClosesTheWindow) {
   EXPECT_NE(win::help_records().front().file.find("marui"), std::string::npos) << win::help_records().front().file;
   EXPECT_EQ(win::help_records().front().data, 115u);
   win::interaction_records_clear();
+  BringWindowToTop(w);  // the help window came up in front of it, as the user would see it
   win::click_client(GetDlgItem(w, MARU_C_CANCEL), 10, 10);
   run_until([] { return false; }, 50);
   EXPECT_FALSE(IsWindow(w));

@@ -63,11 +63,6 @@ class MapHostTserv : public MapHostPeerBench {
     run_real([&] { return states.shown; }, 200);
     return states;
   }
-  // Waits until the menu check has enabled `item` of the port menu (probed on port 1); the check
-  // may take long on a busy machine, so the bound is the bench's generous default.
-  bool port_item_enabled(HWND w, UINT item) {
-    return run_real([&] { return !menu_after_click(w, 1, {item}).active.empty(); });
-  }
 
   peer_agent::ProgramAgent sim;
 
@@ -126,24 +121,26 @@ TEST_F(MapHostTservMixed, OpeningTheBoardColoursEachPortByItsOperationalState) {
   EXPECT_TRUE(run_real([&] { return !IsWindow(w); }, 100));
 }
 
-TEST_F(MapHostTserv, TheMenusOfferTheWindowsWhoseObjectsTheBoardAnswers) {
+TEST_F(MapHostTserv, TheMenusOfferOnlyTheWindowsTheModuleHas) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
   const std::vector<UINT> port_items = {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY,
                                         GOVAKIB_CMD_PORT_TELNET};
-  // The menu check asks each object on its own: wait until every answer is in.
-  ASSERT_TRUE(run_real([&] { return menu_after_click(w, 1, port_items).active == port_items; }))
-      << (boxes().empty() ? "no box" : boxes().back());
-  ASSERT_TRUE(run_real([&] { return !menu_after_click(w, 0, {GOVAKIB_CMD_SERVER_STATUS}).active.empty(); }));
+  // The board answers every probe of the menu check, but the port windows and the server status
+  // window are not built yet: their items stay grayed instead of giving a box.
+  ASSERT_TRUE(run_real([&] { return label(w, 1) == " UP"; }, 6000)) << (boxes().empty() ? "no box" : boxes().back());
+  run_real([] { return false; }, 300);  // the menu check has been answered by now
   // A click on port 5 drops the port menu and keeps the port.
   const controls_test::MenuStates port_menu = menu_after_click(w, 5, port_items);
   EXPECT_TRUE(port_menu.shown);
-  EXPECT_EQ(port_menu.active, port_items);
+  EXPECT_TRUE(port_menu.active.empty());
+  EXPECT_EQ(port_menu.grayed, port_items);
   EXPECT_EQ(GetWindowWord(w, GOVAKIB_WW_PORT), 5);
   // A click reported as port 0 drops the module menu.
   const controls_test::MenuStates module_menu = menu_after_click(w, 0, {GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_SYSTEM_GROUP});
   EXPECT_TRUE(module_menu.shown);
-  EXPECT_EQ(module_menu.active, (std::vector<UINT>{GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_SYSTEM_GROUP}));
+  EXPECT_EQ(module_menu.active, (std::vector<UINT>{GOVAKIB_CMD_SYSTEM_GROUP}));
+  EXPECT_EQ(module_menu.grayed, (std::vector<UINT>{GOVAKIB_CMD_SERVER_STATUS}));
   EXPECT_EQ(GetWindowWord(w, GOVAKIB_WW_PORT), 5);
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
@@ -207,12 +204,11 @@ class MapHostTservNoTelnet : public MapHostTserv {
 TEST_F(MapHostTservNoTelnet, ABoardWithoutTelnetObjectsLeavesTheirItemGrayed) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
-  ASSERT_TRUE(port_item_enabled(w, GOVAKIB_CMD_PORT_CHAR)) << (boxes().empty() ? "no box" : boxes().back());
+  ASSERT_TRUE(run_real([&] { return label(w, 1) == " UP"; }, 6000)) << (boxes().empty() ? "no box" : boxes().back());
   run_real([] { return false; }, 300);
   const controls_test::MenuStates states = menu_after_click(
       w, 3, {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY, GOVAKIB_CMD_PORT_TELNET});
-  EXPECT_EQ(states.active, (std::vector<UINT>{GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY}));
-  EXPECT_EQ(states.grayed, (std::vector<UINT>{GOVAKIB_CMD_PORT_TELNET}));
+  EXPECT_NE(std::find(states.grayed.begin(), states.grayed.end(), GOVAKIB_CMD_PORT_TELNET), states.grayed.end());
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -117,8 +118,14 @@ class MibPeer : public controls_test::PeerBench {
   std::string walk(const std::string& oid) const {
     return peer_agent::output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + peer_agent::LINUX_IP + " " + oid));
   }
-  // The window as the screen shows it, written beside the build for a look.
+  // The window as the screen shows it, written beside the build for a look; every text in it whole
+  // but the device title's name field (helvtext 3), which shows the start of a long sysDescr.
   static void shot(HWND w, const std::string& name) {
+    std::string cuts;
+    std::istringstream lines(win::text_cuts_in(w));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(" in helvtext 3:") == std::string::npos) cuts += line + "\n";
+    EXPECT_EQ(cuts, "") << name;
     win::screen_refresh();
     std::filesystem::create_directories(MIB_SCREENSHOT_DIR);
     EXPECT_TRUE(win::screenshot_png(std::string(MIB_SCREENSHOT_DIR) + "/" + name + ".png", w));

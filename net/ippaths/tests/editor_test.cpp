@@ -201,6 +201,31 @@ TEST_F(Editor, FilesItRefusesToLoad) {
   EXPECT_EQ(text().size(), 64000u);
 }
 
+TEST_F(Editor, AFileWithANulByteIsRefusedAndSaveKeepsIt) {
+  using namespace std::string_literals;
+  const std::string bytes = TABLE + "10.1.1.1 02-00\0-00-00-00-0B\r\n20.1.1.1 02-00-00-00-00-10\r\n"s;
+  route_tbl(bytes);
+  HWND w = open();
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Line 6 of the file holds a NUL byte; the file was not loaded."}));
+  EXPECT_EQ(text(), "");
+  choose(w, BAR_FILE, FILE_SAVE);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"The file was not loaded; it was not saved."}));
+  EXPECT_EQ(route_tbl(), bytes) << "an untouched editor writes nothing over the file it refused";
+  DestroyWindow(w);
+
+  // Open of such a file keeps the text the editor had.
+  route_tbl(TABLE);
+  w = open();
+  std::filesystem::create_directories(host("c/work"));
+  util_test::write_host_file(host("c/work/nul.tbl"), "\0"s + TABLE);
+  ASSERT_EQ(_chdir("C:\\WORK"), 0);
+  pick_in_dialog("nul.tbl");
+  choose(w, BAR_FILE, FILE_OPEN);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Line 1 of the file holds a NUL byte; the file was not loaded."}));
+  EXPECT_EQ(text(), TABLE);
+}
+
 TEST_F(Editor, CheckSelectsTheFaultyLineAndChangesNoLiveTable) {
   HWND w = open();
   struct Case {

@@ -1,8 +1,10 @@
-// Fonts and text. The Windows 3.1 faces map to DejaVu (Helv, MS Sans Serif, System and the rest to
-// DejaVu Sans, Courier and the fixed fonts to DejaVu Sans Mono, Tms Rmn to DejaVu Serif), loaded from
-// their files through FreeType with hinting off, rendered without anti-aliasing, each character at a
-// whole-pixel advance, so that metrics and pixels are the same on every machine. Raster faces snap to
-// the sizes Windows had for them.
+// Fonts and text. The raster faces of Windows 3.1 (Helv and MS Sans Serif, System, Courier, Tms Rmn,
+// Fixedsys, Terminal) are drawn with the Adobe Helvetica, Courier and Times bitmap fonts of
+// xfonts-100dpi and xfonts-75dpi and the fixed fonts of xfonts-base, read through FreeType: each
+// Windows size takes the strike closest to its metrics, inside a cell of the Windows height and ascent.
+// The TrueType faces (Arial, Times New Roman, Courier New) and unknown names are scaled DejaVu outlines
+// without hinting. Either way each character has a whole-pixel advance and no anti-aliasing, so that
+// metrics and pixels are the same on every machine that has the same font files (display_fonts()).
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,10 +13,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <win16/input.h>
 
 #include "gdi_internal.h"
 
 namespace win::gdi {
+
+// One character of a bitmap strike: its rows of pixels, placed from the pen position at the baseline.
+struct Glyph {
+  int left = 0, top = 0, width = 0, rows = 0;
+  std::vector<uint8_t> bits;  // rows * width, 1 where the pixel is ink
+};
 
 struct FontInstance {
   std::string file;
@@ -31,18 +43,29 @@ struct FontInstance {
   int widths[256]{};
   unsigned long glyphs[256]{};
   int ave = 7, max = 14;
-  cairo_scaled_font_t* scaled = nullptr;
+  cairo_scaled_font_t* scaled = nullptr;  // outline faces
+  bool bitmap = false;                   // a bitmap strike: drawn from `bitmaps`
+  int raise = 0;                         // rows of the cell above the strike's own ascent
+  Glyph bitmaps[256];
 };
 
 namespace {
 
-const char* kDir = "/usr/share/fonts/truetype/dejavu/";
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+const char* k100 = "/usr/share/fonts/X11/100dpi/";
+const char* k75 = "/usr/share/fonts/X11/75dpi/";
+const char* kMisc = "/usr/share/fonts/X11/misc/";
 
 struct FontLib {
   FT_Library ft = nullptr;
   std::map<std::string, FT_Face> faces;
   std::map<std::string, cairo_font_face_t*> cfaces;
   std::map<std::string, std::unique_ptr<FontInstance>> cache;
+  std::map<std::string, std::string> substitutes;  // font file -> the file opened in its place
+  // Fonts made before a substitution stay allocated: Cairo may still hold the faces.
+  std::vector<std::unique_ptr<FontInstance>> retired;
+  bool record_cuts = false;
+  std::vector<TextCut> cuts;
 };
 FontLib& lib() {
   static FontLib l;
@@ -56,24 +79,29 @@ const uint16_t k1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x20
 
 unsigned codepoint(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? k1252[c - 0x80] : c; }
 
-FT_Face ft_face(const std::string& file) {
+std::string opened_path(const std::string& path) {
+  auto it = lib().substitutes.find(path);
+  return it == lib().substitutes.end() ? path : it->second;
+}
+
+FT_Face ft_face(const std::string& path) {
   FontLib& l = lib();
   if (!l.ft && FT_Init_FreeType(&l.ft)) return nullptr;
-  auto it = l.faces.find(file);
+  auto it = l.faces.find(path);
   if (it != l.faces.end()) return it->second;
   FT_Face f = nullptr;
-  if (FT_New_Face(l.ft, (std::string(kDir) + file).c_str(), 0, &f)) f = nullptr;
-  l.faces[file] = f;
+  if (FT_New_Face(l.ft, opened_path(path).c_str(), 0, &f)) f = nullptr;
+  l.faces[path] = f;
   return f;
 }
 
-cairo_font_face_t* cairo_face(const std::string& file) {
+cairo_font_face_t* cairo_face(const std::string& path) {
   FontLib& l = lib();
-  auto it = l.cfaces.find(file);
+  auto it = l.cfaces.find(path);
   if (it != l.cfaces.end()) return it->second;
-  FT_Face f = ft_face(file);
+  FT_Face f = ft_face(path);
   cairo_font_face_t* cf = f ? cairo_ft_font_face_create_for_ft_face(f, FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO) : nullptr;
-  l.cfaces[file] = cf;
+  l.cfaces[path] = cf;
   return cf;
 }
 
@@ -84,57 +112,175 @@ std::string lower(std::string s) {
 
 enum class Fam { Sans, Mono, Serif };
 
-// Sizes (cell heights in pixels) the raster faces had at 96 dots per inch.
-const std::vector<int>& raster_sizes(Fam f) {
-  static const std::vector<int> sans{13, 16, 20, 24, 29, 37}, mono{13, 16, 20}, serif{13, 16, 20, 24, 29, 37};
-  return f == Fam::Mono ? mono : f == Fam::Serif ? serif : sans;
+// A size of a Windows 3.1 raster face at 96 dots per inch: its cell height, ascent and character height
+// (cell less internal leading), and the bitmap font standing for it (`%s` takes the style letters: R
+// upright, B bold, O or I slanted, BO or BI both).
+struct RasterSize {
+  int cell, ascent, em;
+  const char* dir;
+  const char* file;
+};
+
+// Helv and MS Sans Serif: 8, 10, 12, 14, 18 and 24 points, by the Helvetica of the same point size at
+// 100 dpi, whose heights and average widths are the nearest (a line of 12, 16, 18, 20, 27, 35 pixels).
+const RasterSize kHelv[] = {{13, 11, 11, k100, "helv%s08.pcf.gz"}, {16, 13, 13, k100, "helv%s10.pcf.gz"},
+                            {20, 16, 16, k100, "helv%s12.pcf.gz"}, {24, 19, 19, k100, "helv%s14.pcf.gz"},
+                            {29, 23, 24, k100, "helv%s18.pcf.gz"}, {37, 29, 32, k100, "helv%s24.pcf.gz"}};
+// Helvetica by that name (Windows had it only as a TrueType substitute, at any height): each strike of
+// both resolutions at its own height, so that a small cell gets a small Helvetica.
+const RasterSize kHelvetica[] = {{10, 8, 8, k75, "helv%s08.pcf.gz"},    {12, 10, 10, k75, "helv%s10.pcf.gz"},
+                                 {14, 11, 12, k75, "helv%s12.pcf.gz"},   {16, 13, 14, k75, "helv%s14.pcf.gz"},
+                                 {18, 14, 17, k100, "helv%s12.pcf.gz"},  {20, 16, 20, k100, "helv%s14.pcf.gz"},
+                                 {21, 16, 18, k75, "helv%s18.pcf.gz"},   {27, 22, 25, k100, "helv%s18.pcf.gz"},
+                                 {35, 28, 34, k100, "helv%s24.pcf.gz"}};
+// System: one bold size of 16 pixels, 7 wide on average, by bold Helvetica 12 at 75 dpi (a line of 14
+// pixels; bold Helvetica 10 at 100 dpi has the height but runs a tenth wider than the texts had room for).
+const RasterSize kSystem[] = {{16, 13, 13, k75, "helvB12.pcf.gz"}};
+// Courier 10, 12 and 15 points (8x13, 9x16, 12x20): Courier 12 at 75 dpi (7x13), 10 and 14 at 100 dpi.
+const RasterSize kCourier[] = {{13, 11, 10, k75, "cour%s12.pcf.gz"},
+                               {16, 13, 13, k100, "cour%s10.pcf.gz"},
+                               {20, 16, 16, k100, "cour%s14.pcf.gz"}};
+// Tms Rmn: the sizes of Helv, by Times of the same point size at 100 dpi.
+const RasterSize kTimes[] = {{13, 11, 11, k100, "tim%s08.pcf.gz"}, {16, 13, 13, k100, "tim%s10.pcf.gz"},
+                             {20, 16, 16, k100, "tim%s12.pcf.gz"}, {24, 19, 19, k100, "tim%s14.pcf.gz"},
+                             {29, 23, 24, k100, "tim%s18.pcf.gz"}, {37, 29, 32, k100, "tim%s24.pcf.gz"}};
+// Fixedsys (8x15) and Terminal (8x12): the 8x13 terminal font.
+const RasterSize kFixedsys[] = {{15, 12, 12, kMisc, "8x13%s.pcf.gz"}};
+const RasterSize kTerminal[] = {{13, 11, 12, kMisc, "8x13%s.pcf.gz"}};
+
+struct RasterFace {
+  const RasterSize* sizes;
+  size_t count;
+  Fam fam;
+  bool always_bold;
+  const char* bold;  // style letters (upright when empty)
+  const char* italic;
+  const char* bold_italic;
+  const char* upright;
+};
+const RasterFace kRasterHelv{kHelv, std::size(kHelv), Fam::Sans, false, "B", "O", "BO", "R"};
+const RasterFace kRasterHelvetica{kHelvetica, std::size(kHelvetica), Fam::Sans, false, "B", "O", "BO", "R"};
+const RasterFace kRasterSystem{kSystem, std::size(kSystem), Fam::Sans, true, "", "", "", ""};
+const RasterFace kRasterCourier{kCourier, std::size(kCourier), Fam::Mono, false, "B", "O", "BO", "R"};
+const RasterFace kRasterTimes{kTimes, std::size(kTimes), Fam::Serif, false, "B", "I", "BI", "R"};
+const RasterFace kRasterFixedsys{kFixedsys, std::size(kFixedsys), Fam::Mono, false, "B", "", "B", ""};
+const RasterFace kRasterTerminal{kTerminal, std::size(kTerminal), Fam::Mono, false, "B", "", "B", ""};
+
+std::string strike_path(const RasterSize& s, const char* style) {
+  char name[64];
+  std::snprintf(name, sizeof name, s.file, style);
+  return std::string(s.dir) + name;
 }
 
-FontInstance* make_font(const LOGFONT& lf, int logpixels) {
-  std::string face = lower(lf.lfFaceName);
-  Fam fam = Fam::Sans;
-  bool raster = false;
-  bool system = false;
-  if (face == "courier" || face == "courier new" || face == "fixedsys" || face == "terminal" || face == "lucida console")
-    fam = Fam::Mono, raster = face != "courier new" && face != "lucida console";
-  else if (face == "tms rmn" || face == "times new roman" || face == "times" || face == "roman" || face == "ms serif")
-    fam = Fam::Serif, raster = face == "tms rmn" || face == "ms serif";
-  else if (face == "helv" || face == "ms sans serif" || face == "helvetica")
-    raster = true;
-  else if (face == "system")
-    raster = true, system = true;
-  else if (face.empty()) {
-    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN) fam = Fam::Mono;
-    else if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) fam = Fam::Serif;
-    raster = true;
+// The weighted average of the lowercase letters and the space, as Windows' raster fonts give it.
+int average_width(const int* widths) {
+  static const int kWeight[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                  56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2, 166};
+  int sum = 0, total = 0;
+  for (int c = 0; c < 27; ++c) {
+    sum += kWeight[c] * widths[c < 26 ? 'a' + c : ' '];
+    total += kWeight[c];
   }
-  const bool bold = lf.lfWeight >= FW_SEMIBOLD || (system && lf.lfWeight == 0);
-  const bool italic = lf.lfItalic != 0;
+  return (sum + total / 2) / total;
+}
+
+FontInstance* make_bitmap_font(const RasterFace& face, const RasterSize& size, bool bold, bool italic) {
+  const char* style = bold && italic ? face.bold_italic : bold ? face.bold : italic ? face.italic : face.upright;
+  std::string path = strike_path(size, face.always_bold ? "" : style);
+  FT_Face ftf = ft_face(path);
+  if (!ftf || !ftf->num_fixed_sizes) return nullptr;
+  if (FT_Select_Size(ftf, 0)) return nullptr;
+  auto fi = std::make_unique<FontInstance>();
+  fi->bitmap = true;
+  fi->file = path;
+  fi->cell = size.cell;
+  fi->ascent = size.ascent;
+  fi->descent = size.cell - size.ascent;
+  fi->internal = size.cell - size.em;
+  fi->em = size.em;
+  fi->raise = std::max(0, size.ascent - int(ftf->size->metrics.ascender >> 6));
+  FT_UInt fallback = FT_Get_Char_Index(ftf, '?');
+  int maxw = 0;
+  for (int c = 32; c < 256; ++c) {
+    FT_UInt gi = FT_Get_Char_Index(ftf, codepoint(static_cast<unsigned char>(c)));
+    if (!gi && c != ' ') gi = fallback;  // characters the font lacks show the default character
+    fi->glyphs[c] = gi;
+    if (FT_Load_Glyph(ftf, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
+    const FT_GlyphSlot g = ftf->glyph;
+    fi->widths[c] = int(g->advance.x >> 6);
+    maxw = std::max(maxw, fi->widths[c]);
+    Glyph& out = fi->bitmaps[c];
+    out.left = g->bitmap_left;
+    out.top = g->bitmap_top;
+    out.width = int(g->bitmap.width);
+    out.rows = int(g->bitmap.rows);
+    out.bits.assign(size_t(out.width) * size_t(out.rows), 0);
+    for (int y = 0; y < out.rows; ++y) {
+      const unsigned char* row = g->bitmap.buffer + y * g->bitmap.pitch;
+      for (int x = 0; x < out.width; ++x) {
+        const bool ink = g->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x] >= 128;
+        out.bits[size_t(y) * size_t(out.width) + size_t(x)] = ink;
+      }
+    }
+  }
+  fi->weight = bold || face.always_bold ? FW_BOLD : FW_NORMAL;
+  fi->italic = italic;
+  fi->fixed = face.fam == Fam::Mono;
+  fi->family = face.fam == Fam::Mono ? FF_MODERN : face.fam == Fam::Serif ? FF_ROMAN : FF_SWISS;
+  fi->ave = fi->fixed ? fi->widths[int('x')] : average_width(fi->widths);
+  fi->max = maxw;
+  return fi.release();
+}
+
+// The size of a raster face that Windows picks for a height: the largest not above it (by the cell for
+// a positive height, by the character height for a negative one), else the smallest.
+const RasterSize& raster_size(const RasterFace& face, int height) {
+  const RasterSize* pick = &face.sizes[0];
+  for (size_t i = 0; i < face.count; ++i) {
+    const RasterSize& s = face.sizes[i];
+    if (height == 0 ? i == 0 : height > 0 ? s.cell <= height : s.em <= -height) pick = &s;
+  }
+  return *pick;
+}
+
+const RasterFace* raster_face(const std::string& face, const LOGFONT& lf) {
+  if (face == "helv" || face == "ms sans serif") return &kRasterHelv;
+  if (face == "helvetica" || face == "small fonts") return &kRasterHelvetica;
+  if (face == "system") return &kRasterSystem;
+  if (face == "courier") return &kRasterCourier;
+  if (face == "tms rmn" || face == "ms serif") return &kRasterTimes;
+  if (face == "fixedsys") return &kRasterFixedsys;
+  if (face == "terminal") return &kRasterTerminal;
+  if (!face.empty()) return nullptr;
+  if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN) return &kRasterCourier;
+  if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) return &kRasterTimes;
+  return &kRasterHelv;
+}
+
+// The outline faces, scaled: DejaVu Sans, Sans Mono or Serif.
+FontInstance* make_outline_font(const LOGFONT& lf, Fam fam, bool bold, bool italic) {
   std::string file;
   switch (fam) {
     case Fam::Sans: file = std::string("DejaVuSans") + (bold ? (italic ? "-BoldOblique" : "-Bold") : italic ? "-Oblique" : ""); break;
     case Fam::Mono: file = std::string("DejaVuSansMono") + (bold ? (italic ? "-BoldOblique" : "-Bold") : italic ? "-Oblique" : ""); break;
     case Fam::Serif: file = std::string("DejaVuSerif") + (bold ? (italic ? "-BoldItalic" : "-Bold") : italic ? "-Italic" : ""); break;
   }
-  file += ".ttf";
-  FT_Face ftf = ft_face(file);
+  std::string path = kDejaVu + file + ".ttf";
+  FT_Face ftf = ft_face(path);
   if (!ftf) {
-    file = "DejaVuSans.ttf";
-    ftf = ft_face(file);
+    path = std::string(kDejaVu) + "DejaVuSans.ttf";
+    ftf = ft_face(path);
   }
   if (!ftf) return nullptr;
   const double asc = double(ftf->ascender) / ftf->units_per_EM;
   const double desc = double(-ftf->descender) / ftf->units_per_EM;
 
   auto fi = std::make_unique<FontInstance>();
-  fi->file = file;
+  fi->file = path;
   fi->weight = bold ? FW_BOLD : (lf.lfWeight ? lf.lfWeight : FW_NORMAL);
   fi->italic = italic;
-  fi->underline = lf.lfUnderline != 0;
-  fi->strike = lf.lfStrikeOut != 0;
   fi->fixed = fam == Fam::Mono;
   fi->family = fam == Fam::Mono ? FF_MODERN : fam == Fam::Serif ? FF_ROMAN : FF_SWISS;
-  fi->face_name = lf.lfFaceName[0] ? lf.lfFaceName : (system ? "System" : "Helv");
   int cell;
   double em;
   if (lf.lfHeight > 0) {
@@ -144,17 +290,7 @@ FontInstance* make_font(const LOGFONT& lf, int logpixels) {
     em = -lf.lfHeight;
     cell = int(std::lround(em * (asc + desc)));
   } else {
-    cell = system ? 16 : 16;
-    em = 0;
-  }
-  (void)logpixels;
-  if (raster) {
-    const auto& sizes = raster_sizes(fam);
-    int pick = sizes.front();
-    for (int s : sizes)
-      if (s <= cell) pick = s;
-    if (cell > sizes.back()) pick = cell;
-    cell = pick;
+    cell = 16;
     em = 0;
   }
   cell = std::max(cell, 4);
@@ -165,7 +301,7 @@ FontInstance* make_font(const LOGFONT& lf, int logpixels) {
   fi->descent = cell - fi->ascent;
   fi->internal = std::max(0, cell - int(std::lround(em)));
 
-  cairo_font_face_t* cf = cairo_face(file);
+  cairo_font_face_t* cf = cairo_face(path);
   cairo_matrix_t m, ctm;
   cairo_matrix_init_scale(&m, em, em);
   cairo_matrix_init_identity(&ctm);
@@ -203,10 +339,65 @@ FontInstance* make_font(const LOGFONT& lf, int logpixels) {
   return fi.release();
 }
 
-std::string font_key(const LOGFONT& lf, int logpixels) {
+FontInstance* make_font(const LOGFONT& lf) {
+  const std::string face = lower(lf.lfFaceName);
+  const bool italic = lf.lfItalic != 0;
+  FontInstance* fi = nullptr;
+  if (const RasterFace* rf = raster_face(face, lf)) {
+    const bool bold = rf->always_bold || lf.lfWeight >= FW_SEMIBOLD;
+    fi = make_bitmap_font(*rf, raster_size(*rf, lf.lfHeight), bold, italic);
+    if (!fi) fi = make_outline_font(lf, rf->fam, bold, italic);  // the bitmap fonts are not installed
+    if (fi) fi->face_name = lf.lfFaceName[0] ? lf.lfFaceName : rf == &kRasterCourier ? "Courier"
+                                                              : rf == &kRasterTimes  ? "Tms Rmn"
+                                                                                     : "Helv";
+  } else {
+    Fam fam = Fam::Sans;
+    if (face == "courier new" || face == "lucida console") fam = Fam::Mono;
+    else if (face == "times new roman" || face == "times" || face == "roman") fam = Fam::Serif;
+    fi = make_outline_font(lf, fam, lf.lfWeight >= FW_SEMIBOLD, italic);
+    if (fi) fi->face_name = lf.lfFaceName;
+  }
+  if (!fi) return nullptr;
+  if (lf.lfWeight && !fi->bitmap) fi->weight = lf.lfWeight;
+  fi->underline = lf.lfUnderline != 0;
+  fi->strike = lf.lfStrikeOut != 0;
+  return fi;
+}
+
+std::string font_key(const LOGFONT& lf) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%s|%d|%d|%d|%d|%d|%d|%d", lower(lf.lfFaceName).c_str(), lf.lfHeight, lf.lfWeight,
-                lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfPitchAndFamily, logpixels);
+  std::snprintf(buf, sizeof buf, "%s|%d|%d|%d|%d|%d|%d", lower(lf.lfFaceName).c_str(), lf.lfHeight, lf.lfWeight,
+                lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfPitchAndFamily);
+  return buf;
+}
+
+// Every font file the faces above may open.
+std::vector<std::string> known_font_files() {
+  std::vector<std::string> out;
+  auto add = [&](const std::string& p) {
+    if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  };
+  for (const RasterFace* f : {&kRasterHelv, &kRasterHelvetica, &kRasterSystem, &kRasterCourier, &kRasterTimes, &kRasterFixedsys, &kRasterTerminal})
+    for (size_t i = 0; i < f->count; ++i)
+      for (const char* style : {f->upright, f->bold, f->italic, f->bold_italic})
+        add(strike_path(f->sizes[i], f->always_bold ? "" : style));
+  for (const char* base : {"DejaVuSans", "DejaVuSansMono"})
+    for (const char* style : {"", "-Bold", "-Oblique", "-BoldOblique"}) add(std::string(kDejaVu) + base + style + ".ttf");
+  for (const char* style : {"", "-Bold", "-Italic", "-BoldItalic"}) add(std::string(kDejaVu) + "DejaVuSerif" + style + ".ttf");
+  return out;
+}
+
+// FNV-1a over the file's bytes, in hex; "missing" when it cannot be read.
+std::string file_hash(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "missing";
+  uint64_t h = 1469598103934665603ull;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+    h ^= static_cast<unsigned char>(*it);
+    h *= 1099511628211ull;
+  }
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
   return buf;
 }
 
@@ -218,12 +409,11 @@ FontInstance* font_for_dc(DC* dc) {
   LOGFONT lf = o->font.lf;
   // Heights are logical units: scale them for mapping modes.
   if (dc->a.map_mode != MM_TEXT && lf.lfHeight) lf.lfHeight = (lf.lfHeight < 0 ? -1 : 1) * ly_to_dy_len(dc, std::abs(lf.lfHeight));
-  const int lp = dc_logpixels(dc);
-  std::string key = font_key(lf, lp);
+  std::string key = font_key(lf);
   auto& cache = lib().cache;
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
-  FontInstance* f = make_font(lf, lp);
+  FontInstance* f = make_font(lf);
   cache[key].reset(f);
   return f;
 }
@@ -268,6 +458,70 @@ int text_width(FontInstance* f, const char* s, int n, int extra) {
 int font_height(FontInstance* f) { return f ? f->cell : 0; }
 int font_ascent(FontInstance* f) { return f ? f->ascent : 0; }
 
+namespace {
+
+// A bitmap strike's characters as spans of the text colour.
+void draw_bitmap_text(DC* dc, FontInstance* f, int x, int y, const char* s, int n, const std::vector<int>& at,
+                      const Paint& p) {
+  const RECT clip = dc_clip(dc).box();
+  const int base = y + f->ascent;
+  for (int i = 0; i < n; ++i) {
+    const Glyph& g = f->bitmaps[static_cast<unsigned char>(s[i])];
+    const int gx = x + at[size_t(i)] + g.left, gy = base - g.top;
+    if (g.rows == 0 || gx >= clip.right || gx + g.width <= clip.left || gy >= clip.bottom || gy + g.rows <= clip.top)
+      continue;
+    for (int r = 0; r < g.rows; ++r) {
+      const uint8_t* row = g.bits.data() + size_t(r) * size_t(g.width);
+      for (int c = 0; c < g.width;) {
+        if (!row[c]) {
+          ++c;
+          continue;
+        }
+        int e = c + 1;
+        while (e < g.width && row[e]) ++e;
+        fill_span(dc, p, gy + r, gx + c, gx + e);
+        c = e;
+      }
+    }
+  }
+}
+
+// The underline and strike-out bars over a run `total` pixels wide.
+void draw_bars(DC* dc, FontInstance* f, int x, int y, int total, const Paint& p) {
+  const int th = std::max(1, f->cell / 16);
+  if (f->underline)
+    for (int k = 0; k < th; ++k) fill_span(dc, p, y + std::min(f->ascent + 1, f->cell - th) + k, x, x + total);
+  if (f->strike)
+    for (int k = 0; k < th; ++k) fill_span(dc, p, y + f->ascent - (f->ascent - f->internal) / 3 - 1 + k, x, x + total);
+}
+
+}  // namespace
+
+namespace {
+
+// Records a text of a window's client area whose ink is cut at the left or right.
+void note_cut(DC* dc, FontInstance* f, int x, int y, const char* s, int n, const std::vector<int>& at) {
+  if (!dc->hwnd || dc->window_dc || dc->kind != DcKind::Window) return;
+  int left = INT32_MAX, right = INT32_MIN;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || c < 32) continue;
+    const Glyph& g = f->bitmaps[c];
+    const int l = f->bitmap ? g.left : 0, r = f->bitmap ? g.left + g.width : f->widths[c];
+    if (r <= l) continue;
+    left = std::min(left, x + at[size_t(i)] + l);
+    right = std::max(right, x + at[size_t(i)] + r);
+  }
+  if (left >= right) return;
+  const RECT clip = dc_clip(dc).box();
+  const int mid = y + f->ascent / 2;  // the text's rows are on show
+  if (mid < clip.top || mid >= clip.bottom || right <= clip.left || left >= clip.right) return;
+  if (left >= clip.left && right <= clip.right) return;
+  lib().cuts.push_back(TextCut{dc->hwnd, std::string(s, size_t(n)), RECT{left, y, right, y + f->cell}, clip});
+}
+
+}  // namespace
+
 void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int n, uint32_t px, const int* dx,
                       int extra) {
   if (!f || n <= 0) return;
@@ -278,6 +532,16 @@ void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int 
     total += dx ? dx[i] : f->widths[static_cast<unsigned char>(s[i])] + extra;
   }
   at[size_t(n)] = total;
+  if (lib().record_cuts) note_cut(dc, f, x, y, s, n, at);
+  Paint p;
+  p.kind = Paint::Solid;
+  p.color = dc->target->mono ? mono_of(px) : px;
+  p.rop2 = R2_COPYPEN;
+  if (f->bitmap) {
+    draw_bitmap_text(dc, f, x, y, s, n, at, p);
+    draw_bars(dc, f, x, y, total, p);
+    return;
+  }
   RECT box{x, y, x + total + f->cell, y + f->cell};
   RECT vis = rect_intersect(box, dc_clip(dc).box());
   if (rect_empty(vis)) return;
@@ -303,24 +567,10 @@ void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int 
   cairo_set_scaled_font(cr, f->scaled);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
-  if (f->underline || f->strike) {
-    int uy = f->underline ? f->ascent + 1 : f->ascent - f->cell / 4;
-    int th = std::max(1, f->cell / 16);
-    auto bar = [&](int yy) {
-      cairo_rectangle(cr, -ox, yy, total, th);
-      cairo_fill(cr);
-    };
-    if (f->underline) bar(std::min(uy, h - th));
-    if (f->strike) bar(f->ascent - (f->ascent - f->internal) / 3 - 1);
-  }
   cairo_destroy(cr);
   cairo_surface_flush(mask);
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
-  Paint p;
-  p.kind = Paint::Solid;
-  p.color = dc->target->mono ? mono_of(px) : px;
-  p.rop2 = R2_COPYPEN;
   for (int yy = 0; yy < h; ++yy) {
     const unsigned char* row = data + size_t(yy) * stride;
     int xx = 0;
@@ -336,9 +586,88 @@ void draw_text_target(DC* dc, FontInstance* f, int x, int y, const char* s, int 
     }
   }
   cairo_surface_destroy(mask);
+  draw_bars(dc, f, x, y, total, p);
 }
 
 }  // namespace win::gdi
+
+
+namespace win {
+
+std::vector<FontFile> display_fonts() {
+  std::vector<FontFile> out;
+  for (const std::string& path : gdi::known_font_files()) out.push_back({path, gdi::file_hash(gdi::opened_path(path))});
+  return out;
+}
+
+void display_font_substitute(const std::string& path, const std::string& instead) {
+  gdi::FontLib& l = gdi::lib();
+  if (instead.empty()) l.substitutes.erase(path);
+  else l.substitutes[path] = instead;
+  // Fonts are made again from the files now in place; the old ones are kept, never freed.
+  for (auto& [key, font] : l.cache) l.retired.push_back(std::move(font));
+  l.cache.clear();
+  l.cfaces.clear();
+  l.faces.clear();
+}
+
+void text_cuts_record(bool on) {
+  gdi::lib().record_cuts = on;
+  if (on) gdi::lib().cuts.clear();
+}
+
+std::vector<TextCut> text_cuts() { return gdi::lib().cuts; }
+
+std::string text_cuts_in(HWND top) {
+  text_cuts_record(true);
+  screen_refresh();
+  pump_messages();
+  text_cuts_record(false);
+  std::string out;
+  for (const TextCut& c : text_cuts()) {
+    if (c.hwnd != top && !IsChild(top, c.hwnd)) continue;
+    char cls[64] = {};
+    GetClassName(c.hwnd, cls, sizeof cls);
+    char line[512];
+    std::snprintf(line, sizeof line, "\"%s\" in %s %d: ink %d..%d, room %d..%d\n", c.text.c_str(), cls,
+                  GetDlgCtrlID(c.hwnd), int(c.ink.left), int(c.ink.right), int(c.clip.left), int(c.clip.right));
+    if (out.find(line) == std::string::npos) out += line;
+  }
+  return out;
+}
+
+namespace {
+const char kFontsList[] = "/fonts.txt";
+}
+
+bool golden_fonts_record(const std::string& dir) {
+  std::ofstream out(dir + kFontsList, std::ios::trunc);
+  out << "# The font files the golden images here were drawn with: hash and path (UPDATE_GOLDEN=1 rewrites it).\n";
+  for (const FontFile& f : display_fonts()) out << f.hash << ' ' << f.path << '\n';
+  return bool(out);
+}
+
+std::string golden_fonts_mismatch(const std::string& dir) {
+  std::ifstream in(dir + kFontsList);
+  if (!in) return dir + kFontsList + " is missing: run the tests with UPDATE_GOLDEN=1 to remake the images";
+  std::map<std::string, std::string> recorded;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t sp = line.find(' ');
+    if (sp != std::string::npos) recorded[line.substr(sp + 1)] = line.substr(0, sp);
+  }
+  std::string differ;
+  for (const FontFile& f : display_fonts()) {
+    auto it = recorded.find(f.path);
+    const std::string was = it == recorded.end() ? "not used" : it->second;
+    if (was != f.hash) differ += (differ.empty() ? "" : ", ") + f.path + " (" + was + ", here " + f.hash + ")";
+  }
+  if (differ.empty()) return "";
+  return "the golden images in " + dir + " were drawn with other font files: " + differ +
+         "; install the fonts scripts/setup.sh installs, or remake the images with UPDATE_GOLDEN=1";
+}
+
+}  // namespace win
 
 using namespace win;
 using namespace win::gdi;

@@ -1,6 +1,8 @@
 // Exact golden screenshots where the drawing is the behaviour: a framed window with its caption and
-// boxes, and the shapes of a graph window. UPDATE_GOLDEN=1 rewrites the files (then look at them).
+// boxes, and the shapes of a graph window. UPDATE_GOLDEN=1 rewrites the files (then look at them),
+// with the list of the font files they were drawn with; other font files fail the test with one message.
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -53,11 +55,13 @@ void check_golden(HWND hwnd, const std::string& name, const std::string& tmpdir)
   std::string golden = std::string(GDI_GOLDEN_DIR) + "/" + name + ".png";
   std::string got = tmpdir + "/" + name + ".png";
   ASSERT_TRUE(screenshot_png(got, hwnd));
-  const char* upd = std::getenv("UPDATE_GOLDEN");
-  if (upd && std::string(upd) == "1") {
+  if (updating()) {
     ASSERT_TRUE(screenshot_png(golden, hwnd));
+    ASSERT_TRUE(golden_fonts_record(GDI_GOLDEN_DIR));
     return;
   }
+  const std::string fonts = golden_fonts_mismatch(GDI_GOLDEN_DIR);
+  ASSERT_EQ(fonts, "");
   ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with UPDATE_GOLDEN=1";
   std::string why;
   EXPECT_TRUE(same_png(golden, got, &why)) << name << ": " << why << " (new image: " << got << ")";
@@ -152,6 +156,32 @@ TEST_F(GoldenTest, GraphShapes) {
   check_golden(w, "graph_shapes", root());
   if (updating()) screenshot_png(std::string(GDI_SCREENSHOT_DIR) + "/gdi-graph-shapes.png", w);
   DestroyWindow(w);
+}
+
+// With another font file where the display looks for one, the golden images say so, naming the file,
+// instead of failing on pixels.
+TEST_F(GoldenTest, AnotherFontFileFailsWithItsName) {
+  if (updating()) GTEST_SKIP() << "the golden images are being remade";
+  ASSERT_EQ(golden_fonts_mismatch(GDI_GOLDEN_DIR), "");
+  std::string helv8;
+  for (const FontFile& f : display_fonts())
+    if (f.path.find("helvR08") != std::string::npos) helv8 = f.path;
+  ASSERT_FALSE(helv8.empty());
+  const std::string other = root() + "/other-font.pcf.gz";
+  std::filesystem::copy_file(helv8, other);
+  {
+    std::ofstream(other, std::ios::app) << "another build of the font";
+  }
+  display_font_substitute(helv8, other);
+  const std::string why = golden_fonts_mismatch(GDI_GOLDEN_DIR);
+  display_font_substitute(helv8, "");
+  EXPECT_NE(why.find("were drawn with other font files: " + helv8 + " ("), std::string::npos) << why;
+  EXPECT_EQ(why.find("DejaVu"), std::string::npos) << "only the file that differs is named: " << why;
+  EXPECT_EQ(golden_fonts_mismatch(GDI_GOLDEN_DIR), "");
+  // A missing file is named too.
+  display_font_substitute(helv8, root() + "/no-such-font.pcf.gz");
+  EXPECT_NE(golden_fonts_mismatch(GDI_GOLDEN_DIR).find(helv8 + " ("), std::string::npos);
+  display_font_substitute(helv8, "");
 }
 
 }  // namespace

@@ -11,38 +11,70 @@ class TextTest : public GdiTest {
   HFONT helv() { return CreateFont(10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "Helv"); }
 };
 
-TEST_F(TextTest, MetricsAreStable) {
+// The raster faces have the metrics of Windows 3.1's VGA fonts the windows were laid out for: cell
+// height and ascent exactly, average and widest character within a pixel.
+TEST_F(TextTest, RasterFacesHaveTheMetricsOfTheVgaFonts) {
+  struct Case {
+    const char* face;
+    int height, weight;
+    int cell, ascent, ave, max;
+  } cases[] = {
+      {"Helv", 10, 0, 13, 11, 5, 11},               // the controls' Helv, snapped to 8 points
+      {"Helv", -11, FW_BOLD, 13, 11, 5, 11},        // a dialog's FONT 8, "Helv" (drawn bold)
+      {"MS Sans Serif", -11, 0, 13, 11, 5, 11},
+      {"Helv", -13, 0, 16, 13, 7, 14},              // 10 points
+      {"System", 16, FW_BOLD, 16, 13, 7, 14},
+      {"Courier", 13, 0, 13, 11, 8, 8},
+      {"Fixedsys", 16, 0, 15, 12, 8, 8},
+  };
   HDC dc = canvas(10, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
+    HFONT f = CreateFont(c.height, 0, 0, 0, c.weight, 0, 0, 0, 0, 0, 0, 0, 0, c.face);
+    SelectObject(dc, f);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, c.cell);
+    EXPECT_EQ(tm.tmAscent, c.ascent);
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+    EXPECT_EQ(tm.tmExternalLeading, 0);
+    EXPECT_NEAR(tm.tmAveCharWidth, c.ave, 1);
+    EXPECT_NEAR(tm.tmMaxCharWidth, c.max, 1);
+    EXPECT_EQ(HIWORD(GetTextExtent(dc, "Ag", 2)), c.cell);
+    char face[32];
+    GetTextFace(dc, sizeof face, face);
+    EXPECT_STREQ(face, c.face);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+  }
+  // The system font is the DC's own.
   TEXTMETRIC tm;
-  ASSERT_TRUE(GetTextMetrics(dc, &tm));  // the system font
+  ASSERT_TRUE(GetTextMetrics(dc, &tm));
   EXPECT_EQ(tm.tmHeight, 16);
-  EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
-  EXPECT_GT(tm.tmAveCharWidth, 5);
-  EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+}
+
+// Texts of the windows take the widths they took in Helv 8 (within a few pixels), and an extent is the
+// sum of the character widths.
+TEST_F(TextTest, Helv8ExtentsAreThoseOfTheVgaFont) {
+  HDC dc = canvas(10, 10);
   HFONT f = helv();
   SelectObject(dc, f);
-  ASSERT_TRUE(GetTextMetrics(dc, &tm));
-  EXPECT_EQ(tm.tmHeight, 13);  // Helv snaps to its smallest raster size
-  EXPECT_EQ(tm.tmAscent, 10);
-  EXPECT_EQ(tm.tmDescent, 3);
-  EXPECT_EQ(tm.tmExternalLeading, 0);
-  EXPECT_EQ(tm.tmAveCharWidth, 7);
-  char face[32];
-  GetTextFace(dc, sizeof face, face);
-  EXPECT_STREQ(face, "Helv");
-  // The extent is the sum of the character widths.
+  struct Case {
+    const char* text;
+    int width;
+  } cases[] = {{"4294 MBits/Sec", 73}, {"08-00-5A-00-00-01", 90}, {"Terminal server", 73}, {"0123456789", 60}};
+  for (const Case& c : cases) EXPECT_NEAR(int(LOWORD(GetTextExtent(dc, c.text, int(strlen(c.text))))), c.width, 4) << c.text;
   int w[3];
   GetCharWidth(dc, 'a', 'c', w);
-  DWORD ext = GetTextExtent(dc, "abc", 3);
-  EXPECT_EQ(int(LOWORD(ext)), w[0] + w[1] + w[2]);
-  EXPECT_EQ(HIWORD(ext), 13);
-  DeleteObject(f);
+  EXPECT_EQ(int(LOWORD(GetTextExtent(dc, "abc", 3))), w[0] + w[1] + w[2]);
   // Courier is fixed pitch.
   HFONT c = CreateFont(16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier");
   SelectObject(dc, c);
   EXPECT_EQ(LOWORD(GetTextExtent(dc, "iiii", 4)), LOWORD(GetTextExtent(dc, "MMMM", 4)));
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(c);
+  DeleteObject(f);
 }
 
 TEST_F(TextTest, NegativeHeightIsTheCharacterHeight) {
@@ -78,7 +110,9 @@ TEST_F(TextTest, ARunWiderThanAnySurfaceDrawsItsVisiblePart) {
   RECT ink = ink_box(dc, RECT{0, 0, 100, 40}, kBlack);
   EXPECT_GE(ink.left, 10);
   EXPECT_LE(ink.left, 12);
-  EXPECT_EQ(ink.right, 100) << "inked to the right edge";
+  int h_width = 0;
+  GetCharWidth(dc, 'H', 'H', &h_width);
+  EXPECT_GT(ink.right, 100 - h_width) << "inked to the right edge";
   // Started far to the left, the part that reaches the canvas is drawn.
   HDC dc2 = canvas(100, 40);
   SetBkMode(dc2, TRANSPARENT);

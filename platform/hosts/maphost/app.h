@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct AppMenuItem {
   WORD symbol = 0;
   WORD command = 0;
   std::string text;
+  bool grayed = false;  // the application has no window for it yet
 };
 struct RunningApp {
   std::string program;
@@ -31,6 +33,8 @@ struct RunningApp {
   std::vector<AppMenuItem> items;
 };
 inline constexpr size_t APP_ITEMS_MAX = 100;
+// Status pings waiting for their answer at once (the stack's timers are shared by all its users).
+inline constexpr size_t PINGS_IN_FLIGHT_MAX = 24;
 
 struct App {
   HINSTANCE instance = 0;
@@ -47,9 +51,14 @@ struct App {
   HINSTANCE appenrol = 0, queryfns = 0, snmpif = 0, faultbox = 0, widgets = 0, captbar = 0;
   bool registered = false, databases = false, trap_window = false;
   FARPROC alert_entry = nullptr;
+  // Status pings: the round's objects, how many were sent, when it started and how long it lasts.
   UINT ping_seconds = 0;
-  size_t ping_next = 0;
-  size_t first_round = 0;  // pings left in the first round
+  std::vector<WORD> ping_round;
+  size_t ping_round_sent = 0;
+  DWORD ping_round_start = 0, ping_round_ms = 0;
+  UINT ping_tick_ms = 0;
+  bool ping_first_round = true;
+  std::map<WORD, DWORD> pings_in_flight;  // object id -> when its ping left
   std::vector<std::string> event_lines;
   HWND platform = 0;  // the window applications send their messages to
   std::vector<RunningApp> apps;

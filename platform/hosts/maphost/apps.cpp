@@ -55,7 +55,8 @@ int16_t on_add_menu_item(RunningApp& r, LPARAM lp) {
   if (!p) return OV_ERR_RECORD;
   const char* text = reinterpret_cast<const char*>(p + OV_MENU_OFF_TEXT);
   const size_t length = strnlen(text, OV_MENU_TEXT_FIELD);
-  AppMenuItem item{LOWORD(lp), netbytes::le16(p + OV_MENU_OFF_COMMAND), std::string(text, length)};
+  AppMenuItem item{LOWORD(lp), netbytes::le16(p + OV_MENU_OFF_COMMAND), std::string(text, length),
+                   (netbytes::le16(p + OV_MENU_OFF_FLAGS) & OV_MENU_FLAG_GRAYED) != 0};
   GlobalUnlock(h);
   if (length == 0 || length == OV_MENU_TEXT_FIELD) return OV_ERR_RECORD;
   if (r.items.size() >= APP_ITEMS_MAX) return OV_ERR_FULL;
@@ -210,7 +211,8 @@ void fill_applications_menu() {
       for (size_t k = 0; k < a.apps[i].items.size(); ++k)
         if (a.apps[i].ready && a.apps[i].items[k].symbol == symbol) {
           const UINT id = static_cast<UINT>(IDM_APP_FIRST + i * APP_ITEMS_MAX + k);
-          AppendMenu(a.apps_menu, MF_STRING, id, a.apps[i].items[k].text.c_str());
+          const AppMenuItem& item = a.apps[i].items[k];
+          AppendMenu(a.apps_menu, MF_STRING | (item.grayed ? MF_GRAYED : 0), id, item.text.c_str());
           a.apps_menu_ids.push_back(id);
         }
   }

@@ -1,7 +1,9 @@
 // MAPHOST: what the network tells the map. Traps that no other window claims come to the map window
 // through the host's SNMP interface; each is listed with its source object, logged, and handed as an
-// alert record to the host alert gateway when MAPHOST.INI names one. Objects are pinged in turn and
-// their communication state kept in the map.
+// alert record to the host alert gateway when MAPHOST.INI names one. Every object is pinged once each
+// PingSeconds, the pings spread over the interval with a bounded number in flight; its communication
+// state is kept in the map, and each change is listed.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,8 +20,12 @@ namespace maphost {
 namespace {
 
 constexpr UINT PING_TIMER = 1;
-constexpr WORD PING_TIMEOUT_MS = 2000;
-constexpr UINT FIRST_ROUND_MS = 250;
+// An echo waits this long for its answer (at most half the interval); the first one to a device also
+// waits this long for the device's station address.
+constexpr DWORD PING_TIMEOUT_MS = 1000;
+constexpr DWORD FIRST_ROUND_MS_EACH = 250;   // the first round goes quicker, at most one interval
+constexpr UINT PING_TICK_MIN_MS = 10, PING_TICK_MAX_MS = 1000;
+constexpr DWORD PING_LOST_MS = 10000;        // a ping whose answer never came is forgotten after its timeout
 constexpr size_t EVENTS_KEPT = 200;
 
 using AlertEntry = int16_t (*)(WORD code, void* record, WORD word);
@@ -82,11 +88,47 @@ void forward_alert(const TRAP_RECORD& t, const ovmap::MapObject* o, const std::s
   reinterpret_cast<AlertEntry>(a.alert_entry)(ALERT_CODE_SEND, r, ALERT_RECORD_SIZE);
 }
 
+std::string now_text() {
+  const std::time_t now = static_cast<std::time_t>(win::clock_wall_ms() / 1000);
+  std::tm t{};
+  gmtime_r(&now, &t);
+  char text[24];
+  std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &t);
+  return text;
+}
+
 void set_state(const ovmap::MapObject& o, ovmap::CommState state) {
-  if (ovmap::read_record(o.record).state == state) return;
+  const auto f = ovmap::read_record(o.record);
+  if (f.state == state) return;
   ovmap::Record r = o.record;
   ovmap::put_record_word(r, ovmap::OFF_STATE, static_cast<uint16_t>(state));
-  save_object(o.id, o.symbol, r);
+  if (!save_object(o.id, o.symbol, r)) return;
+  const bool reached = state == ovmap::CommState::Normal;
+  const std::string what = f.name + " " + ip_text(f.ip) + ": state " + (reached ? "Normal" : "Unreachable");
+  add_event_line(now_text() + "  " + what);
+  OV_LOGEVENT("MAPHOST", "Status", reached ? OV_SEVERITY_INFO : OV_SEVERITY_WARNING, what.c_str());
+}
+
+DWORD ping_timeout_ms() { return std::min<DWORD>(PING_TIMEOUT_MS, app().ping_seconds * 500); }
+
+// A new round: every object with valid addresses, pinged once over the round's length.
+void start_round(DWORD now) {
+  App& a = app();
+  a.ping_round.clear();
+  for (const auto& o : a.objects)
+    if (ovmap::read_record(o.record).addresses_valid) a.ping_round.push_back(o.id);
+  a.ping_round_sent = 0;
+  a.ping_round_start = now;
+  const DWORD interval = a.ping_seconds * 1000;
+  a.ping_round_ms = a.ping_first_round ? std::min<DWORD>(interval, FIRST_ROUND_MS_EACH * static_cast<DWORD>(a.ping_round.size()))
+                                       : interval;
+  a.ping_first_round = false;
+  const size_t n = std::max<size_t>(a.ping_round.size(), 1);
+  const UINT tick = static_cast<UINT>(std::clamp<DWORD>(a.ping_round_ms / static_cast<DWORD>(n), PING_TICK_MIN_MS, PING_TICK_MAX_MS));
+  if (tick != a.ping_tick_ms) {
+    a.ping_tick_ms = tick;
+    SetTimer(a.main, PING_TIMER, tick, nullptr);
+  }
 }
 
 }  // namespace
@@ -115,9 +157,10 @@ void start_events() {
       add_event_line("The host alert gateway could not be set up; alerts are not forwarded.");
   }
   if (!a.ping_seconds) return;
-  // Every object in a quick first round, then one each PingSeconds.
-  a.first_round = a.objects.size();
-  SetTimer(a.main, PING_TIMER, a.first_round ? FIRST_ROUND_MS : static_cast<UINT>(a.ping_seconds * 1000), nullptr);
+  // The first pings leave at the first tick, once the stack has come up.
+  a.ping_first_round = true;
+  a.ping_tick_ms = 0;
+  start_round(GetTickCount());
 }
 
 void stop_events() {
@@ -154,20 +197,30 @@ LRESULT on_unclaimed_trap(LPARAM lp) {
   return 0;
 }
 
+// Each tick sends the pings the round has come to (its objects evenly over its length), while fewer
+// than PINGS_IN_FLIGHT_MAX wait for an answer; a round that is done and whose time is up starts the
+// next.
 void on_ping_timer() {
   App& a = app();
-  if (a.first_round && --a.first_round == 0)
-    SetTimer(a.main, PING_TIMER, static_cast<UINT>(a.ping_seconds * 1000), nullptr);
   auto ping = snmpif_proc<decltype(&SNMPIF_PING)>("SNMPIF_PING");
-  if (!ping || a.objects.empty()) return;
-  for (size_t tries = 0; tries < a.objects.size(); ++tries) {
-    const auto& o = a.objects[a.ping_next++ % a.objects.size()];
-    const auto f = ovmap::read_record(o.record);
+  if (!ping || !a.ping_seconds) return;
+  const DWORD now = GetTickCount();
+  for (auto it = a.pings_in_flight.begin(); it != a.pings_in_flight.end();)
+    it = now - it->second > ping_timeout_ms() + PING_LOST_MS ? a.pings_in_flight.erase(it) : std::next(it);
+  if (a.ping_round_sent >= a.ping_round.size() && now - a.ping_round_start >= a.ping_round_ms) start_round(now);
+  const size_t n = a.ping_round.size();
+  const DWORD elapsed = std::min(now - a.ping_round_start, a.ping_round_ms);
+  const size_t due = a.ping_round_ms ? std::min(n, static_cast<size_t>(uint64_t{elapsed} * n / a.ping_round_ms) + 1) : n;
+  while (a.ping_round_sent < due && a.pings_in_flight.size() < PINGS_IN_FLIGHT_MAX) {
+    const WORD id = a.ping_round[a.ping_round_sent++];
+    const ovmap::MapObject* o = object_by_id(id);
+    if (!o || a.pings_in_flight.count(id)) continue;  // gone from the map, or its last ping still out
+    const auto f = ovmap::read_record(o->record);
     if (!f.addresses_valid) continue;
     ST_SNMPIF_ADDRS addrs{};
     std::memcpy(addrs.ip, f.ip.data(), 4);
-    ping(&addrs, 0, PING_TIMEOUT_MS, a.main, MAPHOST_MSG_PING, o.id);
-    return;
+    if (ping(&addrs, 0, static_cast<WORD>(ping_timeout_ms()), a.main, MAPHOST_MSG_PING, id) == 0)
+      a.pings_in_flight[id] = now;
   }
 }
 
@@ -176,6 +229,7 @@ void on_ping_result(WPARAM code, LPARAM lp) {
   if (!r) return;
   DWORD id;
   std::memcpy(&id, &r->user_data, 4);
+  app().pings_in_flight.erase(static_cast<WORD>(id));
   const ovmap::MapObject* o = object_by_id(static_cast<WORD>(id));
   if (!o) return;
   const ovmap::MapObject copy = *o;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace ovmap {
@@ -133,6 +134,31 @@ std::unique_ptr<MapStore> MapStore::open(const std::string& path, Opened* how, s
   if (!exec(store->m_db, "PRAGMA journal_mode=WAL") || !exec(store->m_db, "PRAGMA synchronous=FULL")) return nullptr;
   set(existed ? Opened::Existing : Opened::Created);
   return store;
+}
+
+std::unique_ptr<MapStore> MapStore::in_memory() {
+  std::unique_ptr<MapStore> store(new MapStore(":memory:"));
+  if (sqlite3_open_v2(":memory:", &store->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK)
+    return nullptr;
+  return store;
+}
+
+bool MapStore::take_image(const uint8_t* data, size_t size) {
+  constexpr size_t HEADER = 100, WRITE_VERSION = 18, READ_VERSION = 19;
+  // The connection lets go of the image before its buffer is reused for the next one.
+  sqlite3_deserialize(m_db, "main", nullptr, 0, 0, SQLITE_DESERIALIZE_READONLY);
+  m_image.assign(data, data + size);
+  // A memory database cannot be in write-ahead mode: versions 2 (WAL) read as 1 (the main file).
+  if (size >= HEADER) {
+    if (m_image[WRITE_VERSION] == 2) m_image[WRITE_VERSION] = 1;
+    if (m_image[READ_VERSION] == 2) m_image[READ_VERSION] = 1;
+  }
+  if (sqlite3_deserialize(m_db, "main", m_image.data(), static_cast<sqlite3_int64>(size),
+                          static_cast<sqlite3_int64>(m_image.capacity()), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+    return false;
+  if (map_sound(m_db)) return true;
+  sqlite3_deserialize(m_db, "main", nullptr, 0, 0, SQLITE_DESERIALIZE_READONLY);  // an empty map, not the refused bytes
+  return false;
 }
 
 MapStore::~MapStore() { sqlite3_close(m_db); }

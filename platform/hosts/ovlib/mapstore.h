@@ -32,6 +32,13 @@ class MapStore {
   // Opens the map at `path`, creating it when missing. A damaged file is renamed (its new name in
   // `aside`) and a new empty map created (SetAside).
   static std::unique_ptr<MapStore> open(const std::string& path, Opened* how = nullptr, std::string* aside = nullptr);
+  // A map in memory, for the bytes of map files: take_image() puts a copy of the bytes of one in its
+  // place, read only, and checks them as open() checks a file; false (and an empty map) when they
+  // are not a sound map. A map in write-ahead mode is read as its main file alone, as a file whose
+  // log is gone. The fuzz target's road into the check, free of file work and of a new connection
+  // per input.
+  static std::unique_ptr<MapStore> in_memory();
+  bool take_image(const uint8_t* data, size_t size);
   ~MapStore();
   MapStore(const MapStore&) = delete;
   MapStore& operator=(const MapStore&) = delete;
@@ -52,6 +59,7 @@ class MapStore {
   bool connect();
   std::string m_path;
   sqlite3* m_db = nullptr;
+  std::vector<uint8_t> m_image;  // the bytes a memory map reads
 };
 
 }  // namespace ovmap

@@ -56,6 +56,8 @@ inline constexpr size_t OV_MENU_OFF_COMMAND = 2;   // the command id sent back w
 inline constexpr size_t OV_MENU_OFF_TEXT = 4;      // the item's text, NUL-ended
 inline constexpr size_t OV_MENU_TEXT_FIELD = 128;
 inline constexpr size_t OV_MENU_OFF_KIND = 132;    // 3: an item for the objects of the symbol type
+inline constexpr size_t OV_MENU_OFF_FLAGS = 134;   // OV_MENU_FLAG_GRAYED: listed, but cannot be chosen
+inline constexpr WORD OV_MENU_FLAG_GRAYED = 1;
 inline constexpr int16_t OV_MENU_POSITION_APPS = -4;
 inline constexpr WORD OV_MENU_KIND_OBJECT = 3;
 

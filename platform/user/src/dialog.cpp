@@ -161,15 +161,14 @@ bool returns_value(UINT msg) {
          msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG;
 }
 
-// Base units of a dialog font: the average width of the alphabet, and the height.
+// Base units of a dialog font (the system font when 0): the average width of the alphabet, and the
+// height.
 void base_units(HFONT font, int* bx, int* by) {
-  const DWORD sys = GetDialogBaseUnits();
-  *bx = LOWORD(sys);
-  *by = HIWORD(sys);
-  if (!font) return;
+  *bx = 8;
+  *by = 16;
   HDC dc = GetDC(0);
   if (!dc) return;
-  HGDIOBJ old = SelectObject(dc, font);
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   const int cx = LOWORD(GetTextExtent(dc, kAlphabet, 52));
   TEXTMETRIC tm{};
@@ -619,8 +618,9 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
 }
 
 DWORD GetDialogBaseUnits(void) {
-  const FontMetrics fm = font_metrics(0);
-  return static_cast<DWORD>(MAKELONG(fm.ave_width, fm.height));
+  int bx = 8, by = 16;
+  base_units(0, &bx, &by);
+  return static_cast<DWORD>(MAKELONG(bx, by));
 }
 
 void MapDialogRect(HWND dlg, RECT* rc) {

@@ -287,9 +287,10 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont) {
   });
   EXPECT_GT(bx, 0);
   EXPECT_EQ(mapped.right, 2 * mapped.left);
+  // The system font's units are those of the VGA display the layouts were made for: 8 by 16.
   const DWORD sys = GetDialogBaseUnits();
-  EXPECT_GT(LOWORD(sys), 0);
-  EXPECT_GT(HIWORD(sys), LOWORD(sys));
+  EXPECT_EQ(LOWORD(sys), 8);
+  EXPECT_EQ(HIWORD(sys), 16);
 }
 
 struct IntCase {

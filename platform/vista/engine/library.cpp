@@ -79,6 +79,7 @@ const char* status_text(int status) {
     case S_LINKED: return "record still connected to a set";
     case S_TASKOPEN: return "task already open";
     case S_STALE: return "dictionary changed: database must be initialized";
+    case S_NOTRANSACTION: return "no transaction begun";
     case S_UNSUPPORTED: return "function not supported";
     case S_NODICTIONARY: return "dictionary file cannot be read";
     case S_BADDICTIONARY: return "dictionary file is invalid";
@@ -340,6 +341,24 @@ int Library::initfile(int file, void* block, int dbn) {
 }
 
 // ---- Records ---------------------------------------------------------------------------------
+
+int Library::txbegin(void* block, int dbn) {
+  Call c(*this, "TXBEGIN", block);
+  if (int st = c.begin(dbn); st) return c.done(st);
+  return c.done(c.db().store->begin_work());
+}
+
+int Library::txcommit(void* block, int dbn) {
+  Call c(*this, "TXCOMMIT", block);
+  if (int st = c.begin(dbn); st) return c.done(st);
+  return c.done(c.db().store->end_work(true));
+}
+
+int Library::txabort(void* block, int dbn) {
+  Call c(*this, "TXABORT", block);
+  if (int st = c.begin(dbn); st) return c.done(st);
+  return c.done(c.db().store->end_work(false));
+}
 
 int Library::fillnew(int type, const void* data, void* block, int dbn) {
   Call c(*this, "FILLNEW", block);

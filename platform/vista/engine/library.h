@@ -51,6 +51,12 @@ class Library {
   int initialize(void* task, int dbn);
   int initfile(int file, void* task, int dbn);
 
+  // Units of work: the changes between TXBEGIN and TXCOMMIT are kept together, or none of them
+  // (TXABORT, a failed commit, a close or a killed program before the commit). They nest.
+  int txbegin(void* task, int dbn);
+  int txcommit(void* task, int dbn);
+  int txabort(void* task, int dbn);
+
   // Records and the current record.
   int fillnew(int type, const void* data, void* task, int dbn);
   int recread(void* data, void* task, int dbn);

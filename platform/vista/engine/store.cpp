@@ -7,9 +7,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -21,7 +23,21 @@ namespace vista {
 namespace {
 
 constexpr size_t MAX_DICTIONARY_SIZE = 1 << 20;
-constexpr int BUSY_TIMEOUT_MS = 5000;
+// How long a call waits for another program that holds the files (making them, or writing) before it
+// answers S_LOCKED: far longer than any transaction takes, also on a loaded machine. SUITE_DB_WAIT_MS
+// sets another bound (tests of a program that meets a held database).
+constexpr auto BUSY_BOUND = std::chrono::seconds(60);
+
+std::chrono::steady_clock::duration busy_bound() {
+  const char* text = std::getenv("SUITE_DB_WAIT_MS");
+  char* end = nullptr;
+  const long ms = text ? std::strtol(text, &end, 10) : -1;
+  if (!text || end == text || *end || ms < 0) return BUSY_BOUND;
+  return std::chrono::milliseconds(ms);
+}
+// Between two tries for the lock. SQLite's own wait sleeps up to 100 ms between tries, and a program
+// that commits back to back takes the lock again in the moment between two of them each time.
+constexpr auto BUSY_RETRY = std::chrono::microseconds(500);
 
 const char* const SCHEMA =
     "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value BLOB);"
@@ -136,22 +152,36 @@ class Store::Stmt {
   sqlite3_stmt* m_s;
 };
 
-// BEGIN IMMEDIATE on construction, ROLLBACK unless commit() succeeded.
+// One call's change: BEGIN IMMEDIATE on construction, ROLLBACK unless commit() succeeded. Inside a
+// caller's unit of work it is a savepoint instead, so that a failed call still changes nothing while
+// the work goes on.
 class Transaction {
  public:
-  explicit Transaction(Store& s) : m_store(s) {
-    Store::Stmt b(s, Store::BEGIN);
-    m_status = b.ok() ? (b.step() == SQLITE_DONE ? S_OKAY : s.fail(sqlite3_errcode(s.m_db))) : S_NOMEMORY;
+  explicit Transaction(Store& s) : m_store(s), m_nested(s.m_work_depth > 0) {
+    if (m_nested) {
+      m_status = s.exec("SAVEPOINT call");
+    } else {
+      Store::Stmt b(s, Store::BEGIN);
+      m_status = b.ok() ? (b.step() == SQLITE_DONE ? S_OKAY : s.fail(sqlite3_errcode(s.m_db))) : S_NOMEMORY;
+    }
     m_open = m_status == S_OKAY;
   }
   ~Transaction() {
-    if (m_open) {
-      Store::Stmt r(m_store, Store::ROLLBACK);
-      if (r.ok()) r.step();
+    if (!m_open) return;
+    if (m_nested) {
+      m_store.exec("ROLLBACK TO call; RELEASE call");
+      return;
     }
+    Store::Stmt r(m_store, Store::ROLLBACK);
+    if (r.ok()) r.step();
   }
   int status() const { return m_status; }
   int commit() {
+    if (m_nested) {
+      if (int st = m_store.exec("RELEASE call"); st) return st;
+      m_open = false;
+      return S_OKAY;
+    }
     Store::Stmt c(m_store, Store::COMMIT);
     if (!c.ok()) return S_NOMEMORY;
     int rc = c.step();
@@ -162,9 +192,37 @@ class Transaction {
 
  private:
   Store& m_store;
+  bool m_nested;
   int m_status;
   bool m_open = false;
 };
+
+std::atomic<int> Store::s_open_work{0};
+
+int Store::begin_work() {
+  if (m_stale) return S_STALE;
+  const std::string savepoint = "SAVEPOINT work" + std::to_string(m_work_depth);
+  if (int st = exec(m_work_depth == 0 ? "BEGIN IMMEDIATE" : savepoint.c_str()); st) return st;
+  if (m_work_depth++ == 0) ++s_open_work;
+  return S_OKAY;
+}
+
+int Store::end_work(bool keep) {
+  if (m_work_depth == 0) return S_NOTRANSACTION;
+  const int depth = m_work_depth - 1;
+  int st;
+  if (depth > 0) {
+    const std::string name = "work" + std::to_string(depth);
+    st = exec((keep ? "RELEASE " + name : "ROLLBACK TO " + name + "; RELEASE " + name).c_str());
+  } else {
+    st = exec(keep ? "COMMIT" : "ROLLBACK");
+    // A commit that failed leaves nothing half done: the work is rolled back.
+    if (st && keep && !sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
+  }
+  m_work_depth = depth;
+  if (depth == 0) --s_open_work;
+  return st;
+}
 
 int load_dictionary(const std::string& dbd_path, Dictionary& out, std::string* why) {
   int fd = ::open(dbd_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -203,6 +261,8 @@ int Store::open(const std::string& dbd_path, const std::string& data_path, OpenM
 }
 
 Store::~Store() {
+  // Work not ended is dropped with the connection.
+  if (m_work_depth > 0) --s_open_work;
   for (auto* st : m_stmts)
     if (st) sqlite3_finalize(st);
   if (m_db) sqlite3_close(m_db);
@@ -235,7 +295,7 @@ int Store::fail(int rc) {
 // another program creates the same database the switch answers busy, or leaves the old mode. Retry
 // within the busy time-out.
 int Store::enter_wal() {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUSY_TIMEOUT_MS);
+  const auto give_up = std::chrono::steady_clock::now() + busy_bound();
   for (;;) {
     sqlite3_stmt* q = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &q, nullptr);
@@ -253,18 +313,49 @@ int Store::enter_wal() {
     const int kind = rc & 0xFF;
     const bool busy = rc == SQLITE_OK || kind == SQLITE_BUSY || kind == SQLITE_LOCKED;
     if (!busy || std::chrono::steady_clock::now() > give_up) return rc == SQLITE_OK ? S_LOCKED : fail(rc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(BUSY_RETRY);
   }
 }
 
+int Store::on_busy(void* store, int tries) {
+  auto* s = static_cast<Store*>(store);
+  // The holder is a unit of work of this process, which cannot end while this call waits inside
+  // the library: answer at once.
+  if (s_open_work > (s->m_work_depth > 0 ? 1 : 0)) return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) {
+    s->m_busy_since = now;
+    s->m_busy_bound = busy_bound();
+  }
+  if (now - s->m_busy_since > s->m_busy_bound) return 0;
+  std::this_thread::sleep_for(BUSY_RETRY);
+  return 1;
+}
+
+bool Store::layout_is_current() {
+  sqlite3_stmt* q = nullptr;
+  bool same = false;
+  if (sqlite3_prepare_v2(m_db, "SELECT value FROM meta WHERE name = 'layout'", -1, &q, nullptr) == SQLITE_OK &&
+      sqlite3_step(q) == SQLITE_ROW) {
+    auto p = static_cast<const uint8_t*>(sqlite3_column_blob(q, 0));
+    const size_t n = static_cast<size_t>(sqlite3_column_bytes(q, 0));
+    same = n == m_signature.size() && (n == 0 || std::memcmp(p, m_signature.data(), n) == 0);
+  }
+  sqlite3_finalize(q);
+  return same;
+}
+
 int Store::setup(OpenMode) {
-  sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
+  sqlite3_busy_handler(m_db, &Store::on_busy, this);
   // WAL with synchronous NORMAL: a commit is in the log before the call returns, so a program that
   // is killed loses nothing it was told was done; a power failure may lose the last commits but
   // never leaves the file inconsistent.
   if (int st = enter_wal(); st) return st;
   if (int st = exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;"); st) return st;
   m_stmts.assign(STMT_COUNT, nullptr);
+  // A database made before with this layout is opened without writing: only a new file, or one of
+  // another layout, takes the write lock here.
+  if (layout_is_current()) return S_OKAY;
   Transaction t(*this);
   if (t.status()) return t.status();
   if (int st = exec(SCHEMA); st) return st;

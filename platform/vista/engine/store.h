@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -61,6 +63,12 @@ class Store {
   int step_member(const SetType& s, Dba owner, const int64_t* pos, bool forward, Dba& member, int64_t& member_pos);
   int count_members(const SetType& s, Dba owner, int32_t& count);
 
+  // A unit of work: the changes until its end are kept or dropped together, also when the program
+  // is killed on the way. Units nest; the outermost holds the write lock until it ends.
+  int begin_work();
+  int end_work(bool keep);  // S_NOTRANSACTION when none was begun
+  bool in_work() const { return m_work_depth > 0; }
+
   // Emptying.
   int initialize();  // every record, key and link; adopts the current dictionary
   int clear_file(uint16_t file);
@@ -71,6 +79,9 @@ class Store {
   Store() = default;
   int setup(OpenMode mode);
   int enter_wal();
+  bool layout_is_current();  // read only: the file has its schema and this dictionary's layout
+  // SQLite's busy handler: waits for the lock in short steps, up to the bound.
+  static int on_busy(void* store, int tries);
   sqlite3_stmt* stmt(StmtId id);
   int exec(const char* sql);
   int fail(int rc);  // maps an SQLite error to a status
@@ -83,6 +94,10 @@ class Store {
   sqlite3* m_db = nullptr;
   int m_lock_fd = -1;
   bool m_stale = false;
+  std::chrono::steady_clock::time_point m_busy_since;
+  std::chrono::steady_clock::duration m_busy_bound{};
+  int m_work_depth = 0;
+  static std::atomic<int> s_open_work;  // stores of this process with a unit of work begun
   std::vector<sqlite3_stmt*> m_stmts;
   friend class Transaction;
 };

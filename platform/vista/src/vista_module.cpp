@@ -63,6 +63,11 @@ int INCRCLOSE(void* task, int dbn) { return lib().incrclose(task, dbn); }
 int INITIALIZE(void* task, int dbn) { return lib().initialize(task, dbn); }
 int INITFILE(int file, void* task, int dbn) { return lib().initfile(file, task, dbn); }
 
+// ---- Units of work (the stand-in's own; callers reach them by name) ----
+int TXBEGIN(void* task, int dbn) { return lib().txbegin(task, dbn); }
+int TXCOMMIT(void* task, int dbn) { return lib().txcommit(task, dbn); }
+int TXABORT(void* task, int dbn) { return lib().txabort(task, dbn); }
+
 // ---- Records ----
 int FILLNEW(int type, void* data, void* task, int dbn) { return lib().fillnew(type, data, task, dbn); }
 int RECREAD(void* data, void* task, int dbn) { return lib().recread(data, task, dbn); }

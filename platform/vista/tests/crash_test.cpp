@@ -186,6 +186,55 @@ TEST(Crash, ConcurrentFirstUsesAllCreateTheDatabase) {
   }
 }
 
+// A program that opens or writes a database while another holds its files waits for it. The other
+// program here holds them for longer than a busy machine's scheduling hiccup, and still gives way.
+TEST(Crash, OpeningAndWritingWaitForAProgramHoldingTheFiles) {
+  const struct {
+    const char* what;
+    bool exists;       // the database was made before; else the holder makes the file
+    const char* hold;  // the holder's transaction
+  } cases[] = {{"an existing database being written", true, "BEGIN IMMEDIATE"},
+               {"a new file being made", false, "BEGIN EXCLUSIVE"}};
+  Library& lib = Library::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    write_bytes(dir.file("crash.DBD"), build_dictionary(inventory_plan()));
+    const std::string db = dir.file("crash");
+    if (c.exists) {
+      TaskBlock t;
+      ASSERT_EQ(lib.firstopen(db.c_str(), "s", t.get()), S_OKAY);
+      lib.closeall(t.get());
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      sqlite3* h = nullptr;
+      if (sqlite3_open(dir.file("crash.vdb").c_str(), &h) != SQLITE_OK) _exit(1);
+      sqlite3_exec(h, c.hold, nullptr, nullptr, nullptr);
+      sqlite3_exec(h, "CREATE TABLE IF NOT EXISTS held(x)", nullptr, nullptr, nullptr);
+      if (write(fds[1], "H", 1) != 1) _exit(1);
+      std::this_thread::sleep_for(std::chrono::seconds(6));
+      sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(h);
+      _exit(0);
+    }
+    close(fds[1]);
+    char held = 0;
+    ASSERT_EQ(read(fds[0], &held, 1), 1);
+    close(fds[0]);
+    TaskBlock t;
+    EXPECT_EQ(lib.firstopen(db.c_str(), "s", t.get()), S_OKAY);
+    auto rec = item(7, "seven", mac_for_code(7), 1);
+    EXPECT_EQ(lib.fillnew(ITEM, rec.data(), t.get(), 0), S_OKAY);
+    lib.closeall(t.get());
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(integrity(dir.file("crash.vdb")), "ok");
+  }
+}
+
 TEST(Crash, AWriterKilledWhileCreatingLeavesAUsableDatabase) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));

@@ -403,3 +403,69 @@ TEST_F(Opening, InitfileEmptiesOnlyTheRecordsOfThatFile) {
 
 }  // namespace
 }  // namespace vista
+
+namespace vista {
+namespace {
+
+class Work : public Records {};
+
+TEST_F(Work, AUnitOfWorkIsKeptOrDroppedWhole) {
+  // Items 1 and 2 in a unit that ends as each case says; item 9 outside it, before.
+  const struct {
+    const char* what;
+    bool commit;
+    std::vector<int32_t> left;
+  } cases[] = {{"committed", true, {1, 2, 9}}, {"aborted", false, {9}}};
+  fill(ITEM, item(9, "before", mac_of(9)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(lib().txbegin(task(), 0), S_OKAY);
+    fill(ITEM, item(1, "one", mac_of(1)));
+    // A call that fails inside the unit changes nothing and leaves the unit going.
+    EXPECT_EQ(lib().fillnew(ITEM, item(1, "again", mac_of(3)).data(), task(), 0), S_DUPLICATE);
+    fill(ITEM, item(2, "two", mac_of(2)));
+    EXPECT_EQ(c.commit ? lib().txcommit(task(), 0) : lib().txabort(task(), 0), S_OKAY);
+    EXPECT_EQ(key_order(CODE), c.left);
+    EXPECT_EQ(key_order(MAC), c.left) << "keys agree with the records";
+    if (c.commit) {
+      for (int32_t code : {1, 2}) {
+        ASSERT_EQ(find_code(code), S_OKAY);
+        ASSERT_EQ(lib().disdel(task(), 0), S_OKAY);
+      }
+    }
+  }
+  EXPECT_EQ(lib().txcommit(task(), 0), S_NOTRANSACTION);
+  EXPECT_EQ(lib().txabort(task(), 0), S_NOTRANSACTION);
+}
+
+TEST_F(Work, UnitsNestAndAnOpenUnitIsDroppedWithItsDatabase) {
+  ASSERT_EQ(lib().txbegin(task(), 0), S_OKAY);
+  fill(ITEM, item(1, "outer", mac_of(1)));
+  ASSERT_EQ(lib().txbegin(task(), 0), S_OKAY);
+  fill(ITEM, item(2, "inner", mac_of(2)));
+  ASSERT_EQ(lib().txabort(task(), 0), S_OKAY);
+  ASSERT_EQ(lib().txbegin(task(), 0), S_OKAY);
+  fill(ITEM, item(3, "kept inner", mac_of(3)));
+  ASSERT_EQ(lib().txcommit(task(), 0), S_OKAY);
+  EXPECT_EQ(key_order(CODE), (std::vector<int32_t>{1, 3})) << "the outer unit sees its own changes";
+  ASSERT_EQ(lib().txcommit(task(), 0), S_OKAY);
+  EXPECT_EQ(key_order(CODE), (std::vector<int32_t>{1, 3}));
+
+  ASSERT_EQ(lib().txbegin(task(), 0), S_OKAY);
+  fill(ITEM, item(4, "never committed", mac_of(4)));
+  lib().closeall(task());
+  ASSERT_EQ(lib().firstopen(m_name.c_str(), "s", task()), S_OKAY);
+  EXPECT_EQ(key_order(CODE), (std::vector<int32_t>{1, 3}));
+
+  // Another task of this process does not wait for the unit: it cannot end while the call waits.
+  TaskBlock other;
+  ASSERT_EQ(lib().firstopen(m_name.c_str(), "s", other.get()), S_OKAY);
+  ASSERT_EQ(lib().txbegin(task(), 0), S_OKAY);
+  EXPECT_EQ(lib().fillnew(ITEM, item(5, "other", mac_of(5)).data(), other.get(), 0), S_LOCKED);
+  ASSERT_EQ(lib().txcommit(task(), 0), S_OKAY);
+  EXPECT_EQ(lib().fillnew(ITEM, item(5, "other", mac_of(5)).data(), other.get(), 0), S_OKAY);
+  lib().closeall(other.get());
+}
+
+}  // namespace
+}  // namespace vista

@@ -4,16 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "kernel_internal.h"
 
 namespace win {
 
 namespace {
+
+// Directories below the root looked at for stale temporaries: the drives, their directories and
+// those directories' own (C:\OV\DATA is three down).
+constexpr int STALE_SCAN_DEPTH = 4;
 
 std::string temporary_beside(const std::string& path) {
   static std::atomic<unsigned> serial{0};
@@ -48,7 +58,41 @@ std::string write_temporary(const std::string& path, const std::string& data, mo
   return temp;
 }
 
+// The process id in a temporary file's name made by temporary_beside (".NAME.PID.N.tmp"), or 0.
+pid_t writer_of(const std::string& file) {
+  constexpr std::string_view tail = ".tmp";
+  if (file.size() < 8 || file[0] != '.' || !file.ends_with(tail)) return 0;
+  const std::string body = file.substr(0, file.size() - tail.size());
+  const size_t serial_dot = body.find_last_of('.');
+  if (serial_dot == std::string::npos || serial_dot == 0) return 0;
+  const size_t pid_dot = body.find_last_of('.', serial_dot - 1);
+  if (pid_dot == std::string::npos || pid_dot == 0) return 0;  // no name before the id
+  const std::string pid = body.substr(pid_dot + 1, serial_dot - pid_dot - 1);
+  const std::string serial = body.substr(serial_dot + 1);
+  auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 10 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid) || !digits(serial)) return 0;
+  const long id = std::stol(pid);
+  return id > 0 && id <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(id) : 0;
+}
+
 }  // namespace
+
+void remove_stale_temporaries(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    // The root's drives and their directories; never through a link out of the root.
+    if (it.depth() >= STALE_SCAN_DEPTH || it->is_symlink(ec)) it.disable_recursion_pending();
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    const pid_t pid = writer_of(it->path().filename().string());
+    // Only a writer that is gone: a live one (another session, a launcher laying out the root) may
+    // be about to rename its file into place.
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
 
 bool write_file_replacing(const std::string& path, const std::string& data) {
   struct stat st{};

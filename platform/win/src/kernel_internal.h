@@ -42,6 +42,9 @@ bool write_file_replacing(const std::string& path, const std::string& data);
 // Creates a whole file that does not exist yet the same way; a file already there (made meanwhile by
 // another process, say) is left as it is and counts as success.
 bool write_file_new(const std::string& path, const std::string& data);
+// Removes the temporary files of such writes that a killed process left in the root and its
+// directories (a few levels down): ".NAME.PID.N.tmp" whose process is gone.
+void remove_stale_temporaries(const std::string& root);
 
 // ---- Memory (memory.cpp) ----
 // Frees every block and heap (session end).

@@ -201,6 +201,7 @@ bool session_root_init(const std::string& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec) return false;
+  remove_stale_temporaries(root);
   const std::string c = root + "/c";
   for (const std::string& dir : {c, c + "/windows", c + "/windows/system", c + "/temp", c + "/ov", c + "/ov/data",
                                 c + "/ov/help"})

@@ -1,5 +1,8 @@
 // Laying out a fresh session root: the drive, the INI files with settings that work together, the
 // data directory with its route table and the machine settings; a second run keeps what is there.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -107,6 +110,33 @@ TEST_F(RootInitTest, IsIdempotentAndKeepsEditedFiles) {
   EXPECT_EQ(read_file(host("machine.ini")), "[nic]\nkind=pktdrv\n");
   EXPECT_EQ(read_file(host("c/windows/win.ini")), win_ini);
   EXPECT_TRUE(exists(host("c/windows/qrx.ini")));  // a missing file comes back
+}
+
+TEST_F(RootInitTest, TemporariesOfAKilledWriterAreRemoved) {
+  ASSERT_TRUE(win::session_root_init(m_root));
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+  const struct {
+    std::string file;
+    bool removed;
+  } cases[] = {
+      {"c/windows/.qrx.ini." + dead + ".3.tmp", true},
+      {"c/ov/data/.route.tbl." + dead + ".0.tmp", true},
+      {".machine.ini." + dead + ".12.tmp", true},
+      {"c/windows/.win.ini." + alive + ".1.tmp", false},  // its writer may still rename it in
+      {"c/windows/qrx.ini." + dead + ".3.tmp", false},    // not one of ours: no leading dot
+      {"c/windows/." + dead + ".3.tmp", false},           // no name
+      {"c/windows/.qrx.ini.x" + dead + ".3.tmp", false},
+      {"c/windows/.qrx.ini." + dead + ".tmp", false},
+      {"c/windows/.notes.tmp", false},
+  };
+  for (const auto& c : cases) write_file(host(c.file), "partial");
+  ASSERT_TRUE(win::session_root_init(m_root));
+  for (const auto& c : cases) EXPECT_EQ(exists(host(c.file)), !c.removed) << c.file;
+  EXPECT_EQ(value("OpenView", "ovinistring", "WIN.INI"), "C:\\OV\\OVWIN.INI") << "the real files stay";
 }
 
 TEST_F(RootInitTest, FailsWhereItCannotWrite) {

@@ -10,34 +10,24 @@
 #include <win16/input.h>
 #include <win16/session.h>
 
+#include "lan_steps.h"
 #include "test_support.h"
 
 namespace {
 
 constexpr int MAPHOST_LIST = 201, MAPHOST_EVENTS = 203;
 
-std::string item(HWND list, int i) {
-  char buf[256] = {};
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-  return buf;
-}
+using lan_test::item;
+using lan_test::step;
 
 TEST(SimulatedLanSession, MapHostSeesEveryDemoDeviceAnswerAndItsColdStartTrap) {
   win::test::TempDir root;
   ASSERT_TRUE(win::session_root_add_layout(root.path(), "demo"));
-  win::SessionOptions o;
-  o.root = root.path();
-  o.clock = win::ClockMode::Manual;
-  o.debug_output = "none";
-  ASSERT_TRUE(win::session_start(o));
+  ASSERT_TRUE(lan_test::start_session(root.path()));
   bool ended = false;
   ASSERT_GE(win::session_start_program("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST", SW_SHOWNORMAL, nullptr, nullptr,
                                        [&](int) { ended = true; }),
             32);
-  auto step = [] {
-    win::clock_advance(10);
-    win::pump_messages();
-  };
   HWND map = 0;
   for (int i = 0; i < 3000 && !(map = FindWindow("MapHost", nullptr)); ++i) step();
   ASSERT_TRUE(map) << "MAPHOST did not come up";
@@ -49,11 +39,20 @@ TEST(SimulatedLanSession, MapHostSeesEveryDemoDeviceAnswerAndItsColdStartTrap) {
       if (item(list, i).find("\tNormal") == std::string::npos) return false;
     return true;
   };
+  // Each device's first answer and its cold-start trap are both listed.
+  auto count_events = [&](const std::string& text) {
+    int n = 0;
+    for (const std::string& line : lan_test::items(events)) n += line.find(text) != std::string::npos;
+    return n;
+  };
   // Simulated seconds: the first ping round takes a quarter second a device, traps leave after three.
-  for (int i = 0; i < 2000 && !(all_normal() && SendMessage(events, LB_GETCOUNT, 0, 0) >= devices); ++i) step();
+  for (int i = 0; i < 2000 && !(all_normal() && count_events(": cold start") >= devices); ++i) step();
   for (int i = 0; i < devices; ++i) EXPECT_NE(item(list, i).find("\tNormal"), std::string::npos) << item(list, i);
-  ASSERT_EQ(SendMessage(events, LB_GETCOUNT, 0, 0), devices);
-  EXPECT_NE(item(events, 0).find("ops-host 192.168.1.2: cold start"), std::string::npos) << item(events, 0);
+  EXPECT_EQ(count_events(": cold start"), devices);
+  EXPECT_EQ(count_events(": state Normal"), devices);
+  EXPECT_EQ(count_events("ops-host 192.168.1.2: cold start"), 1);
+  EXPECT_EQ(count_events("ops-host 192.168.1.2: state Normal"), 1);
+  EXPECT_EQ(SendMessage(events, LB_GETCOUNT, 0, 0), 2 * devices) << "nothing else";
 
   SendMessage(map, WM_CLOSE, 0, 0);
   for (int i = 0; i < 500 && !ended; ++i) step();

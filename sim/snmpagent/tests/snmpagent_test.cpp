@@ -135,6 +135,20 @@ TEST_F(Agent, GetNextWalksInOidOrderAndEndsWithNoSuchName) {
   EXPECT_EQ(walked.front(), SYS_DESCR);
 }
 
+TEST_F(Agent, KeepsTheLastRequestsItSawAndForgetsOnClear) {
+  const size_t asked = sim::SnmpAgent::SEEN_KEPT + 5;
+  for (size_t i = 0; i < asked; ++i) ASSERT_EQ(ask(0xA0, {SYS_DESCR}).size(), 1u);
+  ASSERT_EQ(agent.seen().size(), sim::SnmpAgent::SEEN_KEPT);
+  EXPECT_EQ(agent.seen().front().request_id, 6) << "the oldest went first";
+  EXPECT_EQ(agent.seen().back().request_id, id);
+  EXPECT_EQ(agent.seen().back().names, std::vector<Oid>{SYS_DESCR});
+  agent.clear_seen();
+  EXPECT_TRUE(agent.seen().empty());
+  ask(0xA1, {SYS_DESCR});
+  ASSERT_EQ(agent.seen().size(), 1u);
+  EXPECT_EQ(agent.seen()[0].pdu, 0xA1);
+}
+
 TEST_F(Agent, SetNeedsTheWriteCommunityAWritableObjectAndItsType) {
   const std::string text = "ops";
   const sim::SnmpValue contact{SnmpType::OctetString, 0, {text.begin(), text.end()}};

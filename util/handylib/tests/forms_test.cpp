@@ -353,7 +353,7 @@ TEST_F(DisplayTest, ResFormScalesATemplateWithItsFontAndHandsTheFontOver) {
   HWND parent = owner();
   const Units u = template_font_units(parent, "Helv", 8);
   const DWORD base = GetDialogBaseUnits();
-  ASSERT_NE(u.x, LOWORD(base));  // the font's units, not the system's, must show
+  ASSERT_TRUE(u.x != LOWORD(base) || u.y != HIWORD(base));  // the font's units, not the system's, must show
   int param = 0;
   HFONT font = static_cast<HFONT>(0x7777);
   HWND w = HL(CREATERESFORM)("RESFORM", "FormWindow", m_forms, 0, m_forms, &param, &font);

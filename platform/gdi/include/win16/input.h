@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <win16/types.h>
 
@@ -61,6 +62,39 @@ int viewer_frames();  // frames the viewer has shown (for tests)
 void screenshot_at_exit(const std::string& path);
 // Writes the pending --screenshot file now (the launcher calls it as its program ends); true if written.
 bool screenshot_at_exit_write();
+
+// ---- Fonts ----
+// The font files the display draws with, each with a hash of its bytes ("missing" when it is not
+// there): what golden images depend on.
+struct FontFile {
+  std::string path;
+  std::string hash;
+};
+std::vector<FontFile> display_fonts();
+// Makes the display open another file in place of one of its font files (an empty `instead` undoes
+// it); fonts made so far are made again. For tests of what depends on the font files.
+void display_font_substitute(const std::string& path, const std::string& instead);
+// Golden images record the font files they were drawn with in `dir`/fonts.txt. golden_fonts_record
+// writes it; golden_fonts_mismatch returns "" when the display's font files are those, else one
+// message naming the files that differ.
+bool golden_fonts_record(const std::string& dir);
+std::string golden_fonts_mismatch(const std::string& dir);
+
+// Texts drawn in a window's client area whose ink runs past the left or right edge of where they may
+// draw (the window, a clipping rectangle of ExtTextOut or DrawText): what a user sees cut. Recorded
+// while on; starting clears the record. Paint everything (screen_refresh) while recording, so that
+// no partial update region counts as a cut.
+struct TextCut {
+  HWND hwnd;
+  std::string text;
+  RECT ink;   // screen coordinates
+  RECT clip;  // the same
+};
+void text_cuts_record(bool on);
+std::vector<TextCut> text_cuts();
+// Repaints the screen while recording and describes the cut texts of `top` and its descendants, one
+// a line ("" when every text shows whole).
+std::string text_cuts_in(HWND top);
 
 // The host path of the last document printed (a PDF file), empty when none.
 std::string printer_last_file();

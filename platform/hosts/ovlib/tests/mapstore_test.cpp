@@ -59,6 +59,11 @@ TEST(MapStore, FilesThatAreNotASoundMapAreSetAside) {
     if (c.sql) sql(path, c.sql);
     if (c.contents) win::test::write_file(path, c.contents);
     const std::string before = win::test::read_file(path);
+    auto image = MapStore::in_memory();
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->take_image(reinterpret_cast<const uint8_t*>(before.data()), before.size()))
+        << c.what << ": the bytes alone are refused too";
+    EXPECT_TRUE(image->all().empty()) << c.what;
     MapStore::Opened how;
     std::string aside;
     auto store = MapStore::open(path, &how, &aside);
@@ -69,6 +74,29 @@ TEST(MapStore, FilesThatAreNotASoundMapAreSetAside) {
     EXPECT_TRUE(store->all().empty()) << c.what;
     EXPECT_TRUE(store->write(1, 8986, named("new"))) << c.what;
   }
+}
+
+TEST(MapStore, TheBytesOfASoundMapReadAsItsObjects) {
+  TempDir dir;
+  const std::string path = dir / "ovmap.db";
+  {
+    auto store = MapStore::open(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write(5, 8986, named("five")));
+    ASSERT_TRUE(store->write(7, 8996, named("seven")));
+  }
+  const std::string bytes = win::test::read_file(path);  // a file in write-ahead mode, its log folded in
+  auto image = MapStore::in_memory();
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(image->take_image(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const auto objects = image->all();
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[1].id, 7);
+  EXPECT_EQ(objects[1].symbol, 8996);
+  EXPECT_EQ(image->free_id(), 1);
+  EXPECT_FALSE(image->take_image(nullptr, 0)) << "no bytes: no map";
+  EXPECT_TRUE(image->all().empty()) << "the map taken before is gone";
+  EXPECT_TRUE(image->take_image(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << "and taken again";
 }
 
 TEST(MapStore, ASecondDamagedFileDoesNotOverwriteTheFirst) {

@@ -133,4 +133,10 @@ VISTA_API int INCROPEN(const char* name, void* task);
 VISTA_API int INCRCLOSE(void* task, int dbn);
 VISTA_API int CURKEY(void* task, int dbn);
 
+// Units of work, the stand-in's own (no ordinal): the changes between TXBEGIN and TXCOMMIT are kept
+// together or not at all (TXABORT, a failed commit, a close, a killed program). They nest.
+VISTA_API int TXBEGIN(void* task, int dbn);
+VISTA_API int TXCOMMIT(void* task, int dbn);
+VISTA_API int TXABORT(void* task, int dbn);
+
 }  // extern "C"

@@ -32,6 +32,7 @@ enum Status : int {
   S_LINKED = -21,       // D_DELETE of a record that is still a member or owner in a set (use DISDEL)
   S_TASKOPEN = -25,     // OPENTASK on a block that is already an open task
   S_STALE = -26,        // the .DBD file changed under existing data: only INITIALIZE is allowed
+  S_NOTRANSACTION = -27,  // TXCOMMIT or TXABORT without a TXBEGIN
   S_UNSUPPORTED = -50,  // a call this stand-in does not provide
 
   // System errors.

@@ -139,14 +139,16 @@ class SnmpAgent {
   // ARP and sends the trap once the answer comes.
   void send_trap(const wire::Ipv4& manager, const SnmpTrap& trap);
   // What each request carried (its PDU tag and variable names), oldest first, for tests that look
-  // at what the manager sent.
+  // at what the manager sent: the last SEEN_KEPT requests, so that an agent that serves long walks
+  // or floods keeps its memory bounded.
   struct SeenRequest {
     uint8_t pdu = 0;
     int32_t request_id = 0;
     std::string community;
     std::vector<Oid> names;
   };
-  const std::vector<SeenRequest>& seen() const { return m_seen; }
+  static constexpr size_t SEEN_KEPT = 1024;
+  const std::deque<SeenRequest>& seen() const { return m_seen; }
   void clear_seen() { m_seen.clear(); }
 
  private:
@@ -188,7 +190,7 @@ class SnmpAgent {
   std::map<wire::Ipv4, wire::Mac> m_neighbours;
   std::vector<std::pair<wire::Ipv4, std::vector<uint8_t>>> m_traps_waiting;  // for ARP
   uint16_t m_ip_id = 1;
-  std::vector<SeenRequest> m_seen;
+  std::deque<SeenRequest> m_seen;
   SnmpAgentStats m_stats;
 };
 
