@@ -27,7 +27,7 @@ constexpr WORD SYMBOLS[] = {SYMBOL_REPEATER, SYMBOL_TR_CHASSIS, SYMBOL_TR_REPEAT
 constexpr WORD COMMANDS[] = {XFERAPP_CMD_UPLOAD, XFERAPP_CMD_DOWNLOAD};
 constexpr const char* COMMAND_TEXTS[] = {"UpLoad", "Download"};
 // Whether each command's window is built; the platform grays the items of those that are not.
-constexpr bool COMMAND_WINDOW_BUILT[] = {false, false};
+constexpr bool COMMAND_WINDOW_BUILT[] = {true, true};
 
 struct Program {
   HINSTANCE instance = 0;
