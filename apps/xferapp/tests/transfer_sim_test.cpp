@@ -4,6 +4,7 @@
 // download does not end as done; a device that stops answering leaves the lines not sent in the log
 // and the status line. Needs root and snmpsim.
 #include <algorithm>
+#include <filesystem>
 
 #include "transfer_bench.h"
 
@@ -92,6 +93,120 @@ TEST_P(TransferSim, AnUploadWritesWhatTheDeviceServesAndItsDownloadMakesALikeDev
   ASSERT_FALSE(box_texts().empty());
   EXPECT_NE(box_texts().back().find("Error occured during DOWNLOAD!"), std::string::npos);
   DestroyWindow(down);
+}
+
+}  // namespace
+}  // namespace xferapp_test
+
+namespace xferapp_test {
+namespace {
+
+class TransferFaults : public TransferBench {
+ protected:
+  // A's configuration in "rptra.krm".
+  std::string uploaded() {
+    HWND up = open(DEVICE_A, XFERAPP_CMD_UPLOAD);
+    if (!up || !run_transfer(up, "rptra")) return {};
+    DestroyWindow(up);
+    return data_file("rptra.krm");
+  }
+  static int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(TransferFaults, ADeviceThatStopsAnsweringLeavesTheLinesNotSentInTheLogAndTheStatusLine) {
+  const std::string file = uploaded();
+  const auto lines = key_lines(file);
+  ASSERT_GT(lines.size(), 20u);
+  HWND down = open(DEVICE_B, XFERAPP_CMD_DOWNLOAD);
+  ASSERT_NE(down, 0);
+  SetDlgItemText(down, XFER_C_NAME, "rptra.krm");
+  SendMessage(down, WM_COMMAND, XFER_C_OK, 0);
+  // The agent goes once the tenth line is in.
+  const FileLine& tenth = lines[9];
+  ASSERT_TRUE(run_until([&] { return sim.value(DEVICE_B.community, tenth.oid) == tenth.value; }, 60000));
+  sim.stop();
+  ASSERT_TRUE(run_until([&] { return IsWindowEnabled(GetDlgItem(down, XFER_C_OK)); }, 300000));
+  const std::string status = text(down, XFER_C_STATUS);
+  const std::string log = data_file("RPTRA.LOG");
+  EXPECT_EQ(count_of(log, "No SNMP Response\n"), 1) << log;
+  const int not_sent = count_of(log, "Not sent\n");
+  EXPECT_GT(not_sent, 0);
+  EXPECT_LE(not_sent, static_cast<int>(lines.size()) - 10);
+  EXPECT_NE(status.find(": " + std::to_string(not_sent) + " LINES NOT SENT"), std::string::npos) << status;
+  EXPECT_EQ(status.rfind("DOWNLOAD STOPPED AT LINE ", 0), 0u) << status;
+  // The last line of the file is among them.
+  const std::string body = file.substr(0, file.size() - 2);
+  const std::string last = body.substr(body.rfind("\r\n") + 2);
+  EXPECT_EQ(last.rfind("RdnCircuitEnable#", 0), 0u) << last;
+  EXPECT_NE(log.find("Not sent\n" + last + "\r\n"), std::string::npos) << log;
+  ASSERT_FALSE(box_texts().empty());
+  EXPECT_NE(box_texts().back().find("Check error log file:"), std::string::npos);
+}
+
+TEST_F(TransferFaults, AFileOfAnotherKindOrWithADamagedLineIsRefusedBeforeAnythingIsSent) {
+  const std::string file = uploaded();
+  ASSERT_FALSE(file.empty());
+  const std::string device_name = rep::MORVA + "1.1.1.2.0";
+  const std::string first_threshold = rep::MORVA + "1.2.1.1.24.0";
+  std::string damaged = file;
+  // A line near the end whose count of sub-identifiers is one too many.
+  const size_t at = damaged.rfind("PortAdminState#15,");
+  ASSERT_NE(at, std::string::npos);
+  damaged.replace(at, 18, "PortAdminState#16,");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* logged;
+  } cases[] = {
+      {"another kind", "KRUMX" + file.substr(5), "Incorrect data in config file\nKRUMX   MAC="},
+      {"a damaged line", damaged, "Incorrect data in config file\nPortAdminState#16,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    net_test::write_host_file(s->host("c/ov/data/other.krm"), c.text);
+    win::msgbox_clear();
+    HWND down = open(DEVICE_B, XFERAPP_CMD_DOWNLOAD);
+    ASSERT_NE(down, 0);
+    ASSERT_TRUE(run_transfer(down, "other.krm"));
+    EXPECT_EQ(sim.value(DEVICE_B.community, device_name), "module 5000") << "nothing was sent";
+    EXPECT_EQ(sim.value(DEVICE_B.community, first_threshold), "5001");
+    EXPECT_NE(data_file("OTHER.LOG").find(c.logged), std::string::npos) << data_file("OTHER.LOG");
+    EXPECT_EQ(text(down, XFER_C_STATUS), "DOWNLOAD ENDED WITH ERRORS ");
+    DestroyWindow(down);
+  }
+}
+
+TEST_F(TransferFaults, AFailedUploadLeavesTheEarlierFileAsItWasAndNoOtherFile) {
+  const std::string earlier = "KRUM2   MAC=02-00-4C-00-00-01   IP=10.79.0.1\r\n\r\n";
+  net_test::write_host_file(s->host("c/ov/data/rptra.krm"), earlier);
+  HWND up = open(DEVICE_A, XFERAPP_CMD_UPLOAD);
+  ASSERT_NE(up, 0);
+  SetDlgItemText(up, XFER_C_NAME, "rptra");
+  SendMessage(up, WM_COMMAND, XFER_C_OK, 0);
+  sim.stop();
+  ASSERT_TRUE(run_until([&] { return !IsWindow(up); }, 300000));
+  ASSERT_FALSE(box_texts().empty());
+  EXPECT_NE(box_texts().back().find("No SNMP Response"), std::string::npos) << box_texts().back();
+  EXPECT_EQ(data_file("rptra.krm"), earlier);
+  EXPECT_TRUE(data_file("rptra.$$$").empty());
+  EXPECT_FALSE(std::filesystem::exists(s->host("c/ov/data/rptra.$$$")));
+}
+
+TEST_F(TransferFaults, AnUploadWhoseFileCannotBeMadeShowsItsBoxAndLeavesNoFile) {
+  // The temporary name is taken by a directory.
+  std::filesystem::create_directories(s->host("c/ov/data/rptra.$$$"));
+  HWND up = open(DEVICE_A, XFERAPP_CMD_UPLOAD);
+  ASSERT_NE(up, 0);
+  win::msgbox_clear();
+  ASSERT_TRUE(run_transfer(up, "rptra"));
+  ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
+  EXPECT_NE(box_texts().back().find("Open Config file failed"), std::string::npos) << box_texts().back();
+  EXPECT_FALSE(std::filesystem::exists(s->host("c/ov/data/rptra.krm")));
+  EXPECT_EQ(text(up, XFER_C_STATUS), "");
 }
 
 }  // namespace
