@@ -34,8 +34,8 @@ struct Download {
   std::string in_flight; // the line whose SET is out
   bool station_in_flight = false;
   std::string station_mac;
-  std::vector<WORD> inline_template;
-  std::vector<BYTE> value;
+  SetRequest request;       // of the key line in flight
+  std::vector<BYTE> value;  // of the station line in flight
   FailedAddresses failed;
 };
 
@@ -101,13 +101,9 @@ bool check_file(Download& d) {
       d.pos = *after;
       first = false;
     }
-    for (;;) {
-      const ReadLine r = read_line(d.chunk, d.pos, stations, address_text());
-      if (r.kind == ReadLine::Kind::End) break;
-      if (r.kind == ReadLine::Kind::Damaged) {
-        log_id(d, IDS_INCORRECT_DATA, r.text);
-        return false;
-      }
+    if (const auto damaged = first_damaged(d.chunk, d.pos, stations, address_text())) {
+      log_id(d, IDS_INCORRECT_DATA, *damaged);
+      return false;
     }
     offset = d.next_offset;
   } while (offset != 0);
@@ -145,29 +141,10 @@ void stop_here(HWND h, Download& d) {
   finish(h, d);
 }
 
-// The inline template and value of a key line.
 bool send_key(Download& d, const KeyLine& k) {
-  // Prefix length 0, one variable: its sub-identifiers, type and size.
-  d.inline_template = {0, 1, static_cast<WORD>(k.oid.size())};
-  for (DWORD s : k.oid) d.inline_template.push_back(static_cast<WORD>(s));
-  d.inline_template.push_back(k.type);
-  d.inline_template.push_back(k.size);
-  d.value.clear();
-  switch (k.type) {
-    case SNMPIF_TYPE_OCTETSTRING:
-      d.value.push_back(static_cast<BYTE>(k.octets.size()));
-      d.value.insert(d.value.end(), k.octets.begin(), k.octets.end());
-      break;
-    case SNMPIF_TYPE_IPADDRESS:
-      d.value.resize(k.size < 4 ? 4 : k.size);
-      netbytes::put_be32(d.value.data(), k.number);
-      break;
-    default:
-      d.value.resize(4);
-      netbytes::put_le32(d.value.data(), k.number);
-      break;
-  }
-  return send_inline_set(d.dev, d.inline_template.data(), d.value.data(), nullptr, XFER_SYMBOL_REPEATER) == 0;
+  d.request = set_request(k);
+  return send_inline_set(d.dev, d.request.request_template.data(), d.request.value.data(), nullptr,
+                         XFER_SYMBOL_REPEATER) == 0;
 }
 
 bool send_station(Download& d, const StationLine& s) {
