@@ -121,10 +121,12 @@ WORD send_inline_set(const Device& d, const void* request_template, const void* 
 
 bool create_children(HWND h, WORD object, const char* label) {
   const HINSTANCE inst = program_instance();
-  if (!GENTITLE_CREATE(inst, h, XFER_C_TITLE, object, 10, 4)) {
+  const HWND title = GENTITLE_CREATE(inst, h, XFER_C_TITLE, object, 10, 4);
+  if (!title) {
     WOOPSBOX(inst, IDS_NO_CHILD, h);
     return false;
   }
+  ShowWindow(title, SW_SHOW);
   struct Child {
     int id;
     const char* cls;
