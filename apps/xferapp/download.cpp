@@ -226,6 +226,10 @@ void finish(HWND h, Download& d) {
 
 void start(HWND h, Download& d) {
   if (!d.dev.plan || d.busy) return;
+  if (!plan_built(d.dev.plan)) {
+    kind_box(IDS_NOT_SUPPORTED);
+    return;
+  }
   const std::string name = typed_name(h);
   if (name.empty()) {
     OOPSBOX(program_instance(), IDS_NO_FILE_NAME, IDS_XFER_CAPTION);

@@ -92,6 +92,8 @@ struct KindPlan {
   const char* pattern = nullptr;
   WORD first = 0, last = 0;
 };
+// Whether the windows copy this kind's configuration yet (the token-ring station tables not yet).
+bool plan_built(const KindPlan* plan);
 // The plan of a device-type value; nullptr for a kind neither window supports.
 const KindPlan* plan_of_type(BYTE type);
 

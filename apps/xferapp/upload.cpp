@@ -399,6 +399,10 @@ void on_step_reply(HWND h, Upload& u, const BYTE* v) {
 // OK: the file is named, created under its temporary name with its header, and the first step asked.
 void start(HWND h, Upload& u) {
   if (!u.dev.plan || u.step != XT_IDLE) return;
+  if (!plan_built(u.dev.plan)) {
+    kind_box(IDS_NOT_SUPPORTED);
+    return;
+  }
   std::string name = typed_name(h);
   if (name.empty()) {
     OOPSBOX(program_instance(), IDS_NO_FILE_NAME, IDS_XFER_CAPTION);

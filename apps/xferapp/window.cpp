@@ -78,6 +78,8 @@ WNDPROC g_edit_proc = nullptr;
 
 }  // namespace
 
+bool plan_built(const KindPlan* plan) { return plan && plan->first == XT_BOARDS; }
+
 const KindPlan* plan_of_type(BYTE type) {
   if (type == KIND_TOKEN_RING_REPEATER) return nullptr;  // only the token-ring path names it
   return plan_of(type);
