@@ -92,7 +92,7 @@ struct KindPlan {
   const char* pattern = nullptr;
   WORD first = 0, last = 0;
 };
-// Whether the windows copy this kind's configuration yet (the token-ring station tables not yet).
+// Whether the windows copy this kind's configuration yet (the token-ring repeater's not yet).
 bool plan_built(const KindPlan* plan);
 // The plan of a device-type value; nullptr for a kind neither window supports.
 const KindPlan* plan_of_type(BYTE type);

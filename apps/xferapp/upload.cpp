@@ -39,6 +39,7 @@ struct Upload {
   int addresses = 0;      // addresses the circuit reported
   int addresses_seen = 0;
   BYTE walk_board = 0, walk_port = 0, walk_kind = 0;
+  BYTE asked[6] = {};     // the station the station walk asked from
   HFILE file = HFILE_ERROR;
   std::string temp_path, path;
 };
@@ -121,22 +122,32 @@ int next_board(const Upload& u, int after) {
   return 0;
 }
 
-// The next request, or done; false after a failure ended the upload.
-bool ask(HWND h, Upload& u, WORD step, Ask kind = Ask::Get, std::initializer_list<BYTE> instances = {}) {
+// The next request with up to six instance bytes; false after a failure ended the upload.
+bool ask_with(HWND h, Upload& u, WORD step, Ask kind, const BYTE* instances, WORD symbol) {
   if (step > u.dev.plan->last) {
     fail(h, u, IDS_REQUEST_ERROR);
     return false;
   }
   u.step = step;
   SetWindowWord(h, XFER_WW_STEP, step);
-  BYTE inst[6] = {};
-  size_t i = 0;
-  for (BYTE b : instances) inst[i++] = b;
-  if (send_request(u.dev, kind, step, instances.size() ? inst : nullptr, XFER_SYMBOL_REPEATER) != 0) {
+  if (send_request(u.dev, kind, step, instances, symbol) != 0) {
     fail(h, u, IDS_TRANSMISSION_ERROR);
     return false;
   }
   return true;
+}
+
+bool ask(HWND h, Upload& u, WORD step, Ask kind = Ask::Get, std::initializer_list<BYTE> instances = {}) {
+  BYTE inst[6] = {};
+  size_t i = 0;
+  for (BYTE b : instances) inst[i++] = b;
+  return ask_with(h, u, step, kind, instances.size() ? inst : nullptr, XFER_SYMBOL_REPEATER);
+}
+
+// The station table's next row after the station `mac`.
+void ask_station(HWND h, Upload& u, const BYTE mac[6]) {
+  std::memcpy(u.asked, mac, 6);
+  ask_with(h, u, XT_STATIONS, Ask::GetNext, u.asked, XFER_SYMBOL_TR_REPEATER);
 }
 
 void done(HWND h, Upload& u) {
@@ -391,6 +402,18 @@ void on_step_reply(HWND h, Upload& u, const BYTE* v) {
       if (ok) next_circuit(h, u, XT_CIRCUIT_ENABLE, XT_IDLE);
       break;
     }
+    case XT_STATIONS: {
+      // Name (21), the station's MAC (6), four numbers; the walk ends where the MAC stays the same.
+      const BYTE* mac = v + 21;
+      if (std::memcmp(mac, u.asked, 6) == 0) {
+        done(h, u);
+        return;
+      }
+      const std::string name(reinterpret_cast<const char*>(v), strnlen(reinterpret_cast<const char*>(v), 21));
+      ok = write(u, station_line(StationTable::Ring, name, mac, address_text()));
+      if (ok) ask_station(h, u, mac);
+      break;
+    }
     default: return;
   }
   if (!ok) fail(h, u, IDS_WRITE_ERROR);
@@ -432,7 +455,13 @@ void start(HWND h, Upload& u) {
     fail(h, u, IDS_WRITE_ERROR);
     return;
   }
-  ask(h, u, u.dev.plan->first);
+  if (u.dev.plan->first == XT_STATIONS) {
+    // From the lowest MAC, so that every station is read.
+    const BYTE lowest[6] = {};
+    ask_station(h, u, lowest);
+  } else {
+    ask(h, u, u.dev.plan->first);
+  }
 }
 
 void on_failure(HWND h, Upload& u, UINT msg, WORD templ) {
@@ -488,6 +517,8 @@ extern "C" LRESULT UPLOADPROCESSWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
         if (templ == u->step) on_step_reply(h, *u, values);
       } else if (msg == SNMPIF_MSG_SETFAILED) {
         OOPSBOX(program_instance(), IDS_SET_ERROR, IDS_XFER_CAPTION);
+      } else if (msg == SNMPIF_MSG_FAILURE && templ == XT_STATIONS && u->step == XT_STATIONS) {
+        done(h, *u);  // the walk has left the station table
       } else {
         on_failure(h, *u, msg, templ);
       }

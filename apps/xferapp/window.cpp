@@ -78,7 +78,7 @@ WNDPROC g_edit_proc = nullptr;
 
 }  // namespace
 
-bool plan_built(const KindPlan* plan) { return plan && plan->first == XT_BOARDS; }
+bool plan_built(const KindPlan* plan) { return plan && plan->kind != KIND_TOKEN_RING_REPEATER; }
 
 const KindPlan* plan_of_type(BYTE type) {
   if (type == KIND_TOKEN_RING_REPEATER) return nullptr;  // only the token-ring path names it

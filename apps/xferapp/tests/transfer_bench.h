@@ -62,13 +62,16 @@ class TransferBench : public controls_test::PeerBench {
   std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
   bool start_peer() override {
     if (!sim.adopt(device)) return false;
-    net_test::write_host_file(sim.dir() + "/data/" + DEVICE_A.community + ".snmprec", rep::recording(a));
+    net_test::write_host_file(sim.dir() + "/data/" + DEVICE_A.community + ".snmprec",
+                              served_a.empty() ? rep::recording(a) : served_a);
     ::chmod((sim.dir() + "/data/" + DEVICE_A.community + ".snmprec").c_str(), 0644);
-    return sim.serve_recording(DEVICE_B.community, rep::recording(b), "." + rep::MORVA + "1.1.1.1.0");
+    return sim.serve_recording(DEVICE_B.community, served_b.empty() ? rep::recording(b) : served_b,
+                               "." + rep::MORVA + "1.1.1.1.0");
   }
 
-  // The devices the test serves; set before SetUp.
+  // The devices the test serves; set before SetUp: two repeaters, or the recordings of others.
   rep::Repeater a = module(1000), b = keeping_a_port(module(5000));
+  std::string served_a, served_b;
 
   void SetUp() override {
     PeerBench::SetUp();

@@ -1,11 +1,12 @@
-// The upload and download windows against recorded repeaters (snmpsim, writecache): a device's
-// configuration uploaded to a file holds what the device serves, downloaded into a like device with
-// other values makes it serve the first one's configuration, refused lines are logged and the
-// download does not end as done; a device that stops answering leaves the lines not sent in the log
-// and the status line. Needs root and snmpsim.
+// The upload and download windows against recorded repeaters and token-ring modules (snmpsim,
+// writecache): a device's configuration uploaded to a file holds what the device serves, downloaded
+// into a like device with other values makes it serve the first one's configuration, refused lines
+// are logged and the download does not end as done; a device that stops answering leaves the lines
+// not sent in the log and the status line. Needs root and snmpsim.
 #include <algorithm>
 #include <filesystem>
 
+#include "sim/records/ringmodule.h"
 #include "transfer_bench.h"
 
 namespace xferapp_test {
@@ -207,6 +208,66 @@ TEST_F(TransferFaults, AnUploadWhoseFileCannotBeMadeShowsItsBoxAndLeavesNoFile) 
   EXPECT_NE(box_texts().back().find("Open Config file failed"), std::string::npos) << box_texts().back();
   EXPECT_FALSE(std::filesystem::exists(s->host("c/ov/data/rptra.krm")));
   EXPECT_EQ(text(up, XFER_C_STATUS), "");
+}
+
+}  // namespace
+}  // namespace xferapp_test
+
+
+namespace xferapp_test {
+namespace {
+
+namespace ring = sim::records::ringmodule;
+
+// A token-ring management module's stations: A's names go into B, which keeps one station's name.
+class TransferRing : public TransferBench {
+ protected:
+  void SetUp() override {
+    ring::RingModule ma, mb;
+    ma.type = mb.type = 190;
+    for (const char* mac : {"02004c0000f3", "02004c0000a1", "10005a000001"}) {
+      ma.stations.push_back({mac, std::string("host ") + mac, true});
+      mb.stations.push_back({mac, "old name", std::string(mac) != "10005a000001"});
+    }
+    a_stations = ma.stations;
+    served_a = ring::recording(ma);
+    served_b = ring::recording(mb);
+    TransferBench::SetUp();
+  }
+  static std::string name_oid(const std::string& mac) {
+    return ring::MORVA + "1.2.2.2.3.2.3" + ring::mac_instance(mac);
+  }
+  std::vector<ring::Station> a_stations;
+};
+
+TEST_F(TransferRing, EveryStationsNameIsUploadedAndDownloadedAndARefusedOneIsListed) {
+  HWND up = open(DEVICE_A, XFERAPP_CMD_UPLOAD);
+  ASSERT_NE(up, 0) << (box_texts().empty() ? "" : box_texts().back());
+  EXPECT_EQ(text(up, XFER_C_KIND), "VOSK");
+  ASSERT_TRUE(run_transfer(up, "ring"));
+  EXPECT_EQ(text(up, XFER_C_STATUS), XFER_UPLOAD_DONE) << (box_texts().empty() ? "" : box_texts().back());
+  const std::string file = data_file("ring.vsk");
+  // In the table's order (by MAC), from the lowest: every station.
+  EXPECT_EQ(file.substr(file.find("\r\n\r\n") + 4),
+            "TRStationName#host 02004c0000a1,02-00-4C-00-00-A1\r\n"
+            "TRStationName#host 02004c0000f3,02-00-4C-00-00-F3\r\n"
+            "TRStationName#host 10005a000001,10-00-5A-00-00-01\r\n");
+  DestroyWindow(up);
+
+  HWND down = open(DEVICE_B, XFERAPP_CMD_DOWNLOAD);
+  ASSERT_NE(down, 0);
+  win::msgbox_clear();
+  ASSERT_TRUE(run_transfer(down, "ring.vsk"));
+  for (const auto& st : a_stations) {
+    const bool kept = st.mac == "10005a000001";
+    EXPECT_EQ(sim.value(DEVICE_B.community, name_oid(st.mac)), kept ? "old name" : st.name) << st.mac;
+  }
+  EXPECT_NE(data_file("RING.LOG").find("SNMP Set error\nTRStationName#host 10005a000001"), std::string::npos)
+      << data_file("RING.LOG");
+  // The refused station's address is listed for the user.
+  bool listed = false;
+  for (const auto& t : box_texts()) listed |= t == "Failed to set the following addresses:\r\n10-00-5A-00-00-01\r\n";
+  EXPECT_TRUE(listed) << testing::PrintToString(box_texts());
 }
 
 }  // namespace
