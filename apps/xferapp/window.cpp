@@ -170,10 +170,10 @@ std::string data_directory() {
 
 void refresh_files(HWND h, const KindPlan* plan) {
   if (!plan) return;
-  char spec[OFS_MAXPATHNAME] = {};
-  lstrcpyn(spec, (data_directory() + plan->pattern).c_str(), sizeof spec);
+  char files[OFS_MAXPATHNAME] = {};
+  lstrcpyn(files, (data_directory() + plan->pattern).c_str(), sizeof files);
   SendDlgItemMessage(h, XFER_C_FILES, LB_RESETCONTENT, 0, 0);
-  DlgDirList(h, spec, XFER_C_FILES, 0, DDL_READWRITE);
+  DlgDirList(h, files, XFER_C_FILES, 0, DDL_READWRITE);
 }
 
 std::string typed_name(HWND h) {
