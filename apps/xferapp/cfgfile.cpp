@@ -390,4 +390,35 @@ void FailedAddresses::clear() {
   m_count = 0;
 }
 
+SetRequest set_request(const KeyLine& k) {
+  SetRequest r;
+  r.request_template = {0, 1, static_cast<WORD>(k.oid.size())};
+  for (DWORD sub : k.oid) r.request_template.push_back(static_cast<WORD>(sub));
+  r.request_template.push_back(k.type);
+  r.request_template.push_back(k.size);
+  switch (k.type) {
+    case SNMPIF_TYPE_OCTETSTRING:
+      r.value.push_back(static_cast<BYTE>(k.octets.size()));
+      r.value.insert(r.value.end(), k.octets.begin(), k.octets.end());
+      break;
+    case SNMPIF_TYPE_IPADDRESS:
+      r.value.assign(k.size < 4 ? 4 : k.size, 0);
+      for (int i = 0; i < 4; ++i) r.value[static_cast<size_t>(i)] = static_cast<BYTE>(k.number >> (24 - 8 * i));
+      break;
+    default:
+      for (int i = 0; i < 4; ++i) r.value.push_back(static_cast<BYTE>(k.number >> (8 * i)));
+      break;
+  }
+  return r;
+}
+
+std::optional<std::string_view> first_damaged(std::string_view chunk, size_t pos, bool station_form,
+                                              const AddressText& text) {
+  for (;;) {
+    const ReadLine r = read_line(chunk, pos, station_form, text);
+    if (r.kind == ReadLine::Kind::End) return std::nullopt;
+    if (r.kind == ReadLine::Kind::Damaged) return r.text;
+  }
+}
+
 }  // namespace xferapp

@@ -134,6 +134,21 @@ struct ReadLine {
 // End: no '#' left. Damaged: the line does not hold what its form needs.
 ReadLine read_line(std::string_view chunk, size_t& pos, bool station_form, const AddressText& text);
 
+// The SET a key line sends: the inline request template (16-bit words: prefix length 0, one
+// variable, its sub-identifiers, type and size) and the value in SNMPIF's short-form layout (an
+// OCTET STRING as a length byte and its octets, an IpAddress first octet first, the integer family
+// as 32 bits).
+struct SetRequest {
+  std::vector<WORD> request_template;
+  std::vector<BYTE> value;
+};
+SetRequest set_request(const KeyLine& line);
+
+// Reads a whole chunk from `pos` without sending: nullopt when every line holds what its form
+// needs, else the first damaged line's text.
+std::optional<std::string_view> first_damaged(std::string_view chunk, size_t pos, bool station_form,
+                                              const AddressText& text);
+
 // ---- Error log and failed station addresses ---------------------------------------------------
 
 // The download's error log beside a configuration file: the same path, its extension (or, without

@@ -13,6 +13,7 @@
 #include "netbytes.h"
 #include "ovlib.h"
 #include "queryfns.h"
+#include "transfer.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr WORD SYMBOLS[] = {SYMBOL_REPEATER, SYMBOL_TR_CHASSIS, SYMBOL_TR_REPEAT
 constexpr WORD COMMANDS[] = {XFERAPP_CMD_UPLOAD, XFERAPP_CMD_DOWNLOAD};
 constexpr const char* COMMAND_TEXTS[] = {"UpLoad", "Download"};
 // Whether each command's window is built; the platform grays the items of those that are not.
-constexpr bool COMMAND_WINDOW_BUILT[] = {false, false};
+constexpr bool COMMAND_WINDOW_BUILT[] = {true, true};
 
 struct Program {
   HINSTANCE instance = 0;
@@ -164,11 +165,37 @@ void rebuild_device_list() {
   OV_DBCLOSE(db);
 }
 
-// The upload or download window of a map object; 0 when it cannot be made.
-HWND create_transfer_window(WORD command, WORD object) {
-  const char* cls = command == XFERAPP_CMD_UPLOAD ? XFERAPP_UPLOAD_CLASS : XFERAPP_DOWNLOAD_CLASS;
-  return CreateWindow(cls, nullptr, WS_POPUP, 0, 0, 0, 0, g.comm, 0, g.instance,
-                      reinterpret_cast<void*>(static_cast<uintptr_t>(object)));
+// The upload or download window of a map object, hidden until the device is identified; 0 when it
+// cannot be made.
+HWND create_transfer_window(WORD command, WORD object, WORD symbol, const ovmap::Record& record) {
+  const bool up = command == XFERAPP_CMD_UPLOAD;
+  XferCreate c;
+  c.object = object;
+  c.symbol = symbol;
+  const std::string community = ovmap::record_text(record, ovmap::OFF_COMMUNITY, ovmap::COMMUNITY_FIELD);
+  std::snprintf(c.community, sizeof c.community, "%s", community.c_str());
+  return CreateWindow(up ? XFERAPP_UPLOAD_CLASS : XFERAPP_DOWNLOAD_CLASS, up ? "UPLOAD" : "DOWNLOAD",
+                      WS_POPUP | WS_CAPTION | WS_DLGFRAME | WS_SYSMENU, 40, 40, 400, 320, g.comm, 0, g.instance, &c);
+}
+
+// The window classes of the upload and download windows; false when one cannot be registered.
+bool register_transfer_classes() {
+  const struct {
+    const char* name;
+    WNDPROC proc;
+  } classes[] = {{XFERAPP_UPLOAD_CLASS, UPLOADPROCESSWNDPROC}, {XFERAPP_DOWNLOAD_CLASS, DOWNLOADPROCESSWNDPROC}};
+  for (const auto& c : classes) {
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = c.proc;
+    wc.cbWndExtra = XFER_WINDOW_BYTES;
+    wc.hInstance = g.instance;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = c.name;
+    if (!RegisterClass(&wc)) return false;
+  }
+  return true;
 }
 
 void on_menu_command(WORD command) {
@@ -186,7 +213,7 @@ void on_menu_command(WORD command) {
     OOPSBOX(g.instance, IDS_NOT_ESTABLISHED, IDS_COMMWINDPROC);
     return;
   }
-  const HWND w = create_transfer_window(command, object);
+  const HWND w = create_transfer_window(command, object, symbol, *record);
   if (!w) {
     OOPSBOX(g.instance, IDS_NO_WINDOW, IDS_COMMWINDPROC);
     return;
@@ -261,6 +288,11 @@ void add_menu_items() {
 
 }  // namespace
 
+namespace xferapp {
+HINSTANCE program_instance() { return g.instance; }
+HINSTANCE template_library() { return g.templates; }
+}  // namespace xferapp
+
 extern "C" LRESULT COMMWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case OV_MSG_MENUCOMMAND:
@@ -294,7 +326,15 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int) {
   g.instance = instance;
   COMM_REGISTER_APPLICATION();
   STARTDB();
-  if (!previous) FAULTSRV_INIT(0);
+  if (!previous) {
+    FAULTSRV_INIT(0);
+    if (!register_transfer_classes()) {
+      OOPSBOX(g.instance, IDS_CHILD_INIT, IDS_CHILD_INIT_CAPTION);
+      STOPDB();
+      COMM_UNREGISTER_APPLICATION();
+      return 0;
+    }
+  }
   g.ini_value = static_cast<WORD>(GetPrivateProfileInt("OpenView", "BackgroundInterval", 1, platform_ini().c_str()));
   int code = 0;
   if (!register_with_platform(command_line)) {
@@ -314,6 +354,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int) {
   }
   destroy_device_list();
   if (g.templates) FreeLibrary(g.templates);
+  UnregisterClass(XFERAPP_UPLOAD_CLASS, instance);
+  UnregisterClass(XFERAPP_DOWNLOAD_CLASS, instance);
   STOPDB();
   COMM_UNREGISTER_APPLICATION();
   g = Program{};

@@ -148,6 +148,10 @@ Recording router(const LanDevice& d, const std::vector<LanDevice>& lan) {
 
 Recording repeater(const LanDevice& d, const std::vector<LanDevice>&) {
   records::repeater::Repeater r;
+  // A repeater module, with the configuration XFERAPP uploads and downloads.
+  r.type = 176;
+  r.config = 100;
+  r.circuits = {{"backbone", {{1, 1, 1}, {3, 1, 2}}, {"02004c00010a"}}};
   r.name = d.name;
   r.device_packets = 482113;
   r.packet_rate = 120;

@@ -1,6 +1,6 @@
 // libFuzzer target: configuration files of any bytes through the reader, as the download reads them
-// (header check, chunks, every line in the form of the kind the first byte picks), with HANDYLIB's
-// address converters.
+// (header check, chunks, the check of a whole chunk before sending, every line in the form of the
+// kind the first byte picks, and the SET each key line makes), with HANDYLIB's address converters.
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!length) break;
     if (*length == 0 || *length > xferapp::CFG_CHUNK_MAX) __builtin_trap();
     const std::string_view chunk = file.substr(offset, *length);
+    const auto damaged = xferapp::first_damaged(chunk, pos, xferapp::has_station_lines(kind), kText);
+    bool saw_damaged = false;
     while (true) {
       const size_t before = pos;
       const auto r = xferapp::read_line(chunk, pos, xferapp::has_station_lines(kind), kText);
@@ -33,7 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (r.key.oid.size() > xferapp::CFG_OID_MAX || r.station.name.size() > xferapp::CFG_STATION_NAME_READ)
         __builtin_trap();
       if (r.kind == xferapp::ReadLine::Kind::Key && r.key.oid.empty()) __builtin_trap();
+      if (r.kind == xferapp::ReadLine::Kind::Damaged && !saw_damaged) {
+        saw_damaged = true;
+        if (!damaged || damaged->data() != r.text.data()) __builtin_trap();
+      }
+      if (r.kind == xferapp::ReadLine::Kind::Key) {
+        const auto set = xferapp::set_request(r.key);
+        if (set.request_template.size() != r.key.oid.size() + 5 || set.value.empty()) __builtin_trap();
+        if (r.key.type == SNMPIF_TYPE_OCTETSTRING &&
+            (set.value.size() != size_t{set.value[0]} + 1 || set.value.size() > xferapp::CFG_VALUE_MAX + 1))
+          __builtin_trap();
+      }
     }
+    if (!saw_damaged && damaged) __builtin_trap();
     offset += *length;
     pos = 0;
   }

@@ -463,3 +463,43 @@ TEST(CfgFileLog, EntriesAndTheFailedAddressList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CfgFileTest, EachKeyLineMakesTheSetOfItsObjectWithItsValue) {
+  const struct {
+    std::string line;
+    std::vector<WORD> request_template;  // after the prefix length and the count
+    std::vector<BYTE> value;
+  } cases[] = {
+      {"A#3,1,3,6,#TYPE_INT,4,DATA=$258$", {3, 1, 3, 6, SNMPIF_TYPE_INTEGER, 4}, {2, 1, 0, 0}},
+      {"A#2,1,3,#TYPE_GAUGE,4,DATA=$4294967295$", {2, 1, 3, SNMPIF_TYPE_GAUGE, 4}, {255, 255, 255, 255}},
+      {"A#2,1,3,#TYPE_OCTET,3,DATA=$abc$", {2, 1, 3, SNMPIF_TYPE_OCTETSTRING, 3}, {3, 'a', 'b', 'c'}},
+      {"A#2,1,3,#TYPE_OCTET,0,DATA=$$", {2, 1, 3, SNMPIF_TYPE_OCTETSTRING, 0}, {0}},
+      // A MAC text of length 6 is sent as the address's six bytes.
+      {"A#2,1,3,#TYPE_OCTET,6,DATA=$02-00-4C-00-00-A1$", {2, 1, 3, SNMPIF_TYPE_OCTETSTRING, 6},
+       {6, 0x02, 0x00, 0x4C, 0x00, 0x00, 0xA1}},
+      {"A#2,1,3,#TYPE_IPADDR,4,DATA=$10.79.0.1$", {2, 1, 3, SNMPIF_TYPE_IPADDRESS, 4}, {10, 79, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ReadLine r = read_one(c.line);
+    ASSERT_EQ(r.kind, Kind::Key);
+    const SetRequest set = set_request(r.key);
+    std::vector<WORD> expected = {0, 1};
+    expected.insert(expected.end(), c.request_template.begin(), c.request_template.end());
+    EXPECT_EQ(set.request_template, expected);
+    EXPECT_EQ(set.value, c.value);
+  }
+}
+
+TEST_F(CfgFileTest, AChunkIsCheckedWholeBeforeAnythingIsSent) {
+  const std::string good = "A#2,1,3,#TYPE_INT,4,DATA=$1$\r\nsection\r\nB#2,1,4,#TYPE_INT,4,DATA=$2$\r\n";
+  EXPECT_FALSE(first_damaged(good, 0, false, m_text));
+  const std::string bad = good + "C#3,1,4,#TYPE_INT,4,DATA=$2$\r\n" + good;
+  const auto damaged = first_damaged(bad, 0, false, m_text);
+  ASSERT_TRUE(damaged);
+  EXPECT_EQ(*damaged, "C#3,1,4,#TYPE_INT,4,DATA=$2$");
+}
+
+}  // namespace

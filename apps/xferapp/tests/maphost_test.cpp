@@ -139,8 +139,7 @@ TEST_F(XferFromMap, MenuItemsReachTheProgramForTheirSymbolTypesOnly) {
     EXPECT_EQ(boxes(), c.reaches ? std::vector<std::string>{NOT_YET_BOX} : std::vector<std::string>{})
         << c.row << " " << c.item;
   }
-  // On the menu bar the Applications menu lists the items of the selected object, grayed while their
-  // windows are not built.
+  // On the menu bar the Applications menu lists the items of the selected object, enabled.
   win::msgbox_clear();
   select_row(0);
   std::vector<UINT> states;
@@ -149,22 +148,20 @@ TEST_F(XferFromMap, MenuItemsReachTheProgramForTheirSymbolTypesOnly) {
     UpdateWindow(popup);
     win::screenshot_png(std::string(XFERAPP_SCREENSHOT_DIR) + "/xferapp-applications-menu.png");
     for (int i = 0; i < GetMenuItemCount(menu); ++i) states.push_back(GetMenuState(menu, i, MF_BYPOSITION));
-    // A click on a grayed item leaves the menu open; one below it closes the menu.
+    // A click below the menu closes it.
     RECT i{};
     ASSERT_TRUE(win::menu_item_screen_rect(popup, 0, &i));
-    const int x = i.left + 10;
-    for (int y : {(i.top + i.bottom) / 2, i.bottom + 200}) {
-      win::mouse_move(x, y);
-      win::mouse_down(win::MouseButton::Left, x, y);
-      win::mouse_up(win::MouseButton::Left, x, y);
-    }
+    const int x = i.left + 10, y = i.bottom + 200;
+    win::mouse_move(x, y);
+    win::mouse_down(win::MouseButton::Left, x, y);
+    win::mouse_up(win::MouseButton::Left, x, y);
   });
   RECT bar{};
   ASSERT_TRUE(win::menubar_item_screen_rect(main_window(), 3, &bar));
   win::click((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
   settle();
   ASSERT_EQ(states.size(), 2u) << "UpLoad and Download";
-  for (UINT s : states) EXPECT_TRUE(s & MF_GRAYED) << s;
+  for (UINT s : states) EXPECT_FALSE(s & MF_GRAYED) << s;
   EXPECT_TRUE(boxes().empty()) << boxes().front();
 }
 

@@ -50,7 +50,7 @@ TEST_F(ProgramTest, RegistersItsSymbolTypesAndMenuItemsThenAnswersAndEnds) {
     EXPECT_EQ(items[i].kind, 3);
     EXPECT_EQ(items[i].command, i % 2 ? 34 : 33);
     EXPECT_EQ(items[i].text, i % 2 ? "Download" : "UpLoad");
-    EXPECT_EQ(items[i].flags, OV_MENU_FLAG_GRAYED) << "the upload and download windows are not built yet";
+    EXPECT_EQ(items[i].flags, 0) << "the upload and download windows are built";
   }
   EXPECT_EQ(of(OV_MSG_INITCOMPLETE)[0].lp, 0);
   EXPECT_TRUE(boxes().empty());

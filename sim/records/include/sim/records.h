@@ -99,8 +99,10 @@ class Recording {
         // A recording that refuses the object's sets (a value list) serves it read-only.
         access = value.find(",vlist=") == std::string::npos ? "rw" : "ro";
         const std::string v = value.substr(0, value.find(",vlist="));
-        if (v.rfind("value=", 0) != 0) return std::nullopt;
-        value = v.substr(6);
+        // A hex tag's value is given as snmpsim takes it, "hexvalue=".
+        const bool hex_value = v.rfind("hexvalue=", 0) == 0 && !tag.empty() && tag.back() == 'x';
+        if (v.rfind("value=", 0) != 0 && !hex_value) return std::nullopt;
+        value = v.substr(hex_value ? 9 : 6);
       } else if (variation == "numeric") {
         rate = option(value, "rate");
         value = option(value, "initial");

@@ -2,9 +2,13 @@
 // counters, up to three boards with their ports (states and counters), and a small system group for
 // the title strip. The port administrative states, the board names and port counts, the mask and the
 // restart and reset objects carry the writecache variation, so SETs change what the agent serves.
+// With `config` set, it also serves the configuration a repeater module's upload reads and its
+// download sets (device, board and port alarm settings, port association, the redundancy circuits),
+// every value derived from `config` so that two devices differ, all of them writable.
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,17 @@ struct Board {
   bool name_writable = true;  // false: the agent refuses sets of the name
 };
 
+// A redundancy circuit: its ports (board, port, kind) and station addresses.
+struct Circuit {
+  std::string name;
+  std::vector<std::array<int, 3>> ports;
+  std::vector<std::string> addresses;  // twelve hex digits each
+};
+
 struct Repeater {
+  int type = 7;    // device type (1.1.1.1.0): 176 a repeater module, 177 a repeater-bridge board
+  int config = 0;  // 0: no configuration objects
+  std::vector<Circuit> circuits;
   std::string name = "lab repeater";
   int mask = -1;  // -1: the present boards
   unsigned device_packets = 5000;
@@ -50,6 +64,62 @@ inline int mask_of(const Repeater& r) {
   return m;
 }
 
+// The configuration objects: value k of a group is config + k, so every object of two devices with
+// different `config` differs.
+inline void configuration(Recording& rec, const Repeater& r) {
+  auto n = [](long v) { return std::to_string(v); };
+  auto setting = [&](const std::string& oid, long v) { rec.add(MORVA + oid, "2:writecache|value=" + n(v)); };
+  const long c = r.config;
+  setting("1.2.1.1.24.0", c + 1);
+  setting("1.2.1.1.26.0", c + 2);
+  setting("1.2.1.1.28.0", c % 2 + 1);
+  // Alarm settings: traffic (enable, threshold), collisions (enable, threshold), errors (enable,
+  // threshold, source), of the device, each board and each port.
+  auto alarm_set = [&](const std::string& level, const std::string& x, long base) {
+    const char* items[] = {"1.1", "1.2", "2.1", "2.2", "3.1", "3.2", "3.3"};
+    int k = 0;
+    for (const char* item : items) setting("1.2.1.9." + level + "." + item + x, base + 10 * ++k);
+  };
+  alarm_set("1", ".0", c);
+  setting("1.5.1.1.2.0", c + 5);
+  std::map<long, std::pair<long, long>> redundant;  // (circuit, kind) by board * 100 + port
+  for (size_t i = 0; i < r.circuits.size(); ++i)
+    for (const auto& p : r.circuits[i].ports) redundant[p[0] * 100L + p[1]] = {static_cast<long>(i + 1), p[2]};
+  for (int b = 0; b < 3; ++b) {
+    const Board& board = r.boards[b];
+    if (!board.present) continue;
+    const std::string x = "." + n(b + 1);
+    alarm_set("2", x, c + 1000 * (b + 1));
+    for (size_t i = 0; i < board.ports.size(); ++i) {
+      const std::string y = x + "." + n(static_cast<long>(i + 1));
+      alarm_set("3", y, c + 1000 * (b + 1) + 100 * static_cast<long>(i + 1));
+      const auto it = redundant.find((b + 1) * 100L + static_cast<long>(i + 1));
+      setting("1.2.2.4.2.15" + y, it == redundant.end() ? 0 : it->second.first);
+      setting("1.2.2.4.2.16" + y, it == redundant.end() ? 0 : it->second.second);
+    }
+  }
+  if (r.circuits.empty()) return;
+  rec.add(MORVA + "1.2.1.1.20.0", "2|" + n(static_cast<long>(r.circuits.size())));
+  setting("1.2.1.8.1.0", c + 30);
+  setting("1.2.1.8.2.0", c + 31);
+  for (size_t i = 0; i < r.circuits.size(); ++i) {
+    const Circuit& k = r.circuits[i];
+    const std::string x = "." + n(static_cast<long>(i + 1));
+    rec.add(MORVA + "1.2.1.8.4" + x, "4:writecache|value=" + k.name);
+    setting("1.2.1.8.5" + x, c + 40 + static_cast<long>(i));
+    rec.add(MORVA + "1.2.1.8.6" + x, "2|" + n(static_cast<long>(k.ports.size())));
+    for (size_t p = 0; p < k.ports.size(); ++p) {
+      const std::string y = x + "." + n(static_cast<long>(p + 1));
+      for (int col = 0; col < 3; ++col) rec.add(MORVA + "1.2.1.8." + n(7 + col) + y, "2|" + n(k.ports[p][col]));
+    }
+    rec.add(MORVA + "1.2.1.8.10" + x, "2|" + n(static_cast<long>(k.addresses.size())));
+    rec.add(MORVA + "1.2.1.8.11" + x, "2|" + n(static_cast<long>(k.addresses.size())));
+    for (size_t a = 0; a < k.addresses.size(); ++a)
+      rec.add(MORVA + "1.2.1.8.13" + x + "." + n(static_cast<long>(a + 1)), "4x:writecache|hexvalue=" + k.addresses[a]);
+    setting("1.2.1.8.14" + x, c % 2 + 1);
+  }
+}
+
 inline Recording records(const Repeater& r) {
   Recording rec;
   auto n = [](unsigned v) { return std::to_string(v); };
@@ -61,8 +131,8 @@ inline Recording records(const Repeater& r) {
   rec.add("1.3.6.1.2.1.1.6.0", "4|lab");
   rec.add("1.3.6.1.2.1.2.1.0", "2|1");
   rec.add("1.3.6.1.2.1.2.2.1.6.1", "4x|02004c000001");
-  add("1.1.1.1.0", "2|7");
-  add("1.1.1.2.0", "4|" + r.name);
+  add("1.1.1.1.0", "2|" + std::to_string(r.type));
+  add("1.1.1.2.0", (r.config ? "4:writecache|value=" : "4|") + r.name);
   add("1.1.1.3.0", "64x|0a4f0001");
   add("1.1.1.6.0", "4x|02004c000001");
   add("1.2.1.1.4.0", "2:writecache|value=" + std::to_string(mask_of(r)));
@@ -95,6 +165,7 @@ inline Recording records(const Repeater& r) {
       add("1.2.2.4.2.7" + y, "65|" + n(p.collisions_b));
     }
   }
+  if (r.config) configuration(rec, r);
   return rec;
 }
 

@@ -1,0 +1,139 @@
+// Both windows as a user meets them on the demo root: SIMLAN puts the demo LAN on the segment and
+// starts MAPHOST, which starts XFERAPP; the demo repeater's Applications items UpLoad and Download
+// open the windows, the upload writes its file and the download sets it back into the device. Each
+// window's screenshot goes to the test's screenshot directory. All on a hand-driven clock.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <windows.h>
+#include <win16/input.h>
+#include <win16/session.h>
+
+#include "test_support.h"
+#include "transfer.h"
+#include "xferapp.h"
+
+namespace {
+
+constexpr int MAPHOST_LIST = 201;
+constexpr int APPLICATIONS = 3;  // the Applications menu's place on the map's menu bar
+
+class XferDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(win::session_root_add_layout(root.path(), "demo"));
+    win::SessionOptions o;
+    o.root = root.path();
+    o.clock = win::ClockMode::Manual;
+    o.debug_output = "none";
+    ASSERT_TRUE(win::session_start(o));
+    started = true;
+    ASSERT_GE(win::session_start_program("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST", SW_SHOWNORMAL, nullptr, nullptr,
+                                         [&](int) { ended = true; }),
+              32);
+    ASSERT_TRUE(run_until([&] { return (map = FindWindow("MapHost", nullptr)) != 0; }, 3000));
+    list = GetDlgItem(map, MAPHOST_LIST);
+    // The map's pings find the devices in communication.
+    for (int i = 0; i < 1500; ++i) step();
+  }
+  void TearDown() override {
+    if (!started) return;
+    if (map && IsWindow(map)) SendMessage(map, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 500 && !ended; ++i) step();
+    win::session_end();
+  }
+  void step() {
+    win::clock_advance(10);
+    win::pump_messages();
+  }
+  template <typename Done>
+  bool run_until(Done done, int steps) {
+    for (int i = 0; i < steps && !done(); ++i) step();
+    return done();
+  }
+  void select(const std::string& name) {
+    const LRESULT n = SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char line[256] = {};
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      if (std::string(line).find(name) == std::string::npos) continue;
+      RECT r{};
+      SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+      win::click_client(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      step();
+      return;
+    }
+    ADD_FAILURE() << name << " is not on the map";
+  }
+  // Picks the Applications menu's item of that text, as the menu gives it to the map.
+  bool pick(const std::string& item) {
+    HMENU apps = GetSubMenu(GetMenu(map), APPLICATIONS);
+    SendMessage(map, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(apps), APPLICATIONS);
+    for (int i = 0; i < GetMenuItemCount(apps); ++i) {
+      char text[64] = {};
+      GetMenuString(apps, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      if (item == text && !(GetMenuState(apps, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED)) {
+        PostMessage(map, WM_COMMAND, GetMenuItemID(apps, i), 0);
+        return true;
+      }
+    }
+    return false;
+  }
+  HWND shown(const char* cls) {
+    HWND w = 0;
+    run_until([&] { return (w = FindWindow(cls, nullptr)) != 0 && IsWindowVisible(w); }, 6000);
+    return w && IsWindowVisible(w) ? w : 0;
+  }
+  static std::string text(HWND w, int id) {
+    char t[128] = {};
+    GetDlgItemText(w, id, t, sizeof t);
+    return t;
+  }
+  bool run_transfer(HWND w, const char* name) {
+    SetDlgItemText(w, XFER_C_NAME, name);
+    SendMessage(w, WM_COMMAND, XFER_C_OK, 0);
+    return run_until([&] { return !IsWindow(w) || IsWindowEnabled(GetDlgItem(w, XFER_C_OK)); }, 30000);
+  }
+  static std::vector<std::string> boxes() {
+    std::vector<std::string> out;
+    for (const auto& r : win::msgbox_records()) out.push_back(r.caption + "|" + r.text);
+    return out;
+  }
+
+  win::test::TempDir root;
+  bool started = false, ended = false;
+  HWND map = 0, list = 0;
+};
+
+TEST_F(XferDemo, UpLoadAndDownloadOpenTheirWindowsOnTheDemoRepeaterAndCopyItsConfiguration) {
+  win::msgbox_clear();
+  select("floor1-rptr");
+  ASSERT_TRUE(pick("UpLoad"));
+  HWND up = shown(XFERAPP_UPLOAD_CLASS);
+  ASSERT_NE(up, HWND(0)) << testing::PrintToString(boxes());
+  EXPECT_EQ(text(up, XFER_C_KIND), "KRUM2");
+  ASSERT_TRUE(run_transfer(up, "floor1"));
+  EXPECT_EQ(text(up, XFER_C_STATUS), XFER_UPLOAD_DONE) << testing::PrintToString(boxes());
+  EXPECT_GT(SendDlgItemMessage(up, XFER_C_FILES, LB_GETCOUNT, 0, 0), 0) << "the new file is listed";
+  EXPECT_TRUE(win::screenshot_png(std::string(XFERAPP_SCREENSHOT_DIR) + "/xferapp-upload.png"));
+  std::ifstream in(root.path() + "/c/ov/data/floor1.krm", std::ios::binary);
+  std::stringstream file;
+  file << in.rdbuf();
+  EXPECT_EQ(file.str().rfind("KRUM2   MAC=", 0), 0u) << file.str();
+  EXPECT_NE(file.str().find("Circuit 1: MacAddrAdd#"), std::string::npos) << file.str();
+  DestroyWindow(up);
+
+  ASSERT_TRUE(pick("Download"));
+  HWND down = shown(XFERAPP_DOWNLOAD_CLASS);
+  ASSERT_NE(down, HWND(0)) << testing::PrintToString(boxes());
+  ASSERT_TRUE(run_transfer(down, "floor1.krm"));
+  EXPECT_EQ(text(down, XFER_C_STATUS), XFER_DOWNLOAD_DONE) << testing::PrintToString(boxes());
+  EXPECT_TRUE(boxes().empty()) << testing::PrintToString(boxes());
+  EXPECT_TRUE(win::screenshot_png(std::string(XFERAPP_SCREENSHOT_DIR) + "/xferapp-download.png"));
+  DestroyWindow(down);
+}
+
+}  // namespace
