@@ -1,0 +1,192 @@
+// The windows TSERVMOD's menus open, against snmpsim's recorded board over TAP: the port counters
+// and the port status summary, the server status with its prompts. Every value shown is compared
+// with what snmpget reads from the agent; every SET is read back from it. Needs root and snmpsim.
+#include <prompt_ids.h>
+
+#include "tservmod_bench.h"
+
+namespace maphost_test {
+namespace {
+
+namespace ts = sim::records::termserver;
+
+std::string text_of_string(UINT id) {
+  char text[64] = {};
+  LoadString(GetModuleHandle("TSERVMOD"), id, text, sizeof text);
+  return text;
+}
+
+// The next prompt box: what it offered goes to `shown`, `text` is typed in and OK pressed.
+void answer_prompt(std::string& shown, std::string& caption, const char* text) {
+  win::dialog_push_script([&shown, &caption, text](HWND dlg) {
+    char t[128] = {};
+    GetDlgItemText(dlg, PROMPT_ID_EDIT, t, sizeof t);
+    shown = t;
+    GetWindowText(dlg, t, sizeof t);
+    caption = t;
+    SetDlgItemText(dlg, PROMPT_ID_EDIT, text);
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+}
+
+class TservWindows : public MapHostTserv {};
+
+TEST_F(TservWindows, PortCountersShowTheServedCountersAndStepThroughThePorts) {
+  HWND status = open();
+  ASSERT_NE(status, 0) << last_box();
+  HWND w = open_item(status, 5, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_COUNTERS_CLASS);
+  ASSERT_NE(w, 0) << last_box();
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(GetWindow(w, GW_OWNER), main_window()) << "owned by the status window's owner";
+  // Each row's counter, as snmpget reads it.
+  const std::vector<std::pair<const char*, std::string>> rows = {
+      {"Idle Timeouts", ts::BASIC + "17"},      {"Framing Errors", ts::RS232_ASYNC + "7"},
+      {"Parity Errors", ts::RS232_ASYNC + "6"}, {"Overrun Errors", ts::RS232_ASYNC + "8"},
+      {"Local Accesses", ts::BASIC + "19"},     {"Remote Accesses", ts::BASIC + "23"},
+      {"Input Count", ts::CHAR_PORT + "13"},    {"Output Count", ts::CHAR_PORT + "14"}};
+  auto shows_port = [&](int port) {
+    return run_real([&] { return field(w, GOVAKIB_PC_VALUE + 7) == served(rows[7].second + "." + std::to_string(port)); }, 6000);
+  };
+  for (int port : {5, 6}) {
+    ASSERT_TRUE(shows_port(port)) << port << " " << field(w, GOVAKIB_PC_VALUE + 7) << " " << last_box();
+    EXPECT_EQ(field(w, GOVAKIB_PC_PORT), std::to_string(port));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(field(w, GOVAKIB_PC_LABEL + static_cast<int>(r)), rows[r].first);
+      EXPECT_EQ(field(w, GOVAKIB_PC_VALUE + static_cast<int>(r)), served(rows[r].second + "." + std::to_string(port))) << rows[r].first;
+    }
+    if (port == 5) {
+      shot(w, "tservmod-port-counters");
+      SendMessage(w, WM_COMMAND, GOVAKIB_PC_NEXT, 0);
+    }
+  }
+  // The ends: Prev is disabled on port 1, Next on 16, and neither moves past them.
+  for (int i = 0; i < 6; ++i) SendMessage(w, WM_COMMAND, GOVAKIB_PC_PREV, 0);
+  EXPECT_EQ(field(w, GOVAKIB_PC_PORT), "1");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, GOVAKIB_PC_PREV)));
+  ASSERT_TRUE(shows_port(1));
+  for (int i = 0; i < 16; ++i) SendMessage(w, WM_COMMAND, GOVAKIB_PC_NEXT, 0);
+  EXPECT_EQ(field(w, GOVAKIB_PC_PORT), "16");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, GOVAKIB_PC_NEXT)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, GOVAKIB_PC_PREV)));
+  ASSERT_TRUE(shows_port(16));
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  // The window lives on after the status window closes; Cancel ends it.
+  SendMessage(status, WM_COMMAND, GOVAKIB_C_CANCEL, 0);
+  EXPECT_TRUE(run_real([&] { return !IsWindow(status); }, 100));
+  EXPECT_TRUE(IsWindow(w));
+  SendMessage(w, WM_COMMAND, GOVAKIB_PC_CANCEL, 0);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(TservWindows, PortSummaryShowsAccessAndSessionStatusEightPortsAtATime) {
+  HWND status = open();
+  ASSERT_NE(status, 0) << last_box();
+  HWND w = open_item(status, 2, GOVAKIB_CMD_PORT_SUMMARY, GOVAKIB_SUMMARY_CLASS);
+  ASSERT_NE(w, 0) << last_box();
+  auto expected = [&](int port, int column) {
+    const std::string oid = (column == 1 ? ts::CHAR_PORT + "15." : ts::BASIC + "24.") + std::to_string(port);
+    const int v = std::stoi(served(oid));
+    return text_of_string(static_cast<UINT>((column == 1 ? GOVAKIB_TEXT_ACCESS : GOVAKIB_TEXT_SESSION) + v));
+  };
+  for (int first : {1, 9}) {
+    ASSERT_TRUE(run_real([&] { return field(w, govakib_summary_cell(7, 2)) == expected(first + 7, 2); }, 6000))
+        << first << " " << field(w, govakib_summary_cell(7, 2)) << " " << last_box();
+    for (int r = 0; r < 8; ++r) {
+      const int port = first + r;
+      EXPECT_EQ(field(w, govakib_summary_cell(r, 0)), (port < 10 ? " " : "") + std::to_string(port));
+      for (int c : {1, 2}) {
+        EXPECT_EQ(field(w, govakib_summary_cell(r, c)), expected(port, c)) << port << " " << c;
+        EXPECT_FALSE(field(w, govakib_summary_cell(r, c)).empty()) << port << " " << c;
+      }
+    }
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(w, GOVAKIB_PS_PREV)) != 0, first == 9);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(w, GOVAKIB_PS_NEXT)) != 0, first == 1);
+    if (first == 1) {
+      shot(w, "tservmod-port-summary");
+      SendMessage(w, WM_COMMAND, GOVAKIB_PS_NEXT, 0);
+    }
+  }
+  // Back to the first eight.
+  SendMessage(w, WM_COMMAND, GOVAKIB_PS_PREV, 0);
+  EXPECT_EQ(field(w, govakib_summary_cell(0, 0)), " 1");
+  ASSERT_TRUE(run_real([&] { return field(w, govakib_summary_cell(0, 2)) == expected(1, 2); }, 6000));
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  DestroyWindow(w);
+}
+
+TEST_F(TservWindows, ServerStatusShowsTheServerAndSetsNameIdentificationAndLimit) {
+  HWND status = open();
+  ASSERT_NE(status, 0) << last_box();
+  HWND w = open_item(status, 0, GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_SERVER_CLASS);
+  ASSERT_NE(w, 0) << last_box();
+  EXPECT_EQ(GetWindow(w, GW_OWNER), main_window());
+  ASSERT_TRUE(run_real([&] { return !field(w, GOVAKIB_SS_DUMP).empty() && !field(w, GOVAKIB_SS_MEMORY + 1).empty() &&
+                                    !field(w, GOVAKIB_SS_DISCARDED).empty(); }, 6000))
+      << last_box();
+  const std::vector<std::pair<int, std::string>> fields = {
+      {GOVAKIB_SS_NAME, ts::SYSTEM + "8.0"},       {GOVAKIB_SS_IDENT, ts::SYSTEM + "3.0"},
+      {GOVAKIB_SS_PORTS, ts::BASIC + "1.0"},       {GOVAKIB_SS_PORTS + 1, ts::BASIC + "2.0"},
+      {GOVAKIB_SS_USERS, ts::BASIC + "3.0"},       {GOVAKIB_SS_USERS + 1, ts::BASIC + "4.0"},
+      {GOVAKIB_SS_QUEUE, ts::PRIVATE + "24.2.0"},  {GOVAKIB_SS_QUEUE + 1, ts::PRIVATE + "24.1.0"},
+      {GOVAKIB_SS_SESSIONS, ts::BASIC + "42.0"},   {GOVAKIB_SS_SESSIONS + 1, ts::BASIC + "43.0"},
+      {GOVAKIB_SS_CPU, ts::PRIVATE + "26.1.1"},    {GOVAKIB_SS_CPU + 1, ts::PRIVATE + "26.2.1"},
+      {GOVAKIB_SS_MEMORY, ts::PRIVATE + "26.1.2"}, {GOVAKIB_SS_MEMORY + 1, ts::PRIVATE + "26.2.2"},
+      {GOVAKIB_SS_LACKS, ts::SYSTEM + "9.0"},      {GOVAKIB_SS_DISCARDED, ts::PRIVATE + "23.1.0"},
+      {GOVAKIB_SS_HOST, ts::SYSTEM + "7.0"},       {GOVAKIB_SS_LIMIT, ts::BASIC + "44.0"},
+      {GOVAKIB_SS_LOAD, ts::SYSTEM + "5.0"}};
+  for (const auto& [id, oid] : fields) EXPECT_EQ(field(w, id), served(oid)) << id;
+  // A dump address of type 3 without text.
+  EXPECT_EQ(field(w, GOVAKIB_SS_DUMP), "(None)");
+  shot(w, "tservmod-server-status");
+
+  // Each button prompts with the field's text and sets what is typed; the field follows the agent.
+  struct Case {
+    int button, field;
+    const char* caption;
+    const char* typed;
+    std::string oid;
+  };
+  for (const Case& c : {Case{GOVAKIB_SS_NAME_SET, GOVAKIB_SS_NAME, "Server Name", "TS-NORTH", ts::SYSTEM + "8.0"},
+                        Case{GOVAKIB_SS_IDENT_SET, GOVAKIB_SS_IDENT, "Server Identification", "second floor", ts::SYSTEM + "3.0"},
+                        Case{GOVAKIB_SS_LIMIT_SET, GOVAKIB_SS_LIMIT, "Server Maximum Sessions", "-1", ts::BASIC + "44.0"}}) {
+    std::string offered, caption;
+    const std::string before = field(w, c.field);
+    answer_prompt(offered, caption, c.typed);
+    SendMessage(w, WM_COMMAND, c.button, 0);
+    EXPECT_EQ(offered, before) << c.caption;
+    EXPECT_EQ(caption, c.caption);
+    ASSERT_TRUE(run_real([&] { return served(c.oid) == c.typed; }, 6000)) << c.caption << " " << served(c.oid) << " " << last_box();
+    ASSERT_TRUE(run_real([&] { return field(w, c.field) == c.typed; }, 8000)) << c.caption << " " << field(w, c.field);
+  }
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  DestroyWindow(w);
+}
+
+class TservWithoutLat : public MapHostTserv {
+ protected:
+  static Board board() {
+    Board b = full_board();
+    b.lat = false;
+    b.loader_type = 2;
+    b.dumper_type = 1;
+    return b;
+  }
+  TservWithoutLat() : MapHostTserv(board()) {}
+};
+
+TEST_F(TservWithoutLat, ServerStatusShowsNAForDiscardedNodesAndTheAddressKinds) {
+  HWND status = open();
+  ASSERT_NE(status, 0) << last_box();
+  HWND w = open_item(status, 0, GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_SERVER_CLASS);
+  ASSERT_NE(w, 0) << last_box();
+  ASSERT_TRUE(run_real([&] { return field(w, GOVAKIB_SS_DISCARDED) == "N/A" && !field(w, GOVAKIB_SS_DUMP).empty(); }, 6000))
+      << field(w, GOVAKIB_SS_DISCARDED) << " " << last_box();
+  // Loader type 2 with an address that is not shown for it, dumper type 1.
+  EXPECT_EQ(field(w, GOVAKIB_SS_LOAD), "(Non Std Address)");
+  EXPECT_EQ(field(w, GOVAKIB_SS_DUMP), "(Unknown)");
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace maphost_test
