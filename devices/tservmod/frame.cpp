@@ -184,6 +184,65 @@ void free_block(HWND h) {
   SetWindowPtr(h, GOVAKIB_CW_BLOCK, 0);
 }
 
+int list_position(HWND h, int id) { return static_cast<int>(SendDlgItemMessage(h, id, CB_GETCURSEL, 0, 0)); }
+
+namespace {
+// The text a field shows for a value.
+std::string shown_text(const Field& f, const void* v) {
+  switch (f.kind) {
+    case FieldKind::Number: return std::to_string(number_of(v));
+    case FieldKind::Switch: return switch_text(number_of(v));
+    case FieldKind::CharSwitch: {
+      // One character held as a string: its code by the switch rule; none is "(NONE)".
+      const std::string t = text_of(v);
+      return switch_text(t.empty() ? 0 : static_cast<unsigned char>(t[0]));
+    }
+    default: return text_of(v);
+  }
+}
+}  // namespace
+
+bool show_field(HWND h, const Field* fields, size_t n, WORD attr, const void* v) {
+  for (size_t i = 0; i < n; ++i) {
+    const Field& f = fields[i];
+    if (f.attr != attr) continue;
+    Block& b = block_of(h);
+    if (f.kind == FieldKind::List) {
+      const int pos = static_cast<int>(number_of(v)) - f.list_offset;
+      b.number[f.control] = pos;
+      SendDlgItemMessage(h, f.control, CB_SETCURSEL, static_cast<WPARAM>(pos), 0);
+    } else {
+      b.text[f.control] = shown_text(f, v);
+      set_field(h, f.control, b.text[f.control]);
+    }
+    SetWindowWord(h, GOVAKIB_CW_CHANGED, 0);
+    return true;
+  }
+  return false;
+}
+
+void restore_fields(HWND h, const Field* fields, size_t n) {
+  Block& b = block_of(h);
+  for (size_t i = 0; i < n; ++i) {
+    const Field& f = fields[i];
+    if (f.kind == FieldKind::List) {
+      if (b.number.count(f.control)) SendDlgItemMessage(h, f.control, CB_SETCURSEL, static_cast<WPARAM>(b.number[f.control]), 0);
+    } else if (b.text.count(f.control)) {
+      set_field(h, f.control, b.text[f.control]);
+    }
+  }
+  SetWindowWord(h, GOVAKIB_CW_CHANGED, 0);
+}
+
+bool field_changed(HWND h, const Field& f) {
+  Block& b = block_of(h);
+  if (f.kind == FieldKind::List) {
+    const int pos = list_position(h, f.control);
+    return pos >= 0 && (!b.number.count(f.control) || b.number[f.control] != pos);
+  }
+  return field_text(h, f.control) != b.text[f.control];
+}
+
 bool confirm_changes(HWND h) {
   return MessageBox(h, "Set Device with Changes?", "Set Device", MB_ICONQUESTION | MB_YESNO) == IDYES;
 }

@@ -87,6 +87,23 @@ void free_block(HWND h);
 // The title strip for a window's device; false when it cannot be made.
 bool make_strip(HWND h, int id, WORD ovid, int x, int y);
 
+// A field of a settings window: the attribute that fills it, its control and how it shows the value.
+enum class FieldKind { Number, Text, Switch, CharSwitch, List };
+struct Field {
+  WORD attr;
+  int control;
+  FieldKind kind;
+  const char* object;
+  int list_offset = 1;  // List: the value of the first entry
+};
+// Shows a value of `attr` in its field and keeps it in the block as shown; false when no field takes it.
+bool show_field(HWND h, const Field* fields, size_t n, WORD attr, const void* v);
+// Puts back what the block holds into every field (after a SET the device refused).
+void restore_fields(HWND h, const Field* fields, size_t n);
+// Whether the field differs from what it last showed.
+bool field_changed(HWND h, const Field& f);
+int list_position(HWND h, int id);
+
 // Creates a window of the module hidden, with its port in word GOVAKIB_CW_PORT, its strip at
 // (strip_x, strip_y), its children and its request object; 0 (after the box) on failure.
 template <typename Children>

@@ -9,7 +9,7 @@ int LibMain(HINSTANCE instance, WORD, WORD heap_size, LPSTR) {
     const char* name;
     WNDPROC proc;
   } others[] = {{GOVAKIB_COUNTERS_CLASS, GOVAKIBPORTCOUNTERSWNDPROC}, {GOVAKIB_SUMMARY_CLASS, GOVAKIBPORTSUMMARYSTATUSWNDPROC},
-                {GOVAKIB_SERVER_CLASS, GOVAKIBSERVERSTATUSWNDPROC}};
+                {GOVAKIB_SERVER_CLASS, GOVAKIBSERVERSTATUSWNDPROC}, {GOVAKIB_TELNET_CLASS, GOVAKIBPORTTELCHARWNDPROC}};
   for (const auto& c : others)
     if (!controls_common::register_control_class(c.name, c.proc, GOVAKIB_CHILD_EXTRA, instance)) return 0;
   if (heap_size == 0) {

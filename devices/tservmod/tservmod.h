@@ -111,6 +111,29 @@ enum : int {
   GOVAKIB_SS_TITLE = 242,
 };
 
+// Port telnet characteristics window: each control's label has the id before it.
+enum : int {
+  GOVAKIB_TC_DEFAULT = 202,
+  GOVAKIB_TC_REMOTE = 204,
+  GOVAKIB_TC_INTERRUPT = 206,
+  GOVAKIB_TC_QUERY = 208,
+  GOVAKIB_TC_ABORT = 210,
+  GOVAKIB_TC_ATTENTION = 212,
+  GOVAKIB_TC_DEVICE = 214,
+  GOVAKIB_TC_EOR = 216,
+  GOVAKIB_TC_BINARY = 218,
+  GOVAKIB_TC_ECHO = 220,
+  GOVAKIB_TC_TRANSMIT = 222,
+  GOVAKIB_TC_PORTLABEL = 223,
+  GOVAKIB_TC_PORT = 224,
+  GOVAKIB_TC_PREV = 225,
+  GOVAKIB_TC_NEXT = 226,
+  GOVAKIB_TC_OK = 227,
+  GOVAKIB_TC_HELP = 228,
+  GOVAKIB_TC_CANCEL = 229,
+  GOVAKIB_TC_TITLE = 230,
+};
+
 // Children of the status window.
 enum : int {
   GOVAKIB_C_PORTS = 0,

@@ -190,3 +190,157 @@ TEST_F(TservWithoutLat, ServerStatusShowsNAForDiscardedNodesAndTheAddressKinds) 
 
 }  // namespace
 }  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+// What the user does in a settings window: types into an edit, picks a list entry.
+void type(HWND w, int id, const char* text) {
+  SetDlgItemText(w, id, text);
+  SendMessage(w, WM_COMMAND, id, MAKELPARAM(GetDlgItem(w, id), EN_CHANGE));
+}
+void pick(HWND w, int id, int position) {
+  SendDlgItemMessage(w, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  SendMessage(w, WM_COMMAND, id, MAKELPARAM(GetDlgItem(w, id), CBN_SELCHANGE));
+}
+int picked(HWND w, int id) { return static_cast<int>(SendDlgItemMessage(w, id, CB_GETCURSEL, 0, 0)); }
+
+class TservTelnet : public MapHostTserv {
+ protected:
+  explicit TservTelnet(Board b = board()) : MapHostTserv(std::move(b)) {}
+  static Board board() {
+    Board b = full_board();
+    b.refused = {4};
+    return b;
+  }
+  HWND open_telnet(int port) {
+    HWND status = open();
+    if (!status) return 0;
+    return open_item(status, port, GOVAKIB_CMD_PORT_TELNET, GOVAKIB_TELNET_CLASS);
+  }
+  static std::string port_oid(const std::string& object, int port) { return sim::records::termserver::TELNET + object + "." + std::to_string(port); }
+  // Waits until the window shows what the agent serves for port `port`.
+  bool shows(HWND w, int port) {
+    return run_real([&] {
+      return field(w, GOVAKIB_TC_REMOTE) == served(port_oid("3", port)) && field(w, GOVAKIB_TC_DEVICE) == served(port_oid("11", port)) &&
+             picked(w, GOVAKIB_TC_TRANSMIT) >= 0;
+    }, 6000);
+  }
+};
+
+TEST_F(TservTelnet, ShowsThePortsTelnetSettingsAndWritesTheChangedOnes) {
+  HWND w = open_telnet(3);
+  ASSERT_NE(w, 0) << last_box();
+  EXPECT_EQ(GetWindow(w, GW_OWNER), main_window());
+  ASSERT_TRUE(shows(w, 3)) << field(w, GOVAKIB_TC_REMOTE) << " " << last_box();
+  EXPECT_EQ(field(w, GOVAKIB_TC_DEFAULT), served(port_oid("4", 3)));
+  EXPECT_EQ(field(w, GOVAKIB_TC_PORT), "3");
+  // The characters by the switch rule: control characters as a caret and letter, none as "(NONE)".
+  EXPECT_EQ(field(w, GOVAKIB_TC_INTERRUPT), "^C");
+  EXPECT_EQ(field(w, GOVAKIB_TC_QUERY), "^T");
+  EXPECT_EQ(field(w, GOVAKIB_TC_ABORT), "^O");
+  EXPECT_EQ(field(w, GOVAKIB_TC_ATTENTION), "(NONE)");
+  for (const auto& [id, object] : std::vector<std::pair<int, const char*>>{
+           {GOVAKIB_TC_EOR, "12"}, {GOVAKIB_TC_BINARY, "2"}, {GOVAKIB_TC_ECHO, "7"}, {GOVAKIB_TC_TRANSMIT, "10"}})
+    EXPECT_EQ(picked(w, id), std::stoi(served(port_oid(object, 3))) - 1) << id;
+  shot(w, "tservmod-port-telnet");
+
+  // Changed fields are sent after the question; the window shows what the agent then holds.
+  type(w, GOVAKIB_TC_REMOTE, "2500");
+  type(w, GOVAKIB_TC_INTERRUPT, "^x");
+  type(w, GOVAKIB_TC_DEVICE, "IBM-3279-2");
+  pick(w, GOVAKIB_TC_ECHO, 1);
+  win::msgbox_push_answer(IDYES);
+  SendMessage(w, WM_COMMAND, GOVAKIB_TC_OK, 0);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(win::msgbox_records().front().caption, "Set Device");
+  EXPECT_EQ(boxes().front(), "Set Device with Changes?");
+  ASSERT_TRUE(run_real([&] { return served(port_oid("3", 3)) == "2500" && served(port_oid("7", 3)) == "2"; }, 6000))
+      << served(port_oid("3", 3)) << " " << last_box();
+  EXPECT_EQ(served(port_oid("11", 3)), "IBM-3279-2");
+  ASSERT_TRUE(run_real([&] { return field(w, GOVAKIB_TC_INTERRUPT) == "^X"; }, 8000)) << field(w, GOVAKIB_TC_INTERRUPT);
+  EXPECT_EQ(field(w, GOVAKIB_TC_REMOTE), "2500");
+  EXPECT_EQ(boxes().size(), 1u) << last_box();
+
+  // Stepping shows the next port; without changes nothing is asked.
+  win::msgbox_clear();
+  SendMessage(w, WM_COMMAND, GOVAKIB_TC_NEXT, 0);
+  EXPECT_EQ(field(w, GOVAKIB_TC_PORT), "4");
+  ASSERT_TRUE(shows(w, 4));
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  DestroyWindow(w);
+}
+
+TEST_F(TservTelnet, FieldsOutOfRangeGiveTheirBoxAndSendNothing) {
+  HWND w = open_telnet(2);
+  ASSERT_NE(w, 0) << last_box();
+  ASSERT_TRUE(shows(w, 2)) << last_box();
+  const std::string remote = served(port_oid("3", 2));
+  struct Case {
+    int id;
+    const char* typed;
+    const char* text, *caption;
+  };
+  const char* range = "Default Port Must Be In the Range 1 - 32767";
+  const char* one = "Switch Must Be One Character or a Caret(^) Followed by a Letter (A-Z or a-z)";
+  for (const Case& c : {Case{GOVAKIB_TC_REMOTE, "0", range, "Default Port"}, Case{GOVAKIB_TC_REMOTE, "", range, "Default Port"},
+                        Case{GOVAKIB_TC_REMOTE, "40000", range, "Default Port"}, Case{GOVAKIB_TC_QUERY, "ab", one, "Query Char"},
+                        Case{GOVAKIB_TC_ABORT, "^1", one, "Abort Output Char"}, Case{GOVAKIB_TC_ATTENTION, "^ab", one, "Attention Char"}}) {
+    win::msgbox_clear();
+    const std::string before = field(w, c.id);
+    type(w, c.id, c.typed);
+    win::msgbox_push_answer(IDYES);
+    SendMessage(w, WM_COMMAND, GOVAKIB_TC_OK, 0);
+    const auto records = win::msgbox_records();
+    ASSERT_EQ(records.size(), 2u) << c.typed;
+    EXPECT_EQ(records[1].text, c.text) << c.typed;
+    EXPECT_EQ(records[1].caption, c.caption) << c.typed;
+    EXPECT_EQ(GetFocus(), GetDlgItem(w, c.id)) << c.typed;
+    if (c.id != GOVAKIB_TC_ATTENTION) SetDlgItemText(w, c.id, before.c_str());
+  }
+  // Nothing reached the agent.
+  run_real([] { return false; }, 200);
+  EXPECT_EQ(served(port_oid("3", 2)), remote);
+  EXPECT_EQ(field(w, GOVAKIB_TC_ATTENTION), "^ab") << "the field keeps what the user typed to mend it";
+  DestroyWindow(w);
+}
+
+TEST_F(TservTelnet, APortThatRefusesTheSetKeepsItsValueOnScreenAndSaysSo) {
+  HWND w = open_telnet(4);
+  ASSERT_NE(w, 0) << last_box();
+  ASSERT_TRUE(shows(w, 4)) << last_box();
+  const std::string remote = field(w, GOVAKIB_TC_REMOTE);
+  type(w, GOVAKIB_TC_REMOTE, "3001");
+  win::msgbox_push_answer(IDYES);
+  SendMessage(w, WM_COMMAND, GOVAKIB_TC_OK, 0);
+  ASSERT_TRUE(run_real([&] { return boxes().size() >= 2; }, 20000)) << last_box();
+  EXPECT_EQ(boxes().back(), "Set Failed.");
+  EXPECT_EQ(field(w, GOVAKIB_TC_REMOTE), remote);
+  EXPECT_EQ(served(port_oid("3", 4)), remote);
+  DestroyWindow(w);
+}
+
+class TservNoTn3270 : public TservTelnet {
+ protected:
+  static Board board() {
+    Board b = full_board();
+    b.tn3270 = false;
+    return b;
+  }
+  TservNoTn3270() : TservTelnet(board()) {}
+};
+
+TEST_F(TservNoTn3270, APortWithoutTn3270KeepsItsTelnetFieldsAndDisablesTheTn3270Ones) {
+  HWND w = open_telnet(1);
+  ASSERT_NE(w, 0) << last_box();
+  ASSERT_TRUE(run_real([&] { return !IsWindowEnabled(GetDlgItem(w, GOVAKIB_TC_DEVICE)) && picked(w, GOVAKIB_TC_TRANSMIT) >= 0; }, 6000))
+      << last_box();
+  for (int id = GOVAKIB_TC_DEVICE - 1; id <= GOVAKIB_TC_EOR; ++id) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, id))) << id;
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, GOVAKIB_TC_BINARY)));
+  EXPECT_EQ(field(w, GOVAKIB_TC_REMOTE), served(port_oid("3", 1)));
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace maphost_test

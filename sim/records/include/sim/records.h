@@ -1,7 +1,7 @@
 // A simulated device's objects, written once and served two ways: as snmpsim's recording text
 // ("OID|tag|value" lines, the module tests' peers) and as the simulated agent's table file (the demo
 // LAN). Objects are added as snmpsim lines in any order ("tag|value", "tag:writecache|value=V" for a
-// writable object, with ",vlist=..." for one whose sets are refused, "65:numeric|min=0,initial=N,rate=R"
+// writable object, "tag:writecache|hexvalue=HH..." for one given in hexadecimal, with ",vlist=..." for one whose sets are refused, "65:numeric|min=0,initial=N,rate=R"
 // for a counter that moves); both texts come out in OID order. Adding an object again replaces it.
 #pragma once
 
@@ -99,8 +99,14 @@ class Recording {
         // A recording that refuses the object's sets (a value list) serves it read-only.
         access = value.find(",vlist=") == std::string::npos ? "rw" : "ro";
         const std::string v = value.substr(0, value.find(",vlist="));
-        if (v.rfind("value=", 0) != 0) return std::nullopt;
-        value = v.substr(6);
+        if (v.rfind("hexvalue=", 0) == 0) {
+          value = v.substr(9);
+          tag += "x";
+        } else if (v.rfind("value=", 0) == 0) {
+          value = v.substr(6);
+        } else {
+          return std::nullopt;
+        }
       } else if (variation == "numeric") {
         rate = option(value, "rate");
         value = option(value, "initial");

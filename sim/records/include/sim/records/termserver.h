@@ -60,6 +60,7 @@ inline Recording records(const Board& b) {
     auto rw = [&](const std::string& tag, const std::string& value) {
       return refused ? tag + "|" + value : tag + ":writecache|value=" + value;
     };
+    auto rw_hex = [&](const std::string& octets) { return refused ? "4x|" + octets : "4:writecache|hexvalue=" + octets; };
     // Counters.
     rec.add(BASIC + "17" + i, "2|" + std::to_string(counter(p, 1)));
     rec.add(RS232_ASYNC + "7" + i, "65|" + std::to_string(counter(p, 2)));
@@ -78,10 +79,11 @@ inline Recording records(const Board& b) {
     if (b.telnet) {
       rec.add(TELNET + "3" + i, rw("2", std::to_string(p == 1 ? 23 : 2000 + p)));
       rec.add(TELNET + "4" + i, "2|23");
-      rec.add(TELNET + "8" + i, rw("4", "^C"));
-      rec.add(TELNET + "9" + i, rw("4", "^T"));
-      rec.add(TELNET + "5" + i, rw("4", "^O"));
-      rec.add(TELNET + "6" + i, rw("4", "(NONE)"));
+      // The special characters, each one octet (none: empty): interrupt ^C, query ^T, abort output ^O.
+      rec.add(TELNET + "8" + i, rw_hex("03"));
+      rec.add(TELNET + "9" + i, rw_hex("14"));
+      rec.add(TELNET + "5" + i, rw_hex("0f"));
+      rec.add(TELNET + "6" + i, rw("4", ""));
       rec.add(TELNET + "2" + i, rw("2", "1"));
       rec.add(TELNET + "7" + i, rw("2", p % 2 ? "1" : "2"));
       rec.add(TELNET + "10" + i, rw("2", "2"));
