@@ -114,18 +114,10 @@ void summary_page(HWND h, int first) {
 
 // What both windows do with a message; false when the window's own handling is due.
 bool common_message(HWND h, UINT msg, WPARAM wp, LPARAM lp, int first_child, int last_child) {
+  frame_message(h, msg, wp, first_child, last_child);
   switch (msg) {
-    case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = first_child; c <= last_child; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
-      return false;
     case GOVAKIB_MSG_ERROR: WOOPSBOX(g_instance, GOVAKIB_ERR_NORESPONSE, h); return true;
     case GOVAKIB_MSG_DONE: case GOVAKIB_MSG_TICK: return true;
-    case WM_DESTROY:
-      delete_query(h, GOVAKIB_CW_QUERY);
-      HELP_END(h, GOVAKIB_HELP_NAME);
-      return false;
     default: (void)lp; return false;
   }
 }

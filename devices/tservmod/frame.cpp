@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "captbar.h"
+#include "handylib.h"
 #include "widgets.h"
 
 namespace tservmod {
@@ -241,6 +242,17 @@ bool field_changed(HWND h, const Field& f) {
     return pos >= 0 && (!b.number.count(f.control) || b.number[f.control] != pos);
   }
   return field_text(h, f.control) != b.text[f.control];
+}
+
+void frame_message(HWND h, UINT msg, WPARAM wp, int first, int last) {
+  if (msg == WM_SHOWWINDOW && wp) {
+    for (int c = first; c <= last; ++c)
+      if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+  } else if (msg == WM_DESTROY) {
+    delete_query(h, GOVAKIB_CW_QUERY);
+    free_block(h);
+    HELP_END(h, GOVAKIB_HELP_NAME);
+  }
 }
 
 bool confirm_changes(HWND h) {

@@ -124,6 +124,11 @@ HWND create_window(const char* cls, const char* title, HWND parent, int x, int y
   return h;
 }
 
+// What every window of the module does on WM_SHOWWINDOW (shows children first..last) and
+// WM_DESTROY (deletes the request object and the block, ends help); the caller then lets the
+// default procedure run.
+void frame_message(HWND h, UINT msg, WPARAM wp, int first, int last);
+
 // Asks "Set Device with Changes?"; true on Yes.
 bool confirm_changes(HWND h);
 

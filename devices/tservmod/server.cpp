@@ -217,6 +217,7 @@ WIN_EXPORT HWND GOVAKIBSERVERSTATUSCREATE(HWND parent, int16_t x, int16_t y, WOR
 
 WIN_EXPORT LRESULT GOVAKIBSERVERSTATUSWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   const void* v = reinterpret_cast<const void*>(lp);
+  frame_message(h, msg, wp, GOVAKIB_SS_NAME - 1, GOVAKIB_SS_TITLE);
   switch (msg) {
     case GOVAKIB_MSG_VALUE: value(h, static_cast<WORD>(wp), v); return 0;
     case MSG_RESOURCE_VALUE: resource_value(h, static_cast<WORD>(wp), v); return 0;
@@ -227,16 +228,6 @@ WIN_EXPORT LRESULT GOVAKIBSERVERSTATUSWNDPROC(HWND h, UINT msg, WPARAM wp, LPARA
     case GOVAKIB_MSG_SET_FAIL: WOOPSBOX(g_instance, GOVAKIB_ERR_SET, h); return 0;
     case GOVAKIB_MSG_TICK: case GOVAKIB_MSG_SET_OK: return 0;
     case WM_COMMAND: command(h, wp); return 0;
-    case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = GOVAKIB_SS_NAME - 1; c <= GOVAKIB_SS_TITLE; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
-      break;
-    case WM_DESTROY:
-      delete_query(h, GOVAKIB_CW_QUERY);
-      free_block(h);
-      HELP_END(h, GOVAKIB_HELP_NAME);
-      break;
     default: break;
   }
   return DefWindowProc(h, msg, wp, lp);

@@ -174,6 +174,7 @@ WIN_EXPORT HWND GOVAKIBPORTTELCHARCREATE(HWND parent, int16_t x, int16_t y, WORD
 }
 
 WIN_EXPORT LRESULT GOVAKIBPORTTELCHARWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  frame_message(h, msg, wp, GOVAKIB_TC_DEFAULT - 1, GOVAKIB_TC_TITLE);
   switch (msg) {
     case GOVAKIB_MSG_VALUE: show_field(h, FIELDS, std::size(FIELDS), static_cast<WORD>(wp), reinterpret_cast<const void*>(lp)); return 0;
     case GOVAKIB_MSG_ERROR: error(h, wp, lp); return 0;
@@ -184,16 +185,6 @@ WIN_EXPORT LRESULT GOVAKIBPORTTELCHARWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM
       return 0;
     case GOVAKIB_MSG_DONE: case GOVAKIB_MSG_TICK: case GOVAKIB_MSG_SET_OK: return 0;
     case WM_COMMAND: command(h, wp, lp); return 0;
-    case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = GOVAKIB_TC_DEFAULT - 1; c <= GOVAKIB_TC_TITLE; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
-      break;
-    case WM_DESTROY:
-      delete_query(h, GOVAKIB_CW_QUERY);
-      free_block(h);
-      HELP_END(h, GOVAKIB_HELP_NAME);
-      break;
     default: break;
   }
   return DefWindowProc(h, msg, wp, lp);
