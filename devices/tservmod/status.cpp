@@ -22,8 +22,11 @@ HINSTANCE g_instance = 0;
 namespace {
 
 constexpr int WIDTH = 322, HEIGHT = 153;
-// The port cells: sixteen fit the board's frame above the port numbers, labels read top down.
-constexpr int CELL_CX = 10, CELL_CY = 36;
+// The port cells: sixteen span the board's frame above the port numbers, each wide enough for its
+// widest letter and tall enough for a label's three letters one under the other in a font up to 16
+// high (the picture takes a label down the cell only when three lines fit).
+constexpr int CELL_CX = 13, CELL_CY = 46;
+constexpr int PORTS_X = 18, PORTS_Y = 68, NUMBERS_Y = PORTS_Y + CELL_CY + 2;
 
 controls_common::OpenWindows& windows() {
   static controls_common::OpenWindows open;
@@ -125,10 +128,10 @@ bool add_children(HWND h) {
       {GOVAKIB_C_MODULE, SH_GET(), "GOVAKIB", 235, 20, 80, 19, WS_CHILD},
       {GOVAKIB_C_HELP, "button", "Help", 250, 85, 55, 20, WS_CHILD},
       {GOVAKIB_C_CANCEL, "button", "Cancel", 250, 107, 55, 20, WS_CHILD},
-      {GOVAKIB_C_PORTS, SLOTVIEW_CLASS, "GOVAKIB Status", 57, 74, CELL_CX, CELL_CY,
+      {GOVAKIB_C_PORTS, SLOTVIEW_CLASS, "GOVAKIB Status", PORTS_X, PORTS_Y, CELL_CX, CELL_CY,
        WS_CHILD | WS_BORDER | SLOTVIEW_ROW | SLOTVIEW_NOHEADER | SLOTVIEW_CELLSIZE},
-      {GOVAKIB_C_FIRST_LABEL, HT_GET(), "1              Port Number", 60, 112, 135, 12, WS_CHILD | WS_VISIBLE},
-      {GOVAKIB_C_LAST_LABEL, HT_GET(), "16", 208, 112, 15, 12, WS_CHILD | WS_VISIBLE},
+      {GOVAKIB_C_FIRST_LABEL, HT_GET(), "1              Port Number", PORTS_X + 4, NUMBERS_Y, 135, 12, WS_CHILD | WS_VISIBLE},
+      {GOVAKIB_C_LAST_LABEL, HT_GET(), "16", PORTS_X + 15 * CELL_CX, NUMBERS_Y, 15, 12, WS_CHILD | WS_VISIBLE},
   };
   for (const auto& s : specs)
     if (!CreateWindow(s.cls, s.text, s.style, s.x, s.y, s.cx, s.cy, h, static_cast<HMENU>(s.id), g_instance, nullptr))
