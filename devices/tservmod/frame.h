@@ -124,6 +124,25 @@ HWND create_window(const char* cls, const char* title, HWND parent, int x, int y
   return h;
 }
 
+// A settings window of one port: create_window, then its lists filled by `fill` (a string missing:
+// the box "Could Not Create List Boxes" and no window), its port number shown with the stepping
+// buttons set, and its requests started by `start`.
+template <typename Children, typename Fill, typename Start>
+HWND create_port_settings(const char* cls, const char* title, HWND parent, int x, int y, int cx, int cy, WORD ovid, int strip, int port,
+                          Children children, Fill fill, const int (&port_ids)[3], Start start) {
+  if (port < 1 || port > GOVAKIB_PORTS) return 0;
+  HWND h = create_window(cls, title, parent, x, y, cx, cy, ovid, strip, 5, 5, port, children);
+  if (!h) return 0;
+  if (!fill(h)) {
+    MessageBox(h, "Could Not Create List Boxes", nullptr, MB_OK | MB_ICONHAND);
+    DestroyWindow(h);
+    return 0;
+  }
+  show_port(h, port_ids[0], port_ids[1], port_ids[2], port);
+  start(h);
+  return h;
+}
+
 // What every window of the module does on WM_SHOWWINDOW (shows children first..last) and
 // WM_DESTROY (deletes the request object and the block, ends help); the caller then lets the
 // default procedure run.

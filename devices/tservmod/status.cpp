@@ -197,7 +197,8 @@ HWND open_menu_window(HWND h, WORD item) {
     case GOVAKIB_CMD_PORT_COUNTERS: return GOVAKIBPORTCOUNTERSCREATE(owner, x, y, ovid, port);
     case GOVAKIB_CMD_PORT_SUMMARY: return GOVAKIBPORTSUMMARYSTATUSCREATE(owner, x, y, ovid);
     case GOVAKIB_CMD_PORT_TELNET: return GOVAKIBPORTTELCHARCREATE(owner, x, y, ovid, port);
-    default: return 0;  // windows not in the module yet
+    case GOVAKIB_CMD_PORT_CHAR: return GOVAKIBPORTCHARCREATE(owner, x, y, ovid, port);
+    default: return 0;
   }
 }
 

@@ -159,18 +159,8 @@ using namespace tservmod;
 extern "C" {
 
 WIN_EXPORT HWND GOVAKIBPORTTELCHARCREATE(HWND parent, int16_t x, int16_t y, WORD ovid, WORD port) {
-  if (port < 1 || port > GOVAKIB_PORTS) return 0;
-  HWND h = create_window(GOVAKIB_TELNET_CLASS, "GOVAKIB Port Telnet Characteristics", parent, x, y, 420, 262, ovid, GOVAKIB_TC_TITLE,
-                         5, 5, port, children);
-  if (!h) return 0;
-  if (!fill_lists(h)) {
-    MessageBox(h, "Could Not Create List Boxes", nullptr, MB_OK | MB_ICONHAND);
-    DestroyWindow(h);
-    return 0;
-  }
-  show_port(h, GOVAKIB_TC_PORT, GOVAKIB_TC_PREV, GOVAKIB_TC_NEXT, port);
-  start_both(h);
-  return h;
+  return create_port_settings(GOVAKIB_TELNET_CLASS, "GOVAKIB Port Telnet Characteristics", parent, x, y, 420, 262, ovid, GOVAKIB_TC_TITLE, port, children, fill_lists,
+                              {GOVAKIB_TC_PORT, GOVAKIB_TC_PREV, GOVAKIB_TC_NEXT}, start_both);
 }
 
 WIN_EXPORT LRESULT GOVAKIBPORTTELCHARWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

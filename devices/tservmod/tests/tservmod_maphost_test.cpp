@@ -80,7 +80,7 @@ TEST_F(MapHostTserv, TheMenusOfferTheWindowsWhoseObjectsTheBoardAnswers) {
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 
-TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowWindowsNotInTheModuleGiveABoxHelpAsksItsTopic) {
+TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowHelpAsksItsTopic) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
   SendMessage(w, WM_COMMAND, GOVAKIB_CMD_SYSTEM_GROUP, 0);
@@ -88,12 +88,6 @@ TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowWindowsNotInTheModuleGiveA
   ASSERT_NE(group, 0) << (boxes().empty() ? "" : boxes().back());
   EXPECT_TRUE(IsWindowVisible(group));
   EXPECT_EQ(GetWindow(group, GW_OWNER), 0);
-  for (UINT item : {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_TELNET}) {
-    win::msgbox_clear();
-    SendMessage(w, WM_COMMAND, item, 0);
-    ASSERT_EQ(boxes().size(), 1u) << item;
-    EXPECT_EQ(boxes().back(), "Can't create window.") << item;
-  }
   // Help asks for the window's topic; closing the window ends its help.
   WritePrivateProfileString("OpenView", "HelpDir", "C:\\OV\\HELP", "C:\\OV\\OVWIN.INI");
   win::interaction_records_clear();

@@ -1,6 +1,8 @@
 // The windows TSERVMOD's menus open, against snmpsim's recorded board over TAP: the port counters
 // and the port status summary, the server status with its prompts. Every value shown is compared
 // with what snmpget reads from the agent; every SET is read back from it. Needs root and snmpsim.
+#include <algorithm>
+
 #include <prompt_ids.h>
 
 #include "tservmod_bench.h"
@@ -338,6 +340,215 @@ TEST_F(TservNoTn3270, APortWithoutTn3270KeepsItsTelnetFieldsAndDisablesTheTn3270
   for (int id = GOVAKIB_TC_DEVICE - 1; id <= GOVAKIB_TC_EOR; ++id) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, id))) << id;
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, GOVAKIB_TC_BINARY)));
   EXPECT_EQ(field(w, GOVAKIB_TC_REMOTE), served(port_oid("3", 1)));
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace maphost_test
+
+namespace maphost_test {
+namespace {
+
+class TservChars : public MapHostTserv {
+ protected:
+  explicit TservChars(Board b = board()) : MapHostTserv(std::move(b)) {}
+  static Board board() {
+    Board b = full_board();
+    b.refused = {4};
+    return b;
+  }
+  HWND open_chars(int port) {
+    HWND status = open();
+    if (!status) return 0;
+    return open_item(status, port, GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CHAR_CLASS);
+  }
+  static std::string oid(const std::string& prefix, const std::string& object, int port) {
+    return prefix + object + "." + std::to_string(port);
+  }
+  bool shows(HWND w, int port) {
+    return run_real([&] {
+      return field(w, GOVAKIB_CH_NAME) == served(oid(ts::CHAR_PORT, "2", port)) && picked(w, GOVAKIB_CH_BREAK) >= 0 &&
+             !field(w, GOVAKIB_CH_SERVICE).empty() && field(w, GOVAKIB_CH_PORT) == std::to_string(port);
+    }, 6000);
+  }
+  static std::string list_text(HWND w, int id) {
+    char text[64] = {};
+    SendDlgItemMessage(w, id, CB_GETLBTEXT, static_cast<WPARAM>(picked(w, id)), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  void apply_yes(HWND w) {
+    win::msgbox_push_answer(IDYES);
+    SendMessage(w, WM_COMMAND, GOVAKIB_CH_OK, 0);
+  }
+};
+
+TEST_F(TservChars, ShowsThePortsCharacteristicsAsTheBoardServesThem) {
+  HWND w = open_chars(3);
+  ASSERT_NE(w, 0) << last_box();
+  ASSERT_TRUE(shows(w, 3)) << field(w, GOVAKIB_CH_NAME) << " " << last_box();
+  EXPECT_EQ(GetWindow(w, GW_OWNER), main_window());
+  EXPECT_EQ(field(w, GOVAKIB_CH_USER), served(oid(ts::BASIC, "15", 3)));
+  EXPECT_EQ(field(w, GOVAKIB_CH_SESSIONS), served(oid(ts::CHAR_PORT, "16", 3)));
+  struct List {
+    int id;
+    std::string oid;
+    int first;  // the value of the first entry
+  };
+  for (const List& l : {List{GOVAKIB_CH_ACCESS, oid(ts::CHAR_PORT, "15", 3), 1}, List{GOVAKIB_CH_MODEM, oid(ts::BASIC, "36", 3), 1},
+                        List{GOVAKIB_CH_SIZE, oid(ts::RS232_ASYNC, "2", 3), 7}, List{GOVAKIB_CH_PARITY, oid(ts::RS232_ASYNC, "4", 3), 1},
+                        List{GOVAKIB_CH_TYPE, oid(ts::BASIC, "41", 3), 1}, List{GOVAKIB_CH_BREAK, oid(ts::BASIC, "27", 3), 1}})
+    EXPECT_EQ(picked(w, l.id), std::stoi(served(l.oid)) - l.first) << l.id;
+  EXPECT_EQ(list_text(w, GOVAKIB_CH_SPEED), served(oid(ts::RS232_PORT, "5", 3)));
+  EXPECT_EQ(field(w, GOVAKIB_CH_FORWARD), "^F");
+  EXPECT_EQ(field(w, GOVAKIB_CH_BACKWARD), "^B");
+  EXPECT_EQ(field(w, GOVAKIB_CH_LOCAL), "(NONE)");
+  EXPECT_EQ(field(w, GOVAKIB_CH_SERVICE), "Dedicated LAT hosts node3 lp3");
+  shot(w, "tservmod-port-characteristics");
+  // Port 16 runs at a rate the list lacks: it shows 9600, and a change elsewhere does not send it.
+  for (int i = 0; i < 13; ++i) SendMessage(w, WM_COMMAND, GOVAKIB_CH_NEXT, 0);
+  ASSERT_TRUE(shows(w, 16)) << last_box();
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, GOVAKIB_CH_NEXT)));
+  EXPECT_EQ(list_text(w, GOVAKIB_CH_SPEED), "9600");
+  type(w, GOVAKIB_CH_SESSIONS, "5");
+  apply_yes(w);
+  ASSERT_TRUE(run_real([&] { return served(oid(ts::CHAR_PORT, "16", 16)) == "5"; }, 6000)) << last_box();
+  EXPECT_EQ(served(oid(ts::RS232_PORT, "5", 16)), "57600");
+  EXPECT_TRUE(boxes().size() == 1u) << last_box();
+  DestroyWindow(w);
+}
+
+TEST_F(TservChars, WritesEachChangedFieldAndChecksTheLimitAndSwitches) {
+  HWND w = open_chars(2);
+  ASSERT_NE(w, 0) << last_box();
+  ASSERT_TRUE(shows(w, 2)) << last_box();
+  // The name edits count as changed once they have the focus.
+  SetDlgItemText(w, GOVAKIB_CH_NAME, "modem2");
+  SendMessage(w, WM_COMMAND, GOVAKIB_CH_NAME, MAKELPARAM(GetDlgItem(w, GOVAKIB_CH_NAME), EN_SETFOCUS));
+  pick(w, GOVAKIB_CH_ACCESS, 2);
+  pick(w, GOVAKIB_CH_SIZE, 0);
+  pick(w, GOVAKIB_CH_SPEED, 12);
+  type(w, GOVAKIB_CH_SESSIONS, "0");
+  type(w, GOVAKIB_CH_FORWARD, "^c");
+  type(w, GOVAKIB_CH_LOCAL, "#");
+  apply_yes(w);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {oid(ts::CHAR_PORT, "2", 2), "modem2"}, {oid(ts::CHAR_PORT, "15", 2), "3"}, {oid(ts::RS232_ASYNC, "2", 2), "7"},
+      {oid(ts::RS232_PORT, "5", 2), "19200"}, {oid(ts::CHAR_PORT, "16", 2), "0"}, {oid(ts::BASIC, "30", 2), "3"},
+      {oid(ts::BASIC, "35", 2), "35"}};
+  ASSERT_TRUE(run_real([&] { return served(expected.back().first) == expected.back().second; }, 6000)) << last_box();
+  for (const auto& [o, v] : expected) EXPECT_EQ(served(o), v) << o;
+  ASSERT_TRUE(run_real([&] { return field(w, GOVAKIB_CH_FORWARD) == "^C"; }, 8000)) << field(w, GOVAKIB_CH_FORWARD);
+
+  // Out of range: the field's box, nothing sent for it, the other changed field still sent.
+  struct Case {
+    int id;
+    const char* typed;
+    const char* text, *caption;
+  };
+  const char* limit = "Session Limit Must Be In the Range 0-16";
+  const char* one = "Switch Must Be One Character or a Caret(^) Followed by a Letter (A-Z or a-z)";
+  int n = 0;
+  for (const Case& c : {Case{GOVAKIB_CH_SESSIONS, "00", limit, "Session Limit"}, Case{GOVAKIB_CH_SESSIONS, "", limit, "Session Limit"},
+                        Case{GOVAKIB_CH_SESSIONS, "17", limit, "Session Limit"}, Case{GOVAKIB_CH_BACKWARD, "^1", one, "Backward Switch"},
+                        Case{GOVAKIB_CH_BACKWARD, "ab", one, "Backward Switch"}}) {
+    win::msgbox_clear();
+    const std::string before = field(w, c.id), user = "user" + std::to_string(++n);
+    type(w, c.id, c.typed);
+    type(w, GOVAKIB_CH_USER, ("x" + user).c_str());
+    apply_yes(w);
+    const auto records = win::msgbox_records();
+    ASSERT_EQ(records.size(), 2u) << c.typed;
+    EXPECT_EQ(records[1].text, c.text) << c.typed;
+    EXPECT_EQ(records[1].caption, c.caption) << c.typed;
+    EXPECT_EQ(GetFocus(), GetDlgItem(w, c.id)) << c.typed;
+    EXPECT_TRUE(run_real([&] { return served(oid(ts::BASIC, "15", 2)) == "x" + user; }, 6000)) << c.typed;
+    SetDlgItemText(w, c.id, before.c_str());
+  }
+  EXPECT_EQ(served(oid(ts::CHAR_PORT, "16", 2)), "0");
+  EXPECT_EQ(served(oid(ts::BASIC, "26", 2)), "2");
+  DestroyWindow(w);
+}
+
+TEST_F(TservChars, APortThatRefusesTheSetKeepsItsValueOnScreenAndSaysSo) {
+  HWND w = open_chars(4);
+  ASSERT_NE(w, 0) << last_box();
+  ASSERT_TRUE(shows(w, 4)) << last_box();
+  const std::string name = field(w, GOVAKIB_CH_NAME);
+  const int parity = picked(w, GOVAKIB_CH_PARITY);
+  SetDlgItemText(w, GOVAKIB_CH_NAME, "printer");
+  pick(w, GOVAKIB_CH_PARITY, (parity + 1) % 4);
+  apply_yes(w);
+  ASSERT_TRUE(run_real([&] { return boxes().size() >= 2; }, 20000)) << last_box();
+  EXPECT_EQ(boxes()[1], "Set Failed.");
+  EXPECT_EQ(field(w, GOVAKIB_CH_NAME), name);
+  EXPECT_EQ(picked(w, GOVAKIB_CH_PARITY), parity);
+  EXPECT_EQ(served(oid(ts::CHAR_PORT, "2", 4)), name);
+  DestroyWindow(w);
+}
+
+class TservFeatures : public TservChars {
+ protected:
+  static Board board() {
+    Board b = full_board();
+    b.kerberos = false;
+    return b;
+  }
+  TservFeatures() : TservChars(board()) {}
+  HWND open_features(int port) {
+    HWND chars = open_chars(port);
+    if (!chars || !shows(chars, port)) return 0;
+    SendMessage(chars, WM_COMMAND, GOVAKIB_CH_ENABLED, 0);
+    return FindWindow(GOVAKIB_ENABLED_CLASS, nullptr);
+  }
+  static std::vector<int> selected(HWND w) {
+    std::vector<int> out;
+    for (int i = 0; i < 32; ++i)
+      if (SendDlgItemMessage(w, GOVAKIB_EC_LIST, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) out.push_back(i);
+    return out;
+  }
+  // The list's entries a port's served features select.
+  std::vector<int> served_selection(int port) {
+    std::vector<int> out;
+    for (int e = 0; e < 31; ++e) {
+      if (e == 13) continue;
+      const int v = std::stoi(served(ts::FEATURES[e] + std::string(".") + std::to_string(port)));
+      if (e == ts::MENU_FEATURE) {
+        if (v == 2) out.push_back(18);
+        if (v == 3) out.push_back(23);
+      } else if (v == 2) {
+        out.push_back(e < 18 ? e : e + 1);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(TservFeatures, TheListSelectsTheServedFeaturesAndWritesTheChangedOnes) {
+  HWND w = open_features(5);
+  ASSERT_NE(w, 0) << last_box();
+  EXPECT_EQ(GetWindow(w, GW_OWNER), FindWindow(GOVAKIB_CHAR_CLASS, nullptr));
+  HWND list = GetDlgItem(w, GOVAKIB_EC_LIST);
+  ASSERT_TRUE(run_real([&] { return IsWindowVisible(list) != 0; }, 6000)) << last_box();
+  EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 32);
+  // The board lacks the Kerberos object: its entry stays clear, without a box.
+  EXPECT_EQ(selected(w), served_selection(5));
+  EXPECT_TRUE(boxes().empty()) << last_box();
+  shot(w, "tservmod-enabled-characteristics");
+
+  // Select "Privileged Menu" (sent as 3), clear the first selected plain feature (sent as 1), and
+  // select "Autobaud" or clear it.
+  const std::vector<int> before = selected(w);
+  const int plain = before.front() == 23 ? before[1] : before.front();
+  SendMessage(list, LB_SETSEL, FALSE, plain);
+  SendMessage(list, LB_SETSEL, TRUE, 23);
+  SendMessage(list, LB_SETSEL, FALSE, 18);
+  SendMessage(w, WM_COMMAND, GOVAKIB_EC_OK, 0);
+  const std::string menu = ts::FEATURES[ts::MENU_FEATURE] + std::string(".5");
+  const std::string cleared = ts::FEATURES[plain < 18 ? plain : plain - 1] + std::string(".5");
+  ASSERT_TRUE(run_real([&] { return served(menu) == "3" && served(cleared) == "1"; }, 6000)) << served(menu) << " " << last_box();
+  ASSERT_TRUE(run_real([&] { return IsWindowVisible(list) && selected(w) == served_selection(5); }, 6000));
   EXPECT_TRUE(boxes().empty()) << last_box();
   DestroyWindow(w);
 }

@@ -29,6 +29,7 @@ struct Board {
   bool telnet = true;
   bool tn3270 = true;
   bool lat = true;
+  bool kerberos = true;  // false: the board lacks the Kerberos feature's object
   std::set<int> refused;
   std::string name = "TS7";
   std::string ident = "Terminal server in the north closet";
@@ -36,6 +37,23 @@ struct Board {
   int dumper_type = 3;
   int sessions_limit = 64;
 };
+
+// The objects of the enabled features, in the order the features window lists them (value 2 on, 1
+// off; the menu's object is 1 off, 2 menu, 3 privileged menu).
+inline const char* const FEATURES[31] = {
+    "1.3.6.1.2.1.10.33.3.1.5", "1.3.6.1.4.1.52.99.20.5",  "1.3.6.1.4.1.52.99.20.6",  "1.3.6.1.4.1.52.99.23.2",
+    "1.3.6.1.4.1.52.99.20.7",  "1.3.6.1.4.1.52.99.20.8",  "1.3.6.1.4.1.52.99.25.1",  "1.3.6.1.4.1.52.99.20.16",
+    "1.3.6.1.4.1.52.99.20.28", "1.3.6.1.4.1.52.99.20.29", "1.3.6.1.4.1.52.99.20.18", "1.3.6.1.4.1.52.99.22.1",
+    "1.3.6.1.4.1.52.99.20.31", "1.3.6.1.4.1.52.99.25.2",  "1.3.6.1.4.1.52.99.20.33", "1.3.6.1.4.1.52.99.20.34",
+    "1.3.6.1.4.1.52.99.20.20", "1.3.6.1.4.1.52.99.20.21", "1.3.6.1.4.1.52.99.20.22", "1.3.6.1.4.1.52.99.20.37",
+    "1.3.6.1.4.1.52.99.20.38", "1.3.6.1.4.1.52.99.20.39", "1.3.6.1.4.1.52.99.25.3",  "1.3.6.1.4.1.52.99.24.3",
+    "1.3.6.1.4.1.52.99.23.3",  "1.3.6.1.4.1.52.99.25.4",  "1.3.6.1.4.1.52.99.20.32", "1.3.6.1.4.1.52.99.20.40",
+    "1.3.6.1.4.1.52.99.25.5",  "1.3.6.1.4.1.52.99.20.25", "1.3.6.1.4.1.52.99.25.6"};
+inline constexpr int MENU_FEATURE = 22;
+inline int feature_value(int p, int entry) {
+  if (entry == MENU_FEATURE) return 1 + p % 3;
+  return (entry + p) % 3 == 0 ? 2 : 1;
+}
 
 // The counters and states of port p, distinct for each port.
 inline unsigned counter(int p, unsigned k) { return 1000u * k + 7u * static_cast<unsigned>(p); }
@@ -75,6 +93,25 @@ inline Recording records(const Board& b) {
     rec.add(BASIC + "24" + i, "2|" + std::to_string(port_session(p)));
     rec.add(BASIC + "9" + i, rw("2", p % 2 ? "1" : "2"));
     rec.add(BASIC + "14" + i, rw("2", "2"));
+    // Characteristics.
+    rec.add(CHAR_PORT + "2" + i, rw("4", "port" + std::to_string(p)));
+    rec.add(BASIC + "15" + i, rw("4", "user" + std::to_string(p)));
+    rec.add(BASIC + "36" + i, rw("2", p % 2 ? "2" : "1"));
+    rec.add(RS232_ASYNC + "2" + i, rw("2", p % 3 ? "8" : "7"));
+    rec.add(RS232_ASYNC + "4" + i, rw("2", std::to_string(1 + p % 4)));
+    rec.add(RS232_PORT + "5" + i, rw("2", p == 16 ? "57600" : p % 2 ? "9600" : "2400"));
+    rec.add(CHAR_PORT + "16" + i, rw("2", "4"));
+    rec.add(BASIC + "41" + i, rw("2", std::to_string(1 + p % 3)));
+    rec.add(BASIC + "30" + i, rw("2", "6"));   // forward switch ^F
+    rec.add(BASIC + "26" + i, rw("2", "2"));   // backward switch ^B
+    rec.add(BASIC + "35" + i, rw("2", "0"));   // no local switch
+    rec.add(BASIC + "27" + i, rw("2", std::to_string(1 + p % 3)));
+    rec.add(BASIC + "13" + i, rw("2", "1"));   // default service: LAT
+    rec.add(BASIC + "12" + i, rw("4", "hosts"));
+    rec.add(BASIC + "10" + i, rw("4", "node" + std::to_string(p)));
+    rec.add(BASIC + "11" + i, rw("4", "lp" + std::to_string(p)));
+    for (int e = 0; e < 31; ++e)
+      if (b.kerberos || e != 13) rec.add(FEATURES[e] + i, rw("2", std::to_string(feature_value(p, e))));
     // Telnet.
     if (b.telnet) {
       rec.add(TELNET + "3" + i, rw("2", std::to_string(p == 1 ? 23 : 2000 + p)));
