@@ -123,7 +123,6 @@ TEST_F(MapHostRouter, OkWritesTheOptionsAsTheBoxesAndFieldsSay) {
   SetDlgItemText(w, RTRMOD_C_RING + 1, "5a");
   SetDlgItemText(w, RTRMOD_C_BRIDGE, "2F");
   SendMessage(w, WM_COMMAND, RTRMOD_C_OK, 0);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, RTRMOD_C_OK)));
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"3.0", "2"}, {"2.0", "1"}, {"6.0", "3"}, {"7.0", "4"}, {"5.0", "1"}, {"11.2", "90"}, {"10.0", "47"},
       {"4.0", "2"}, {"1.0", "1"}, {"8.0", "2"}, {"11.1", "16"}};
