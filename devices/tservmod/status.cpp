@@ -281,6 +281,8 @@ WIN_EXPORT LRESULT GOVAKIBWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowWord(h, GOVAKIB_WW_PORTMENU, MENULOAD(g_instance, "GOVAKIBPortMenu"));
       SetWindowPtr(h, GOVAKIB_WW_QUERY, 0);
       SetWindowWord(h, GOVAKIB_WW_BOXED, 0);
+      // Until a port is clicked the port windows open on port 1.
+      SetWindowWord(h, GOVAKIB_WW_PORT, 1);
       windows().add(h);
       return 0;
     case GOVAKIB_MSG_VALUE: menu_value(h, wp); return 0;

@@ -329,6 +329,9 @@ TEST_F(DemoSession, TheWindowsADeviceWindowOpensShowValuesWithoutABox) {
       {"hub-stats", 270, "1.3.6.1.2.1.1.4.0"},                 // "SNMP Group"
       {"term-server", 713, "1.3.6.1.2.1.1.4.0"},               // the System Group window
       {"term-server", 710, "1.3.6.1.4.1.52.99.21.8.0"},        // server status: the server's name
+      {"term-server", 714, "1.3.6.1.2.1.19.2.1.2.1"},          // port 1's characteristics: its name
+      {"term-server", 716, "1.3.6.1.4.1.52.99.20.17.1"},       // port 1's counters: idle timeouts
+      {"term-server", 719, "1.3.6.1.4.1.52.99.22.3.1"},        // port 1's telnet: the remote port
       {"edge-router", 201, "1.3.6.1.2.1.1.4.0"},               // "SNMP System Group"
       {"fddi-conc", 112, "1.3.6.1.2.1.2.2.1.6.1"},             // "Station List": the station itself
       {"fddi-conc", 14, "1.3.6.1.2.1.1.4.0"},                  // the System Group window
