@@ -6,6 +6,7 @@
 
 #include "captbar.h"
 #include "faultbox.h"
+#include "frame.h"
 #include "handylib.h"
 #include "mib2win.h"
 #include "open_windows.h"
@@ -21,33 +22,18 @@ HINSTANCE g_instance = 0;
 namespace {
 
 constexpr int WIDTH = 322, HEIGHT = 153;
-// The port cells: sixteen fit the board's frame above the port numbers, labels read top down.
-constexpr int CELL_CX = 10, CELL_CY = 36;
-constexpr int COMMUNITY_BYTES = 128;
-constexpr int16_t INTERVAL_ONCE = 0, INTERVAL_BACKGROUND = -1;
+// The port cells: sixteen span the board's frame above the port numbers, each wide enough for its
+// widest letter and tall enough for a label's three letters one under the other in a font up to 16
+// high (the picture takes a label down the cell only when three lines fit).
+constexpr int CELL_CX = 13, CELL_CY = 46;
+constexpr int PORTS_X = 18, PORTS_Y = 68, NUMBERS_Y = PORTS_Y + CELL_CY + 2;
 
 controls_common::OpenWindows& windows() {
   static controls_common::OpenWindows open;
   return open;
 }
 
-QUERYFNS_HANDLE query_of(HWND h) { return reinterpret_cast<QUERYFNS_HANDLE>(GetWindowPtr(h, GOVAKIB_WW_QUERY)); }
 HMENU menu_of(HWND h, int word) { return GetWindowWord(h, word); }
-
-struct Attr {
-  WORD id;
-  const char* object;
-  bool has_instance;
-};
-struct Request {
-  int16_t id;
-  const char* cache;
-  int16_t interval;
-  WORD done, value, tick, error;
-  const Attr* attrs;
-  size_t n;
-  bool notify_on_change;
-};
 
 // The probes of the menu check: each names an object one of the menus' windows shows. Each probe is
 // a request of its own (its id the attribute's): a board without one object answers a request of all
@@ -69,7 +55,8 @@ constexpr Enabling ENABLINGS[] = {{1, GOVAKIB_WW_PORTMENU, GOVAKIB_CMD_PORT_CHAR
 
 // The windows of the menus that the module has: an item whose probe answers is enabled only when its
 // window is here, so the others stay grayed. Add an item as its window lands.
-constexpr WORD WINDOWS_BUILT[] = {GOVAKIB_CMD_SYSTEM_GROUP};
+constexpr WORD WINDOWS_BUILT[] = {GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_SYSTEM_GROUP, GOVAKIB_CMD_PORT_CHAR,
+                                  GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY, GOVAKIB_CMD_PORT_TELNET};
 bool window_built(WORD item) {
   for (WORD w : WINDOWS_BUILT)
     if (w == item) return true;
@@ -87,30 +74,11 @@ constexpr PortLook PORT_LOOKS[] = {{1, " UP", RGB(0, 0, 255)},     {2, "DWN", RG
 constexpr const char* IDLE_LABEL = "IDL";
 constexpr COLORREF IDLE_COLOUR = RGB(0, 0, 255);
 
-// Starts the request: restarted with the instance when it exists, else made (its attributes added
-// unless its layout came from the request cache) and started.
-void start_request(HWND h, const Request& r, LONG instance) {
-  QUERYFNS_HANDLE q = query_of(h);
-  if (!q) return;
-  LONG inst[1] = {instance};
-  SETREQUESTINSTANCE(q, r.id, 1, inst, 0);
-  if (STARTREQUEST(q, r.id, nullptr, 0)) return;
-  int16_t loaded = 0;
-  if (!NEWREQUEST(q, h, r.id, &loaded, const_cast<char*>(r.cache), r.interval, r.done, r.value, r.tick, r.error)) return;
-  if (!loaded)
-    for (size_t i = 0; i < r.n; ++i) {
-      const Attr& a = r.attrs[i];
-      ADDATTRIBUTE(q, r.id, a.id, const_cast<char*>(a.object), r.notify_on_change ? 1 : 0, 0, a.has_instance ? 1 : 0,
-                   a.has_instance ? inst : nullptr, 0, 0);
-    }
-  STARTREQUEST(q, r.id, loaded ? nullptr : const_cast<char*>(r.cache), 0);
-}
-
 void start_menu_check(HWND h) {
   for (const Attr& probe : MENU_PROBES) {
     const Request r{static_cast<int16_t>(probe.id), "GOVAKIB_MENU_CHECKS", INTERVAL_ONCE, GOVAKIB_MSG_DONE, GOVAKIB_MSG_VALUE,
                     GOVAKIB_MSG_TICK, GOVAKIB_MSG_ERROR, &probe, 1, false};
-    start_request(h, r, 1);
+    start_request(h, GOVAKIB_WW_QUERY, r, 1);
   }
 }
 
@@ -118,23 +86,7 @@ void start_port_request(HWND h, int port) {
   const Attr attr{govakib_port_attribute(port), "charPortOperStatus", true};
   const Request r{govakib_port_request(port), "GOVAKIB_PORT_STATUS", INTERVAL_BACKGROUND, GOVAKIB_MSG_PORT_DONE,
                   GOVAKIB_MSG_PORT_VALUE, GOVAKIB_MSG_TICK, GOVAKIB_MSG_PORT_ERROR, &attr, 1, true};
-  start_request(h, r, port);
-}
-
-// The request object for the strip's device; false (after a box) when none can be made.
-bool make_query(HWND h) {
-  HWND strip = GetDlgItem(h, GOVAKIB_C_TITLE);
-  ST_SNMPIF_ADDRS addrs{};
-  TITLEETHERIPGET(strip, reinterpret_cast<BYTE*>(&addrs));
-  char community[COMMUNITY_BYTES] = {};
-  GET_CMTY_NAME(TITLEOVIDGET(strip), community);
-  community[COMMUNITY_BYTES - 1] = 0;
-  if (!community[0]) std::strcpy(community, "public");
-  QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(g_instance, community, &addrs);
-  SetWindowPtr(h, GOVAKIB_WW_QUERY, reinterpret_cast<LRESULT>(q));
-  if (q) return true;
-  MessageBox(h, "Can't Create Comm Class", nullptr, MB_OK);
-  return false;
+  start_request(h, GOVAKIB_WW_QUERY, r, port);
 }
 
 void send_port(HWND pic, WORD command, int port, const void* arg) {
@@ -186,10 +138,10 @@ bool add_children(HWND h) {
       {GOVAKIB_C_MODULE, SH_GET(), "GOVAKIB", 235, 20, 80, 19, WS_CHILD},
       {GOVAKIB_C_HELP, "button", "Help", 250, 85, 55, 20, WS_CHILD},
       {GOVAKIB_C_CANCEL, "button", "Cancel", 250, 107, 55, 20, WS_CHILD},
-      {GOVAKIB_C_PORTS, SLOTVIEW_CLASS, "GOVAKIB Status", 57, 74, CELL_CX, CELL_CY,
+      {GOVAKIB_C_PORTS, SLOTVIEW_CLASS, "GOVAKIB Status", PORTS_X, PORTS_Y, CELL_CX, CELL_CY,
        WS_CHILD | WS_BORDER | SLOTVIEW_ROW | SLOTVIEW_NOHEADER | SLOTVIEW_CELLSIZE},
-      {GOVAKIB_C_FIRST_LABEL, HT_GET(), "1              Port Number", 60, 112, 135, 12, WS_CHILD | WS_VISIBLE},
-      {GOVAKIB_C_LAST_LABEL, HT_GET(), "16", 208, 112, 15, 12, WS_CHILD | WS_VISIBLE},
+      {GOVAKIB_C_FIRST_LABEL, HT_GET(), "1              Port Number", PORTS_X + 4, NUMBERS_Y, 135, 12, WS_CHILD | WS_VISIBLE},
+      {GOVAKIB_C_LAST_LABEL, HT_GET(), "16", PORTS_X + 15 * CELL_CX, NUMBERS_Y, 15, 12, WS_CHILD | WS_VISIBLE},
   };
   for (const auto& s : specs)
     if (!CreateWindow(s.cls, s.text, s.style, s.x, s.y, s.cx, s.cy, h, static_cast<HMENU>(s.id), g_instance, nullptr))
@@ -242,12 +194,22 @@ void port_click(HWND h, int port) {
   track(h, menu_of(h, GOVAKIB_WW_PORTMENU), cell.left, cell.bottom);
 }
 
-// The windows the menus open. Those not in the module yet (their items stay grayed) give no window.
+// The windows the menus open, owned by the status window's owner (System Group: by none).
 HWND open_menu_window(HWND h, WORD item) {
-  if (item != GOVAKIB_CMD_SYSTEM_GROUP) return 0;
   const POINT at = NEWWINDOWPOSITION();
+  const auto x = static_cast<int16_t>(at.x), y = static_cast<int16_t>(at.y);
   const WORD ovid = TITLEOVIDGET(GetDlgItem(h, GOVAKIB_C_TITLE));
-  return SNMP_GRP_CREATE(g_instance, 0, ovid, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y));
+  const WORD port = GetWindowWord(h, GOVAKIB_WW_PORT);
+  HWND owner = GetParent(h);
+  switch (item) {
+    case GOVAKIB_CMD_SYSTEM_GROUP: return SNMP_GRP_CREATE(g_instance, 0, ovid, x, y);
+    case GOVAKIB_CMD_SERVER_STATUS: return GOVAKIBSERVERSTATUSCREATE(owner, x, y, ovid);
+    case GOVAKIB_CMD_PORT_COUNTERS: return GOVAKIBPORTCOUNTERSCREATE(owner, x, y, ovid, port);
+    case GOVAKIB_CMD_PORT_SUMMARY: return GOVAKIBPORTSUMMARYSTATUSCREATE(owner, x, y, ovid);
+    case GOVAKIB_CMD_PORT_TELNET: return GOVAKIBPORTTELCHARCREATE(owner, x, y, ovid, port);
+    case GOVAKIB_CMD_PORT_CHAR: return GOVAKIBPORTCHARCREATE(owner, x, y, ovid, port);
+    default: return 0;
+  }
 }
 
 void command(HWND h, WORD id, LPARAM lp) {
@@ -273,8 +235,7 @@ void command(HWND h, WORD id, LPARAM lp) {
 void destroyed(HWND h) {
   for (int c = GOVAKIB_C_PORTS; c <= GOVAKIB_C_TITLE; ++c)
     if (HWND child = GetDlgItem(h, c)) DestroyWindow(child);
-  if (QUERYFNS_HANDLE q = query_of(h)) DELETEQUERYOBJ(q);
-  SetWindowPtr(h, GOVAKIB_WW_QUERY, 0);
+  delete_query(h, GOVAKIB_WW_QUERY);
   HELP_END(h, GOVAKIB_HELP_NAME);
   for (int word : {GOVAKIB_WW_MENU, GOVAKIB_WW_PORTMENU})
     if (HMENU m = menu_of(h, word)) DestroyMenu(m);
@@ -314,7 +275,7 @@ WIN_EXPORT HWND GOVAKIB_STATUS_CREATE(HINSTANCE inst, HWND parent, WORD ovid, in
     return 0;
   }
   init_ports(h);
-  if (!make_query(h)) {
+  if (!make_query(h, GOVAKIB_C_TITLE, GOVAKIB_WW_QUERY)) {
     DestroyWindow(h);
     return 0;
   }
@@ -330,6 +291,8 @@ WIN_EXPORT LRESULT GOVAKIBWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowWord(h, GOVAKIB_WW_PORTMENU, MENULOAD(g_instance, "GOVAKIBPortMenu"));
       SetWindowPtr(h, GOVAKIB_WW_QUERY, 0);
       SetWindowWord(h, GOVAKIB_WW_BOXED, 0);
+      // Until a port is clicked the port windows open on port 1.
+      SetWindowWord(h, GOVAKIB_WW_PORT, 1);
       windows().add(h);
       return 0;
     case GOVAKIB_MSG_VALUE: menu_value(h, wp); return 0;

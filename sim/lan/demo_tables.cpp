@@ -127,6 +127,8 @@ Recording router(const LanDevice& d, const std::vector<LanDevice>& lan) {
   wan_mac[5] ^= 0x80;
   a.interfaces.push_back({2, "Ethernet port 2", wan_mac, 6});
   a.interfaces.push_back({3, "Serial line 1", {}, 22});
+  a.interfaces.push_back({4, "Token Ring port", {}, 9});
+  a.bridging = records::mib2::Bridging{};
   a.addresses.push_back({10, 20, 0, 1});
   a.addresses.push_back({172, 16, 0, 2});
   a.routes.push_back({{10, 20, 0, 0}, {10, 20, 0, 1}, {255, 255, 0, 0}, 2, 3});

@@ -2,73 +2,10 @@
 // registers TSERVMOD for the terminal-server symbol, and opening such an object calls
 // GOVAKIB_STATUS_CREATE with the object's id; the window reads snmpsim's recorded board over TAP with
 // the object's community. Needs root and snmpsim.
-#include <filesystem>
-#include <map>
-#include <optional>
-
-#include <win16/input.h>
-
-#include "maphost_peer.h"
-#include "menu_probe.h"
-#include "slotview.h"
-#include "sim/records/termserver.h"
-#include "tservmod.h"
+#include "tservmod_bench.h"
 
 namespace maphost_test {
 namespace {
-
-constexpr const char* COMMUNITY = "ports";
-using sim::records::termserver::Board;
-using sim::records::termserver::recording;
-
-constexpr WORD SYMBOL_TERMINAL_SERVER = 9113;
-
-class MapHostTserv : public MapHostPeerBench {
- protected:
-  explicit MapHostTserv(Board board = full_board(), std::array<uint8_t, 4> ip = {10, 79, 0, 1})
-      : MapHostPeerBench(shipped_maphost_ini(),
-                         {{1, SYMBOL_TERMINAL_SERVER, "termsrv7", ip, {2, 0, 0x4C, 0, 0xA1, 7}, COMMUNITY}}),
-        m_board(std::move(board)) {}
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override {
-    return sim.adopt(device) && sim.serve_recording(COMMUNITY, recording(m_board), ".1.3.6.1.2.1.1.5.0");
-  }
-  static Board full_board() {
-    Board b;
-    for (int p = 1; p <= GOVAKIB_PORTS; ++p) b.status[p] = 1;
-    return b;
-  }
-
-  HWND open() {
-    double_click_row(1);
-    return FindWindow(GOVAKIB_STATUS_CLASS, nullptr);
-  }
-  static HWND picture(HWND w) { return GetDlgItem(w, GOVAKIB_C_PORTS); }
-  static std::string label(HWND w, int port) {
-    char text[8] = {};
-    SLOTVIEW_PORTARG a{};
-    a.port = static_cast<WORD>(port);
-    a.text = text;
-    SendMessage(picture(w), WM_COMMAND, SLOTVIEW_CMD_GETPORTLABEL, reinterpret_cast<LPARAM>(&a));
-    return text;
-  }
-  static COLORREF colour(HWND w, int port) {
-    return static_cast<COLORREF>(SendMessage(picture(w), WM_COMMAND, SLOTVIEW_CMD_GETPORTCOLOR, port));
-  }
-  // The states of the items in the menu a click on the port picture (port 0: the board) drops.
-  controls_test::MenuStates menu_after_click(HWND w, int port, std::vector<UINT> ids) {
-    controls_test::MenuStates states;
-    controls_test::probe_next_menu(states, std::move(ids));
-    SendMessage(w, WM_COMMAND, GOVAKIB_C_PORTS, port);
-    run_real([&] { return states.shown; }, 200);
-    return states;
-  }
-
-  peer_agent::ProgramAgent sim;
-
- private:
-  Board m_board;
-};
 
 class MapHostTservMixed : public MapHostTserv {
  protected:
@@ -121,31 +58,29 @@ TEST_F(MapHostTservMixed, OpeningTheBoardColoursEachPortByItsOperationalState) {
   EXPECT_TRUE(run_real([&] { return !IsWindow(w); }, 100));
 }
 
-TEST_F(MapHostTserv, TheMenusOfferOnlyTheWindowsTheModuleHas) {
+TEST_F(MapHostTserv, TheMenusOfferTheWindowsWhoseObjectsTheBoardAnswers) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
   const std::vector<UINT> port_items = {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY,
                                         GOVAKIB_CMD_PORT_TELNET};
-  // The board answers every probe of the menu check, but the port windows and the server status
-  // window are not built yet: their items stay grayed instead of giving a box.
-  ASSERT_TRUE(run_real([&] { return label(w, 1) == " UP"; }, 6000)) << (boxes().empty() ? "no box" : boxes().back());
-  run_real([] { return false; }, 300);  // the menu check has been answered by now
+  // The menu check asks each object on its own: wait until every answer is in.
+  ASSERT_TRUE(run_real([&] { return menu_after_click(w, 1, port_items).active == port_items; }))
+      << (boxes().empty() ? "no box" : boxes().back());
+  ASSERT_TRUE(run_real([&] { return !menu_after_click(w, 0, {GOVAKIB_CMD_SERVER_STATUS}).active.empty(); }));
   // A click on port 5 drops the port menu and keeps the port.
   const controls_test::MenuStates port_menu = menu_after_click(w, 5, port_items);
   EXPECT_TRUE(port_menu.shown);
-  EXPECT_TRUE(port_menu.active.empty());
-  EXPECT_EQ(port_menu.grayed, port_items);
+  EXPECT_EQ(port_menu.active, port_items);
   EXPECT_EQ(GetWindowWord(w, GOVAKIB_WW_PORT), 5);
   // A click reported as port 0 drops the module menu.
   const controls_test::MenuStates module_menu = menu_after_click(w, 0, {GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_SYSTEM_GROUP});
   EXPECT_TRUE(module_menu.shown);
-  EXPECT_EQ(module_menu.active, (std::vector<UINT>{GOVAKIB_CMD_SYSTEM_GROUP}));
-  EXPECT_EQ(module_menu.grayed, (std::vector<UINT>{GOVAKIB_CMD_SERVER_STATUS}));
+  EXPECT_EQ(module_menu.active, (std::vector<UINT>{GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_SYSTEM_GROUP}));
   EXPECT_EQ(GetWindowWord(w, GOVAKIB_WW_PORT), 5);
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 
-TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowWindowsNotInTheModuleGiveABoxHelpAsksItsTopic) {
+TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowHelpAsksItsTopic) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
   SendMessage(w, WM_COMMAND, GOVAKIB_CMD_SYSTEM_GROUP, 0);
@@ -153,13 +88,6 @@ TEST_F(MapHostTserv, SystemGroupOpensAnOwnerlessWindowWindowsNotInTheModuleGiveA
   ASSERT_NE(group, 0) << (boxes().empty() ? "" : boxes().back());
   EXPECT_TRUE(IsWindowVisible(group));
   EXPECT_EQ(GetWindow(group, GW_OWNER), 0);
-  for (UINT item : {GOVAKIB_CMD_SERVER_STATUS, GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY,
-                    GOVAKIB_CMD_PORT_TELNET}) {
-    win::msgbox_clear();
-    SendMessage(w, WM_COMMAND, item, 0);
-    ASSERT_EQ(boxes().size(), 1u) << item;
-    EXPECT_EQ(boxes().back(), "Can't create window.") << item;
-  }
   // Help asks for the window's topic; closing the window ends its help.
   WritePrivateProfileString("OpenView", "HelpDir", "C:\\OV\\HELP", "C:\\OV\\OVWIN.INI");
   win::interaction_records_clear();
@@ -204,11 +132,12 @@ class MapHostTservNoTelnet : public MapHostTserv {
 TEST_F(MapHostTservNoTelnet, ABoardWithoutTelnetObjectsLeavesTheirItemGrayed) {
   HWND w = open();
   ASSERT_NE(w, 0) << (boxes().empty() ? "" : boxes().back());
-  ASSERT_TRUE(run_real([&] { return label(w, 1) == " UP"; }, 6000)) << (boxes().empty() ? "no box" : boxes().back());
+  ASSERT_TRUE(port_item_enabled(w, GOVAKIB_CMD_PORT_CHAR)) << (boxes().empty() ? "no box" : boxes().back());
   run_real([] { return false; }, 300);
   const controls_test::MenuStates states = menu_after_click(
       w, 3, {GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY, GOVAKIB_CMD_PORT_TELNET});
-  EXPECT_NE(std::find(states.grayed.begin(), states.grayed.end(), GOVAKIB_CMD_PORT_TELNET), states.grayed.end());
+  EXPECT_EQ(states.active, (std::vector<UINT>{GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CMD_PORT_COUNTERS, GOVAKIB_CMD_PORT_SUMMARY}));
+  EXPECT_EQ(states.grayed, (std::vector<UINT>{GOVAKIB_CMD_PORT_TELNET}));
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 

@@ -34,7 +34,7 @@ constexpr int QWIL_BOARD1 = 300;        // the hub statistics window's picture o
 constexpr UINT QWIL_PORT_DISABLE = 1;   // its port menu's "Disable"
 
 // Modules whose issues have not landed: their objects are on the map but open nothing yet.
-const std::set<std::string> NOT_BUILT = {"ring-chassis", "ring-rptr", "ring-bridge", "edge-router"};
+const std::set<std::string> NOT_BUILT = {"ring-chassis", "ring-rptr", "ring-bridge"};
 
 std::string text_of(HWND w) {
   char buf[512] = {};
@@ -281,6 +281,7 @@ const Shown SHOWN[] = {
     {"enet-fddi-br", "1.3.6.1.4.1.52.1.6.4.1.22.0"},       // the board's type
     {"term-server", "1.3.6.1.2.1.1.6.0"},                  // sysLocation
     {"lan-monitor", "1.3.6.1.4.1.52.99.11.4.192.168.1.10.192.168.1.1"},  // a poll row's destination
+    {"edge-router", "1.3.6.1.4.1.52.99.10.9.0"},                // the bridging configuration text
 };
 
 TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
@@ -327,6 +328,11 @@ TEST_F(DemoSession, TheWindowsADeviceWindowOpensShowValuesWithoutABox) {
       {"lab-stack", 114, "1.3.6.1.2.1.1.4.0"},                 // the System Group window
       {"hub-stats", 270, "1.3.6.1.2.1.1.4.0"},                 // "SNMP Group"
       {"term-server", 713, "1.3.6.1.2.1.1.4.0"},               // the System Group window
+      {"term-server", 710, "1.3.6.1.4.1.52.99.21.8.0"},        // server status: the server's name
+      {"term-server", 714, "1.3.6.1.2.1.19.2.1.2.1"},          // port 1's characteristics: its name
+      {"term-server", 716, "1.3.6.1.4.1.52.99.20.17.1"},       // port 1's counters: idle timeouts
+      {"term-server", 719, "1.3.6.1.4.1.52.99.22.3.1"},        // port 1's telnet: the remote port
+      {"edge-router", 201, "1.3.6.1.2.1.1.4.0"},               // "SNMP System Group"
       {"fddi-conc", 112, "1.3.6.1.2.1.2.2.1.6.1"},             // "Station List": the station itself
       {"fddi-conc", 14, "1.3.6.1.2.1.1.4.0"},                  // the System Group window
       {"enet-fddi-br", 401, "1.3.6.1.4.1.52.1.6.4.1.22.0"},    // summary statistics

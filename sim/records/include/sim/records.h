@@ -1,7 +1,7 @@
 // A simulated device's objects, written once and served two ways: as snmpsim's recording text
 // ("OID|tag|value" lines, the module tests' peers) and as the simulated agent's table file (the demo
 // LAN). Objects are added as snmpsim lines in any order ("tag|value", "tag:writecache|value=V" for a
-// writable object, with ",vlist=..." for one whose sets are refused, "65:numeric|min=0,initial=N,rate=R"
+// writable object, "tag:writecache|hexvalue=HH..." for one given in hexadecimal, with ",vlist=..." for one whose sets are refused, "65:numeric|min=0,initial=N,rate=R"
 // for a counter that moves); both texts come out in OID order. Adding an object again replaces it.
 #pragma once
 
@@ -99,10 +99,15 @@ class Recording {
         // A recording that refuses the object's sets (a value list) serves it read-only.
         access = value.find(",vlist=") == std::string::npos ? "rw" : "ro";
         const std::string v = value.substr(0, value.find(",vlist="));
-        // A hex tag's value is given as snmpsim takes it, "hexvalue=".
-        const bool hex_value = v.rfind("hexvalue=", 0) == 0 && !tag.empty() && tag.back() == 'x';
-        if (v.rfind("value=", 0) != 0 && !hex_value) return std::nullopt;
-        value = v.substr(hex_value ? 9 : 6);
+        // A value given in hexadecimal, as snmpsim takes it ("hexvalue="), makes the tag a hex tag.
+        if (v.rfind("hexvalue=", 0) == 0) {
+          value = v.substr(9);
+          if (tag.empty() || tag.back() != 'x') tag += "x";
+        } else if (v.rfind("value=", 0) == 0) {
+          value = v.substr(6);
+        } else {
+          return std::nullopt;
+        }
       } else if (variation == "numeric") {
         rate = option(value, "rate");
         value = option(value, "initial");

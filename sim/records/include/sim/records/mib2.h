@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ struct UdpListener {
   unsigned port;
 };
 
+// The bridging options of a router/bridge (its maker's objects): each protocol 1 off, 2 on, 3 on
+// with source routing (TCP/IP and Netware: 2 to 5, 802.3 or Ethernet framing, without or with
+// source routing; XNS and NBP: 1 or 2), the source-routing bridge number and the ring number of
+// each of its four networks. `refused`: the agent refuses the options' sets.
+struct Bridging {
+  std::string config = "ILAN-H 2.1, 4 networks";
+  unsigned bridge_number = 0x1A;
+  int generic8023 = 3, generic_eth = 2, os2ee = 1, xns = 2, nbp = 1, vines = 2, tcpip = 5, netware = 2;
+  std::array<unsigned, 4> rings = {0x10, 0x2B, 0x30, 0x41};
+  bool refused = false;
+};
+
 struct Agent {
   bool mib2 = true;
   std::vector<Interface> interfaces = {{1, "lo"}, {2, "eth0"}};
@@ -85,6 +98,7 @@ struct Agent {
   std::vector<UdpListener> listeners;
   std::string contact = "ops desk", name = "recorded", location = "rack 3";
   std::string descr = SYS_DESCR, object = SYS_OBJECT;
+  std::optional<Bridging> bridging;
 };
 
 inline constexpr unsigned SYS_UPTIME = 8640000 * 2 + 360000 * 3 + 6000 * 4 + 100 * 5 + 6;  // 2 days 03:04:05.06
@@ -186,6 +200,20 @@ inline Recording records(const Agent& a) {
     const std::string x = "." + dotted_ip(u.local) + "." + n(u.port);
     add("7.5.1.1" + x, "64x|" + hex_octets(u.local));
     add("7.5.1.2" + x, "2|" + n(u.port));
+  }
+  if (a.bridging) {
+    const Bridging& b = *a.bridging;
+    const std::string ilan = "1.3.6.1.4.1.52.99.10.";
+    auto option = [&](const std::string& oid, const std::string& value) {
+      rec.add(ilan + oid, b.refused ? "2|" + value : "2:writecache|value=" + value);
+    };
+    rec.add(ilan + "9.0", "4|" + b.config);
+    option("10.0", n(b.bridge_number));
+    const std::pair<const char*, int> options[] = {{"3.0", b.generic8023}, {"4.0", b.generic_eth}, {"6.0", b.os2ee},
+                                                   {"2.0", b.xns},         {"1.0", b.nbp},         {"8.0", b.vines},
+                                                   {"7.0", b.tcpip},       {"5.0", b.netware}};
+    for (const auto& [oid, v] : options) option(oid, std::to_string(v));
+    for (unsigned k = 0; k < 4; ++k) option("11." + n(k + 1), n(b.rings[k]));
   }
   if (a.egp) {
     for (unsigned c = 1; c <= 4; ++c) add("8." + n(c) + ".0", "65|" + n(a.egp_counters[c - 1]));
