@@ -384,7 +384,14 @@ WIN_EXPORT LRESULT MARUSTATUSWINDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         for (int c = 1; c <= MARU_C_LAST; ++c)
           if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
       break;
-    case WM_PAINT:
+    case WM_PAINT: {
+      // Nothing is drawn, but the background is erased (BeginPaint), so the window does not show
+      // what lay beneath it.
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      return 0;
+    }
     case WM_MOVE: ValidateRect(h, nullptr); return 0;
     case WM_DESTROY: destroyed(h); return 0;
     default: break;

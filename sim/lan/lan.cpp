@@ -100,7 +100,7 @@ std::optional<std::vector<LanDevice>> read_lan_file(const std::string& path, std
 
 std::unique_ptr<SimulatedLan> SimulatedLan::start(wire::Segment& segment, const std::vector<LanDevice>& devices,
                                                   const std::string& dir, const std::string& names,
-                                                  std::string* error) {
+                                                  std::string* error, std::function<uint32_t()> clock) {
   auto lan = std::unique_ptr<SimulatedLan>(new SimulatedLan());
   for (const auto& d : devices) {
     wire::Mac mac;
@@ -132,7 +132,9 @@ std::unique_ptr<SimulatedLan> SimulatedLan::start(wire::Segment& segment, const 
     SnmpValue if_index{SnmpType::Integer};
     if_index.number = 1;
     agent->table().put({1, 3, 6, 1, 2, 1, 4, 20, 1, 2, a, b, c, e}, if_index, false);
-    agent->set_communities(d.community, "private");
+    // The map's community reads and writes; "private" writes too.
+    agent->set_communities(d.community, std::vector<std::string>{d.community, "private"});
+    if (clock) agent->set_clock(clock);
     lan->m_agents.push_back(std::move(agent));
   }
   return lan;

@@ -55,7 +55,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int show) {
   const std::string names = dir + "/mibseed.tsv";
   std::FILE* probe = std::fopen(names.c_str(), "r");
   if (probe) std::fclose(probe);
-  auto lan = sim::SimulatedLan::start(wire::named_segment(wire.substr(8)), *devices, dir, probe ? names : "", &error);
+  auto lan = sim::SimulatedLan::start(wire::named_segment(wire.substr(8)), *devices, dir, probe ? names : "", &error,
+                                      [] { return static_cast<uint32_t>(win::clock_now()); });
   if (!lan) {
     say("The simulated LAN cannot start: " + error);
     return 1;

@@ -43,7 +43,23 @@ SnmpAgent::~SnmpAgent() { m_segment.detach(m_station); }
 
 void SnmpAgent::set_communities(std::string read, std::string write) {
   m_read_community = std::move(read);
-  m_write_community = std::move(write);
+  m_write_communities = {std::move(write)};
+}
+
+void SnmpAgent::set_communities(std::string read, std::vector<std::string> write) {
+  m_read_community = std::move(read);
+  m_write_communities = std::move(write);
+}
+
+// The gain is taken modulo 2^32, as a counter wraps.
+static uint32_t gain(uint32_t rate, uint32_t now_ms) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(rate) * now_ms / 1000);
+}
+
+SnmpValue SnmpAgent::served(const OidTable::Entry& entry) const {
+  SnmpValue v = entry.value;
+  if (entry.rate) v.number = static_cast<uint32_t>(static_cast<uint32_t>(v.number) + gain(entry.rate, now()));
+  return v;
 }
 
 void SnmpAgent::send_frame(const wire::Mac& dst, uint16_t type, std::span<const uint8_t> payload) {
@@ -186,7 +202,8 @@ std::optional<std::vector<uint8_t>> SnmpAgent::answer(std::span<const uint8_t> p
   for (const auto& vb : request->varbinds) seen.names.push_back(vb.name);
   m_seen.push_back(std::move(seen));
 
-  const bool write = request->community == m_write_community;
+  const bool write = std::find(m_write_communities.begin(), m_write_communities.end(), request->community) !=
+                     m_write_communities.end();
   const bool read = write || request->community == m_read_community;
   if (!read || (request->pdu == PDU_SET && !write)) {
     ++m_stats.bad_community;
@@ -217,16 +234,21 @@ std::optional<std::vector<uint8_t>> SnmpAgent::answer(std::span<const uint8_t> p
       const auto* next = m_table.next(vb.name);
       if (!next) return refuse(NO_SUCH_NAME, i + 1);
       vb.name = next->first;
-      vb.value = next->second.value;
+      vb.value = served(next->second);
       continue;
     }
     const OidTable::Entry* entry = m_table.find(vb.name);
     if (!entry || (request->pdu == PDU_SET && !entry->writable)) return refuse(NO_SUCH_NAME, i + 1);
     if (request->pdu == PDU_SET && !fits(entry->value, vb.value)) return refuse(BAD_VALUE, i + 1);
-    if (request->pdu == PDU_GET) vb.value = entry->value;
+    if (request->pdu == PDU_GET) vb.value = served(*entry);
   }
   if (request->pdu == PDU_SET)
-    for (const auto& vb : request->varbinds) m_table.find(vb.name)->value = vb.value;
+    for (const auto& vb : request->varbinds) {
+      OidTable::Entry* entry = m_table.find(vb.name);
+      entry->value = vb.value;
+      // A moving counter set to a value serves that value now and moves on from it.
+      if (entry->rate) entry->value.number = static_cast<uint32_t>(static_cast<uint32_t>(vb.value.number) - gain(entry->rate, now()));
+    }
   std::vector<uint8_t> bytes = snmp_codec::encode(response);
   if (bytes.size() > m_max_message) return refuse(TOO_BIG, 0);
   return bytes;

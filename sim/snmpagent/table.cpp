@@ -182,12 +182,24 @@ bool OidTable::load_text(std::string_view text, std::string* error) {
     if (loaded.count(*oid)) return fail("object listed twice: " + format_oid(*oid));
 
     SnmpValue v;
+    uint32_t rate = 0;
     if (type == "integer") {
       auto n = number<int32_t>(value);
       if (!n) return fail("not a 32-bit integer: " + std::string(value));
       v = {SnmpType::Integer, *n};
     } else if (type == "counter" || type == "gauge" || type == "timeticks") {
-      auto n = number<uint32_t>(value);
+      // A counter or time ticks may move: "START+RATE/s".
+      std::string_view start = value;
+      const size_t plus = value.find('+');
+      if (plus != std::string_view::npos && type != "gauge") {
+        start = trim(value.substr(0, plus));
+        std::string_view r = trim(value.substr(plus + 1));
+        const auto n = r.size() > 2 && r.substr(r.size() - 2) == "/s" ? number<uint32_t>(trim(r.substr(0, r.size() - 2)))
+                                                                     : std::nullopt;
+        if (!n) return fail("a rate is +N/s, not " + std::string(value));
+        rate = *n;
+      }
+      auto n = number<uint32_t>(start);
       if (!n) return fail("not an unsigned 32-bit number: " + std::string(value));
       v = {type == "counter" ? SnmpType::Counter : type == "gauge" ? SnmpType::Gauge : SnmpType::TimeTicks, *n};
     } else if (type == "string" || type == "hex" || type == "opaque") {
@@ -208,7 +220,7 @@ bool OidTable::load_text(std::string_view text, std::string* error) {
     } else {
       return fail("unknown type " + std::string(type));
     }
-    loaded[*oid] = Entry{std::move(v), access == "rw"};
+    loaded[*oid] = Entry{std::move(v), access == "rw", rate};
   }
   for (auto& [oid, entry] : loaded) m_entries[oid] = std::move(entry);
   return true;

@@ -1,82 +1,8 @@
-// A recorded small hub for snmpsim, written from a table: the device group, the hub identity and
-// counters, up to two boards of four ports, the interface group and a small system group. The
-// interface's and the ports' administrative states carry the writecache variation, so SETs change
-// what the agent serves.
+// The hub family's recording, written in sim/records so the demo LAN serves the same objects.
 #pragma once
 
-#include <array>
-#include <string>
-#include <vector>
-
-#include "snmprec.h"
+#include "sim/records/hub.h"
 
 namespace qwil_test {
-
-struct HubPort {
-  int admin = 2;  // 1 off
-  int link = 2;   // 1 link only, 2 on
-  bool writable = true;
-};
-
-struct Hub {
-  std::string name = "bench hub";
-  std::string user = "Alma Vantree", location = "Room 4 rack 2", application = "Floor hub", driver = "QW3.12 beta";
-  std::string comment = "spare uplink on port 4";
-  int board = 1, port = 3, memory = 512;
-  int boards = 1;           // what the hub reports
-  int board_values[2] = {1, 2};  // what each board's row names as its board
-  std::array<std::array<HubPort, 4>, 2> ports{};
-  int if_number = 1, if_oper = 1, if_admin = 1;
-  unsigned tx[11] = {1001, 64000, 12, 13, 0, 18, 19, 20, 21, 22, 23};  // .13 to .23
-  unsigned rx[11] = {2024, 96000, 26, 27, 28, 29, 30, 31, 32, 33, 35};  // .24 to .33, .35
-};
-
-inline constexpr const char* COMMUNITY = "qwilsim";
-inline const std::string MORVA = "1.3.6.1.4.1.52.";
-inline const std::string HUB = MORVA + "2.2.1.1.1.";
-
-inline std::string recording(const Hub& h) {
-  peer_agent::Snmprec rec;
-  auto n = [](long v) { return std::to_string(v); };
-  rec.add("1.3.6.1.2.1.1.1.0", "4|Recorded small hub");
-  rec.add("1.3.6.1.2.1.1.2.0", "6|1.3.6.1.4.1.52.3.9");
-  rec.add("1.3.6.1.2.1.1.3.0", "67|1000");
-  rec.add("1.3.6.1.2.1.1.4.0", "4|lab");
-  rec.add("1.3.6.1.2.1.1.5.0", "4|" + h.name);
-  rec.add("1.3.6.1.2.1.1.6.0", "4|lab");
-  rec.add("1.3.6.1.2.1.1.7.0", "2|2");
-  rec.add("1.3.6.1.2.1.2.1.0", "2|" + n(h.if_number));
-  const std::string ifx = "." + n(h.if_number);
-  rec.add("1.3.6.1.2.1.2.2.1.7" + ifx, "2:writecache|value=" + n(h.if_admin));
-  rec.add("1.3.6.1.2.1.2.2.1.8" + ifx, "2|" + n(h.if_oper));
-  rec.add(MORVA + "1.1.1.2.0", "4|" + h.name);
-  rec.add(MORVA + "1.1.1.6.0", "4x|02004c00a001");
-  rec.add(HUB + "1.0", "2|1");
-  rec.add(HUB + "2.0", "2|1");
-  rec.add(HUB + "3.0", "4|" + h.user);
-  rec.add(HUB + "4.0", "4|" + h.location);
-  rec.add(HUB + "5.0", "4x|02004c00a0ff");
-  rec.add(HUB + "6.0", "2|" + n(h.board));
-  rec.add(HUB + "7.0", "2|" + n(h.port));
-  rec.add(HUB + "8.0", "4|" + h.application);
-  rec.add(HUB + "9.0", "4|" + h.driver);
-  rec.add(HUB + "10.0", "2|" + n(h.memory));
-  rec.add(HUB + "11.0", "4|" + h.comment);
-  rec.add(HUB + "12.0", "2|0");
-  for (int k = 0; k < 11; ++k) rec.add(HUB + n(13 + k) + ".0", "65|" + n(h.tx[k]));
-  for (int k = 0; k < 11; ++k) rec.add(HUB + n(k < 10 ? 24 + k : 35) + ".0", "65|" + n(h.rx[k]));
-  rec.add(HUB + "36.0", "2|" + n(h.boards));
-  // Rows of boards 1 and 2 are always served: a hub reporting no board still answers for board 1.
-  for (int b = 1; b <= 2; ++b) {
-    rec.add(HUB + "37." + n(b), "2|" + n(h.board_values[b - 1]));
-    for (int p = 1; p <= 4; ++p) {
-      const HubPort& port = h.ports[b - 1][p - 1];
-      const std::string x = "." + n(b) + "." + n(p);
-      rec.add(HUB + "38.2" + x, (port.writable ? "2:writecache|value=" : "2|") + n(port.admin));
-      rec.add(HUB + "38.3" + x, "2|" + n(port.link));
-    }
-  }
-  return rec.text();
-}
-
+using namespace sim::records::hub;
 }  // namespace qwil_test

@@ -11,42 +11,15 @@
 #include "maphost_peer.h"
 #include "menu_probe.h"
 #include "slotview.h"
-#include "snmprec.h"
+#include "sim/records/termserver.h"
 #include "tservmod.h"
 
 namespace maphost_test {
 namespace {
 
 constexpr const char* COMMUNITY = "ports";
-const std::string CHAR_PORT_OPER = "1.3.6.1.2.1.19.2.1.7.";
-const std::string PRIVATE = "1.3.6.1.4.1.52.99.";
-
-// The board as the agent holds it: each port's charPortOperStatus (ports missing are not in the
-// recording) and whether it has the objects the menus' windows show.
-struct Board {
-  std::map<int, int> status;
-  bool telnet = true;
-};
-
-std::string recording(const Board& b) {
-  peer_agent::Snmprec rec;
-  rec.add("1.3.6.1.2.1.1.1.0", "4|Recorded terminal server");
-  rec.add("1.3.6.1.2.1.1.2.0", "6|1.3.6.1.4.1.52.3.9");
-  rec.add("1.3.6.1.2.1.1.3.0", "67|500000");
-  rec.add("1.3.6.1.2.1.1.4.0", "4|lab staff");
-  rec.add("1.3.6.1.2.1.1.5.0", "4|termsrv7");
-  rec.add("1.3.6.1.2.1.1.6.0", "4|north closet");
-  rec.add("1.3.6.1.2.1.1.7.0", "2|2");
-  rec.add("1.3.6.1.2.1.2.2.1.6.1", "4x|02004c00a107");
-  for (const auto& [port, status] : b.status) rec.add(CHAR_PORT_OPER + std::to_string(port), "2|" + std::to_string(status));
-  rec.add(PRIVATE + "20.9.1", "2|1");
-  rec.add(PRIVATE + "20.14.1", "2|2");
-  rec.add(PRIVATE + "20.19.1", "65|12");
-  rec.add(PRIVATE + "20.24.1", "2|1");
-  rec.add(PRIVATE + "21.7.0", "4|loader");
-  if (b.telnet) rec.add(PRIVATE + "22.3.1", "2|23");
-  return rec.text();
-}
+using sim::records::termserver::Board;
+using sim::records::termserver::recording;
 
 constexpr WORD SYMBOL_TERMINAL_SERVER = 9113;
 

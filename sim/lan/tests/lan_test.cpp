@@ -8,10 +8,14 @@
 
 #include <win16/session.h>
 
+#include "sim/demo_tables.h"
 #include "sim/lan.h"
 #include "test_support.h"
 
 namespace {
+
+using sim::Oid;
+const Oid CHASSIS_COMPONENT_COMMUNITY = {1, 3, 6, 1, 4, 1, 52, 4, 1, 1, 2, 6, 1, 5};
 
 TEST(LanDescription, ReadsDevicesAndSkipsCommentsAndBlankLines) {
   std::string error;
@@ -54,18 +58,40 @@ TEST(LanDescription, RefusesLinesThatDoNotHold) {
   }
 }
 
-TEST(LanTables, EveryFamilysTableReadsWithTheSeedNames) {
-  int tables = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(SIM_TABLES_DIR)) {
-    if (entry.path().extension() != ".tbl") continue;
+TEST(LanTables, EveryFamilysTableReadsAndTheDemoLayoutHoldsTheTablesWrittenNow) {
+  std::string error;
+  const auto demo = sim::read_lan_file(SIM_DEMO_LAN, &error);
+  ASSERT_TRUE(demo) << error;
+  for (const std::string& family : sim::table_families()) {
+    auto lan = *demo;
+    lan.push_back({"probe", 1, {10, 0, 0, 9}, {2, 0, 0, 0, 0, 9}, "secret", family});
+    const auto text = sim::device_table(lan.back(), lan, &error);
+    ASSERT_TRUE(text) << family << ": " << error;
     sim::OidTable t;
-    ASSERT_TRUE(t.load_names(SIM_MIBSEED));
-    std::string error;
-    EXPECT_TRUE(t.load_file(entry.path().string(), &error)) << entry.path() << ": " << error;
-    EXPECT_TRUE(t.find({1, 3, 6, 1, 2, 1, 1, 1, 0})) << entry.path() << " has no sysDescr.0";
-    ++tables;
+    EXPECT_TRUE(t.load_text(*text, &error)) << family << ": " << error;
+    const auto* name = t.find({1, 3, 6, 1, 2, 1, 1, 5, 0});
+    ASSERT_TRUE(name) << family;
+    EXPECT_EQ(std::string(name->value.bytes.begin(), name->value.bytes.end()), "probe") << family;
+    const auto* phys = t.find({1, 3, 6, 1, 2, 1, 2, 2, 1, 6, 1});
+    ASSERT_TRUE(phys) << family;
+    EXPECT_EQ(phys->value.bytes, (std::vector<uint8_t>{2, 0, 0, 0, 0, 9})) << family;
+    EXPECT_TRUE(t.find({1, 3, 6, 1, 2, 1, 4, 20, 1, 2, 10, 0, 0, 9})) << family << ": its address names its interface";
+    for (const auto& [oid, entry] : t.entries()) {
+      const std::string community = "secret";
+      if (oid.size() == 16 && Oid(oid.begin(), oid.begin() + 14) == CHASSIS_COMPONENT_COMMUNITY) {
+        EXPECT_EQ(entry.value.bytes, std::vector<uint8_t>(community.begin(), community.end()))
+            << family << ": a chassis component opens with the device's community";
+      }
+    }
   }
-  EXPECT_GT(tables, 0) << "no table files found in " << SIM_TABLES_DIR;
+  for (const auto& d : *demo) {
+    const auto text = sim::device_table(d, *demo, &error);
+    ASSERT_TRUE(text) << error;
+    EXPECT_TRUE(win::test::read_file(std::string(SIM_DEMO_TABLES) + "/" + d.table) == *text)
+        << d.table << " in the demo layout is not what the families write now";
+  }
+  EXPECT_FALSE(sim::device_table({"x", 1, {}, {}, "public", "nosuch.tbl"}, *demo, &error));
+  EXPECT_EQ(error, "x: no device family has the table nosuch.tbl");
 }
 
 TEST(SimulatedLan, TheDemoLansAgentsCarryTheirNamesAndAddresses) {
@@ -73,7 +99,7 @@ TEST(SimulatedLan, TheDemoLansAgentsCarryTheirNamesAndAddresses) {
   const auto devices = sim::read_lan_file(SIM_DEMO_LAN, &error);
   ASSERT_TRUE(devices) << error;
   wire::Segment segment("simlan-test");
-  auto lan = sim::SimulatedLan::start(segment, *devices, SIM_TABLES_DIR, SIM_MIBSEED, &error);
+  auto lan = sim::SimulatedLan::start(segment, *devices, SIM_DEMO_TABLES, SIM_MIBSEED, &error);
   ASSERT_TRUE(lan) << error;
   ASSERT_EQ(lan->agents().size(), devices->size());
   for (size_t i = 0; i < devices->size(); ++i) {
@@ -97,7 +123,7 @@ TEST(SimulatedLan, AMissingOrBadTableStopsTheStartNamingTheDevice) {
   ASSERT_TRUE(devices);
   wire::Segment segment("simlan-test2");
   std::string error;
-  EXPECT_FALSE(sim::SimulatedLan::start(segment, *devices, SIM_TABLES_DIR, SIM_MIBSEED, &error));
+  EXPECT_FALSE(sim::SimulatedLan::start(segment, *devices, SIM_DEMO_TABLES, SIM_MIBSEED, &error));
   EXPECT_EQ(error.rfind("gone: missing.tbl: ", 0), 0u) << error;
 }
 

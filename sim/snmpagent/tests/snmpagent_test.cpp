@@ -159,6 +159,46 @@ TEST_F(Agent, SetNeedsTheWriteCommunityAWritableObjectAndItsType) {
   EXPECT_TRUE(ask(0xA3, {SYS_CONTACT}, "public", {contact}).empty()) << "the read community cannot set";
 }
 
+TEST_F(Agent, EveryWriteCommunitySetsAndTheReadCommunityWritesWhenListed) {
+  const std::string text = "desk";
+  const sim::SnmpValue contact{SnmpType::OctetString, 0, {text.begin(), text.end()}};
+  agent.set_communities("public", std::vector<std::string>{"public", "private"});
+  for (const char* community : {"public", "private"}) {
+    auto r = ask(0xA3, {SYS_CONTACT}, community, {contact});
+    ASSERT_EQ(r.size(), 1u) << community;
+    EXPECT_EQ(r[0].error_status, 0) << community;
+  }
+  EXPECT_TRUE(ask(0xA3, {SYS_CONTACT}, "guess", {contact}).empty());
+  auto read_back = ask(0xA0, {SYS_CONTACT}, "public");
+  ASSERT_EQ(read_back.size(), 1u);
+  EXPECT_EQ(read_back[0].varbinds[0].value, contact) << "the next poll reads what was set";
+}
+
+TEST_F(Agent, CountersWithARateMoveWithTheAgentsClock) {
+  std::string error;
+  ASSERT_TRUE(agent.table().load_text("ifInOctets.1 counter ro 4294967200+100/s\n"
+                                      "ifOutOctets.1 counter rw 10 + 3/s\n"
+                                      "ifInErrors.1 counter ro 7\n",
+                                      &error))
+      << error;
+  const Oid in{1, 3, 6, 1, 2, 1, 2, 2, 1, 10, 1}, out{1, 3, 6, 1, 2, 1, 2, 2, 1, 16, 1}, errors{1, 3, 6, 1, 2, 1, 2, 2, 1, 14, 1};
+  uint32_t clock = 0;
+  agent.set_clock([&] { return clock; });
+  auto values = [&] {
+    std::vector<int64_t> v;
+    const auto r = ask(0xA0, {in, out, errors});
+    for (const auto& vb : r.at(0).varbinds) v.push_back(vb.value.number);
+    return v;
+  };
+  EXPECT_EQ(values(), (std::vector<int64_t>{4294967200, 10, 7}));
+  clock = 2500;
+  EXPECT_EQ(values(), (std::vector<int64_t>{154, 17, 7})) << "250 more wraps past 2^32; a counter without a rate stands";
+  EXPECT_EQ(ask(0xA1, {{1, 3, 6, 1, 2, 1, 2, 2, 1, 10}})[0].varbinds[0].value.number, 154) << "get-next moves it too";
+  ASSERT_EQ(ask(0xA3, {out}, "private", {{SnmpType::Counter, 1000}})[0].error_status, 0);
+  clock = 4500;
+  EXPECT_EQ(values()[1], 1006) << "a set counter moves on from the value set";
+}
+
 TEST_F(Agent, AWrongCommunityAndADamagedDatagramAreMetWithSilence) {
   EXPECT_TRUE(ask(0xA0, {SYS_DESCR}, "guess").empty());
   EXPECT_EQ(agent.stats().bad_community, 1u);
@@ -242,6 +282,8 @@ TEST(AgentTable, LinesThatDoNotReadAreRefusedWithTheirLineNumber) {
       {"1.3.6.1 hex ro 0", "line 1: bad hex value: 0"},
       {"1.3.6.1 string ro \"open", "line 1: bad string value: \"open"},
       {"1.3.6.1 counter ro 4294967296", "line 1: not an unsigned 32-bit number: 4294967296"},
+      {"1.3.6.1 counter ro 5+x/s", "line 1: a rate is +N/s, not 5+x/s"},
+      {"1.3.6.1 gauge ro 5+1/s", "line 1: not an unsigned 32-bit number: 5+1/s"},
       {"1.3 integer ro 1\n.1.3 integer ro 2", "line 2: object listed twice: .1.3"},
   };
   for (const auto& c : cases) {

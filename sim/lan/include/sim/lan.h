@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,13 +31,14 @@ std::optional<std::vector<LanDevice>> parse_lan(std::string_view text, std::stri
 std::optional<std::vector<LanDevice>> read_lan_file(const std::string& path, std::string* error);
 
 // The devices of a description as agents on a segment. Each agent answers from its table file; its
-// sysName.0 is the device's name and ifPhysAddress.1 its MAC address. The write community is
-// "private".
+// sysName.0 is the device's name and ifPhysAddress.1 its MAC address. The device's community reads
+// and writes, and so does "private". With a clock, the agents' moving counters move with it.
 class SimulatedLan {
  public:
   // `dir` holds the table files; `names` is a MIB seed table for the table files' names ("" for none).
   static std::unique_ptr<SimulatedLan> start(wire::Segment& segment, const std::vector<LanDevice>& devices,
-                                             const std::string& dir, const std::string& names, std::string* error);
+                                             const std::string& dir, const std::string& names, std::string* error,
+                                             std::function<uint32_t()> clock = {});
   const std::vector<std::unique_ptr<SnmpAgent>>& agents() const { return m_agents; }
 
  private:

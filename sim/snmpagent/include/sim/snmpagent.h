@@ -50,6 +50,7 @@ class OidTable {
   struct Entry {
     SnmpValue value;
     bool writable = false;
+    uint32_t rate = 0;  // Counter or TimeTicks: what it gains a second on the agent's clock
   };
 
   // Names for the object column: a MIB seed table (dotted OID, tab, name, ...). False when unreadable.
@@ -61,7 +62,9 @@ class OidTable {
   // "NAME", "NAME.SUFFIX" or a dotted OID.
   std::optional<Oid> resolve(std::string_view object) const;
 
-  void put(const Oid& oid, SnmpValue value, bool writable) { m_entries[oid] = Entry{std::move(value), writable}; }
+  void put(const Oid& oid, SnmpValue value, bool writable, uint32_t rate = 0) {
+    m_entries[oid] = Entry{std::move(value), writable, rate};
+  }
   const Entry* find(const Oid& oid) const;
   Entry* find(const Oid& oid);
   // The first object after `oid`, or null at the end of the table.
@@ -113,8 +116,9 @@ class SnmpAgent {
   const wire::Ipv4& ip() const { return m_ip; }
   const SnmpAgentStats& stats() const { return m_stats; }
 
-  // The read community allows get and get-next; the write community all three.
+  // The read community allows get and get-next; a write community all three.
   void set_communities(std::string read, std::string write);
+  void set_communities(std::string read, std::vector<std::string> write);
   // The largest response message; a larger one is answered tooBig (default 1472, one frame).
   void set_max_message(size_t bytes) { m_max_message = bytes; }
 
@@ -126,6 +130,7 @@ class SnmpAgent {
   void too_big_above(size_t variables) { m_too_big_above = variables; }
   // Responses wait this long on the agent's clock; pump() sends those that are due.
   void set_delay_ms(uint32_t ms) { m_delay_ms = ms; }
+  // The agent's clock in milliseconds: it paces delayed responses and moves counters with a rate.
   void set_clock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
   void set_answer_ping(bool on) { m_answer_ping = on; }
   void pump();
@@ -161,6 +166,8 @@ class SnmpAgent {
                                     std::span<const uint8_t> payload) const;
   void send_frame(const wire::Mac& dst, uint16_t type, std::span<const uint8_t> payload);
   uint32_t now() const { return m_clock ? m_clock() : 0; }
+  // An entry's value as served now: a counter with a rate has moved with the clock.
+  SnmpValue served(const OidTable::Entry& entry) const;
 
   wire::Segment& m_segment;
   wire::Station& m_station;
@@ -168,7 +175,7 @@ class SnmpAgent {
   wire::Ipv4 m_ip;
   OidTable m_table;
   std::string m_read_community = "public";
-  std::string m_write_community = "private";
+  std::vector<std::string> m_write_communities = {"private"};
   size_t m_max_message = 1472;
   int m_drop_next = 0;
   bool m_silent = false;

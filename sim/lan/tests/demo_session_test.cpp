@@ -1,0 +1,377 @@
+// The demo as a user meets it: SIMLAN puts the demo LAN on the segment and starts MAPHOST with the
+// shipped MAPHOST.INI; every object of the map opens its window, which polls several times without an
+// error box and shows values of the device's table. The MIB-II group windows open on the agents, and
+// a SET from a window reaches the agent and is read back. All on a hand-driven clock.
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <win16/input.h>
+#include <win16/session.h>
+#include <win16/user_script.h>
+
+#include "sim/lan.h"
+#include "sim/snmpagent.h"
+#include "slotview.h"
+#include "test_support.h"
+
+namespace {
+
+using sim::LanDevice;
+
+constexpr int MAPHOST_LIST = 201;
+constexpr WORD IDM_OPEN = 101, IDM_MIB2 = 102;
+constexpr int QWIL_BOARD1 = 300;        // the hub statistics window's picture of board 1
+constexpr UINT QWIL_PORT_DISABLE = 1;   // its port menu's "Disable"
+
+// Modules whose issues have not landed: their objects are on the map but open nothing yet.
+const std::set<std::string> NOT_BUILT = {"ring-chassis", "ring-rptr", "ring-bridge", "edge-router"};
+
+std::string text_of(HWND w) {
+  char buf[512] = {};
+  GetWindowText(w, buf, sizeof buf);
+  return buf;
+}
+
+std::string class_of(HWND w) {
+  char buf[128] = {};
+  GetClassName(w, buf, sizeof buf);
+  return buf;
+}
+
+// Every text a window shows: its controls' texts and its list boxes' lines, children first.
+void collect(HWND w, std::vector<std::string>& out) {
+  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    collect(c, out);
+    out.push_back(text_of(c));
+    const std::string cls = class_of(c);
+    if (strcasecmp(cls.c_str(), "listbox") == 0) {
+      const LRESULT n = SendMessage(c, LB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < n && i < 200; ++i) {
+        char line[512] = {};
+        SendMessage(c, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        out.push_back(line);
+      }
+    }
+  }
+}
+
+BOOL CALLBACK add_window(HWND w, LPARAM out) {
+  if (IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(out)->push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> top_windows() {
+  std::vector<HWND> out;
+  EnumWindows(add_window, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+class DemoSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(win::session_root_add_layout(root.path(), "demo"));
+    std::string error;
+    auto lan = sim::read_lan_file(root / "c/sim/demo.lan", &error);
+    ASSERT_TRUE(lan) << error;
+    devices = *lan;
+    win::SessionOptions o;
+    o.root = root.path();
+    o.clock = win::ClockMode::Manual;
+    o.debug_output = "none";
+    ASSERT_TRUE(win::session_start(o));
+    started = true;
+    ASSERT_GE(win::session_start_program("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST", SW_SHOWNORMAL, nullptr, nullptr,
+                                         [&](int) { ended = true; }),
+              32);
+    ASSERT_TRUE(run_until([&] { return (map = FindWindow("MapHost", nullptr)) != 0; }, 3000)) << "MAPHOST did not come up";
+    list = GetDlgItem(map, MAPHOST_LIST);
+    for (int i = 0; i < 300; ++i) step();
+  }
+  void TearDown() override {
+    if (!started) return;
+    if (map && IsWindow(map)) SendMessage(map, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 500 && !ended; ++i) step();
+    win::session_end();
+  }
+  void step() {
+    win::clock_advance(10);
+    win::pump_messages();
+  }
+  template <typename Done>
+  bool run_until(Done done, int steps) {
+    for (int i = 0; i < steps && !done(); ++i) step();
+    return done();
+  }
+  int row_of(const std::string& name) {
+    const LRESULT n = SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char line[256] = {};
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      if (std::string(line).rfind(name + "\t", 0) == 0 || std::string(line).find(name) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // Opens an object as a user does (selects its row, Map > Open) and returns the window that came up.
+  HWND open(const std::string& name, WORD command = IDM_OPEN) {
+    const int row = row_of(name);
+    if (row < 0) return 0;
+    RECT r{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    win::click_client(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    step();
+    const auto before = top_windows();
+    PostMessage(map, WM_COMMAND, command, 0);
+    HWND opened = 0;
+    run_until([&] {
+      for (HWND w : top_windows())
+        if (std::find(before.begin(), before.end(), w) == before.end() && class_of(w) != "#32770") opened = w;
+      return opened != 0;
+    }, 500);
+    return opened;
+  }
+  // Closes every window but the map's.
+  void close_all() {
+    for (HWND t : top_windows())
+      if (t != map && IsWindow(t)) PostMessage(t, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 50; ++i) step();
+    for (HWND t : top_windows())
+      if (t != map && IsWindow(t)) DestroyWindow(t);
+    for (int i = 0; i < 50; ++i) step();
+  }
+  std::vector<std::string> boxes() const {
+    std::vector<std::string> out;
+    for (const auto& r : win::msgbox_records()) out.push_back(r.caption + "|" + r.text);
+    return out;
+  }
+
+  win::test::TempDir root;
+  std::vector<sim::LanDevice> devices;
+  bool started = false, ended = false;
+  HWND map = 0, list = 0;
+};
+
+// What a device's window must show of its table: the value of one object, as the window writes it.
+struct Shown {
+  const char* device;
+  const char* object;  // a dotted OID of the device's table
+};
+const Shown SHOWN[] = {
+    {"ops-host", "1.3.6.1.2.1.1.4.0"},                     // sysContact
+    {"floor1-rptr", "1.3.6.1.2.1.1.1.0"},                  // the title strip's description
+    {"floor2-rptr24", "1.3.6.1.2.1.1.6.0"},                // sysLocation
+    {"lab-stack", "1.3.6.1.4.1.52.1.2.2.3.1.4.1"},         // hub 1's port count
+    {"hub-stats", "1.3.6.1.4.1.52.2.2.1.1.1.3.0"},         // the hub's user name
+    {"fddi-conc", "1.3.6.1.4.1.52.4.1.1.2.5.1.3.2.1"},     // slot 2's board name
+    {"enet-fddi-br", "1.3.6.1.4.1.52.1.6.4.1.22.0"},       // the board's type
+    {"term-server", "1.3.6.1.2.1.1.6.0"},                  // sysLocation
+    {"lan-monitor", "1.3.6.1.4.1.52.99.11.4.192.168.1.10.192.168.1.1"},  // a poll row's destination
+};
+
+// A value of the device's table as the windows write it: texts as they are, numbers in decimal,
+// addresses dotted.
+std::string table_value(const std::string& table_path, const std::string& object, uint32_t* rate = nullptr) {
+  sim::OidTable t;
+  if (!t.load_file(table_path)) return "<unreadable " + table_path + ">";
+  const auto oid = sim::parse_oid(object);
+  const auto* e = oid ? t.find(*oid) : nullptr;
+  if (!e) return "<not in the table: " + object + ">";
+  if (rate) *rate = e->rate;
+  switch (e->value.type) {
+    case sim::SnmpType::OctetString: return std::string(e->value.bytes.begin(), e->value.bytes.end());
+    case sim::SnmpType::IpAddress: {
+      std::string out;
+      for (uint8_t b : e->value.bytes) out += (out.empty() ? "" : ".") + std::to_string(b);
+      return out;
+    }
+    default: return std::to_string(e->value.number);
+  }
+}
+
+// A moving counter shows a number from its start to what it has counted by now.
+bool shows_counter(const std::vector<std::string>& texts, const std::string& start, uint32_t rate) {
+  const uint64_t low = std::stoull(start), high = low + uint64_t(rate) * (win::clock_now() / 1000 + 1);
+  for (const auto& t : texts)
+    if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos && std::stoull(t) >= low && std::stoull(t) <= high)
+      return true;
+  return false;
+}
+
+bool shows(const std::vector<std::string>& texts, const std::string& value) {
+  for (const auto& t : texts)
+    if (t == value || (t.find(value) != std::string::npos && t.find('\t') != std::string::npos)) return true;
+  return false;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const auto& t : texts)
+    if (!t.empty()) out += "[" + t + "] ";
+  return out;
+}
+
+// Polls several times: 15 simulated seconds.
+constexpr int POLL_STEPS = 1500;
+
+TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
+  // The LAN monitor's window tells the polling application of its rows; until the session has one,
+  // each row gives its box.
+  const bool polling_application = win::test::exists(std::string(SUITE_BIN_DIR) + "/POLLAPP.so");
+  for (const auto& d : devices) {
+    SCOPED_TRACE(d.name);
+    win::msgbox_clear();
+    HWND w = open(d.name);
+    if (NOT_BUILT.count(d.name)) {
+      EXPECT_EQ(w, HWND(0)) << "its module has landed: take " << d.name << " off NOT_BUILT";
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_NE(boxes()[0].find("is not installed"), std::string::npos) << boxes()[0];
+      continue;
+    }
+    ASSERT_NE(w, HWND(0)) << "no window; boxes: " << testing::PrintToString(boxes());
+    for (int i = 0; i < POLL_STEPS; ++i) step();
+    ASSERT_TRUE(IsWindow(w));
+    std::vector<std::string> texts;
+    collect(w, texts);
+    auto b = boxes();
+    if (d.name == "lan-monitor" && !polling_application)
+      b.erase(std::remove(b.begin(), b.end(), "TESK Client|Unable to add Entry to Database"), b.end());
+    EXPECT_TRUE(b.empty()) << testing::PrintToString(b);
+    const Shown* shown = nullptr;
+    for (const auto& s : SHOWN)
+      if (d.name == s.device) shown = &s;
+    ASSERT_TRUE(shown) << "no value named for " << d.name;
+    const std::string value = table_value(root / ("c/sim/" + d.table), shown->object);
+    EXPECT_TRUE(shows(texts, value)) << "the table's " << value << " is not on screen: " << joined(texts);
+    win::screen_refresh();
+    std::filesystem::create_directories(DEMO_SCREENSHOT_DIR);
+    EXPECT_TRUE(win::screenshot_png(std::string(DEMO_SCREENSHOT_DIR) + "/demo-" + d.name + ".png", w));
+    close_all();
+  }
+}
+
+// The stack window draws nothing itself: its background is its class's, not the map beneath it.
+TEST_F(DemoSession, TheStackWindowErasesItsBackground) {
+  HWND w = open("lab-stack");
+  ASSERT_NE(w, HWND(0));
+  for (int i = 0; i < 300; ++i) step();
+  win::screen_refresh();
+  const DWORD background = GetSysColor(COLOR_WINDOW);
+  int other = 0;
+  for (int y = 2; y < 24; ++y)
+    for (int x = 2; x < 120; ++x) {
+      POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+      ClientToScreen(w, &p);
+      if ((win::screen_pixel(p.x, p.y) & 0xFFFFFF) != (background & 0xFFFFFF)) ++other;
+    }
+  EXPECT_EQ(other, 0) << "pixels of the empty top left corner that are not the window's background";
+}
+
+TEST_F(DemoSession, EveryMibTwoGroupWindowOpensWithValuesAndNoBox) {
+  struct Group {
+    const char* device;
+    WORD item;
+    const char* object;  // a value of the table the window shows
+  } groups[] = {
+      {"ops-host", 700, "1.3.6.1.2.1.2.2.1.2.1"},                 // ifDescr
+      {"ops-host", 701, "1.3.6.1.2.1.3.1.1.3.1.1.192.168.1.10"},  // an address translation
+      {"ops-host", 702, "1.3.6.1.2.1.4.2.0"},                     // ipDefaultTTL
+      {"ops-host", 703, "1.3.6.1.2.1.4.20.1.1.192.168.1.2"},      // the agent's address
+      {"ops-host", 704, "1.3.6.1.2.1.4.21.1.11.192.168.1.0"},     // the LAN route's mask
+      {"ops-host", 705, "1.3.6.1.2.1.5.1.0"},                     // icmpInMsgs
+      {"ops-host", 706, "1.3.6.1.2.1.6.3.0"},                     // tcpRtoMax
+      {"ops-host", 707, "1.3.6.1.2.1.7.5.1.2.0.0.0.0.161"},       // SNMP's listener
+      {"ops-host", 710, "1.3.6.1.2.1.4.22.1.3.1.192.168.1.10"},   // a neighbour's address
+      {"ops-host", 711, "1.3.6.1.2.1.11.30.0"},                   // snmpEnableAuthenTraps
+      {"edge-router", 708, "1.3.6.1.2.1.8.5.1.2.172.16.0.1"},     // an EGP neighbour
+  };
+  for (const auto& g : groups) {
+    SCOPED_TRACE(std::string(g.device) + " item " + std::to_string(g.item));
+    win::msgbox_clear();
+    HWND sys = open(g.device, IDM_MIB2);
+    ASSERT_NE(sys, HWND(0)) << testing::PrintToString(boxes());
+    for (int i = 0; i < 300; ++i) step();
+    const auto before = top_windows();
+    SendMessage(sys, WM_COMMAND, g.item, 0);
+    HWND w = 0;
+    run_until([&] {
+      for (HWND t : top_windows())
+        if (std::find(before.begin(), before.end(), t) == before.end()) w = t;
+      return w != 0;
+    }, 500);
+    ASSERT_NE(w, HWND(0)) << testing::PrintToString(boxes());
+    for (int i = 0; i < POLL_STEPS; ++i) step();
+    std::vector<std::string> texts;
+    collect(w, texts);
+    EXPECT_TRUE(boxes().empty()) << testing::PrintToString(boxes());
+    const LanDevice* d = nullptr;
+    for (const auto& x : devices)
+      if (x.name == g.device) d = &x;
+    uint32_t rate = 0;
+    std::string value = table_value(root / ("c/sim/" + d->table), g.object, &rate);
+    if (g.item == 711) value = value == "1" ? "Enabled" : "Disabled";
+    EXPECT_TRUE(rate ? shows_counter(texts, value, rate) : shows(texts, value))
+        << "the table's " << value << " is not on screen: " << joined(texts);
+    close_all();
+  }
+}
+
+TEST_F(DemoSession, ASetFromAWindowIsReadBackByTheNextPoll) {
+  // The System Group window names the device anew; the Interface window disables its port.
+  win::msgbox_clear();
+  HWND sys = open("ops-host");
+  ASSERT_NE(sys, HWND(0));
+  for (int i = 0; i < 300; ++i) step();
+  win::dialog_push_script([](HWND dlg) {
+    SetWindowText(GetDlgItem(dlg, 1001), "ops-host-2");
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  SendMessage(sys, WM_COMMAND, 13, 0);
+  for (int i = 0; i < 300; ++i) step();
+  close_all();
+  sys = open("ops-host");
+  ASSERT_NE(sys, HWND(0));
+  auto name = [&] {
+    char text[64] = {};
+    GetDlgItemText(sys, 12, text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_TRUE(run_until([&] { return name() == "ops-host-2"; }, POLL_STEPS)) << name();
+
+  close_all();
+
+  // The hub statistics window disables board 1's port 2 from the port's menu.
+  HWND hub = open("hub-stats");
+  ASSERT_NE(hub, HWND(0));
+  auto label = [&](WORD port) {
+    char t[8] = {};
+    SLOTVIEW_PORTARG arg{};
+    arg.port = port;
+    arg.text = t;
+    SendMessage(GetDlgItem(hub, QWIL_BOARD1), WM_COMMAND, SLOTVIEW_CMD_GETPORTLABEL, reinterpret_cast<LPARAM>(&arg));
+    return std::string(t);
+  };
+  ASSERT_TRUE(run_until([&] { return label(2) == "ON"; }, POLL_STEPS)) << label(2);
+  win::menu_push_choice(QWIL_PORT_DISABLE);
+  RECT r{};
+  SLOTVIEW_PORTARG arg{};
+  arg.port = 2;
+  arg.rect = &r;
+  SendMessage(GetDlgItem(hub, QWIL_BOARD1), WM_COMMAND, SLOTVIEW_CMD_GETPORTRECT, reinterpret_cast<LPARAM>(&arg));
+  win::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_TRUE(run_until([&] { return label(2) == "OFF"; }, POLL_STEPS)) << label(2);
+  close_all();
+  hub = open("hub-stats");
+  ASSERT_NE(hub, HWND(0));
+  EXPECT_TRUE(run_until([&] { return label(2) == "OFF"; }, POLL_STEPS)) << "a window opened afresh reads it back: " << label(2);
+  EXPECT_TRUE(boxes().empty()) << testing::PrintToString(boxes());
+}
+
+}  // namespace
