@@ -241,20 +241,33 @@ void make_ring_pictures(HWND h) {
     int y;
     const char* text;
     int word;
-  } rings[] = {{RUNA_C_RING15, RUNA_C_RINGOUT, 84, "Ring Out", RUNA_WW_RING15},
-               {RUNA_C_RING16, RUNA_C_RINGIN, 136, "Ring In", RUNA_WW_RING16}};
+  } rings[] = {{RUNA_C_RING15, RUNA_C_RINGOUT, PICTURE2_Y, "Ring Out", RUNA_WW_RING15},
+               {RUNA_C_RING16, RUNA_C_RINGIN, PICTURE3_Y, "Ring In", RUNA_WW_RING16}};
   for (const auto& r : rings) {
     HWND pic = GetDlgItem(h, r.id);
     if (!pic) {
-      pic = CreateWindow(SLOTVIEW_CLASS, CAPTION, WS_CHILD | WS_BORDER | PORT_PICTURE_STYLE, 220, r.y, CELL_CX, CELL_CY, h,
+      pic = CreateWindow(SLOTVIEW_CLASS, CAPTION, WS_CHILD | WS_BORDER | PORT_PICTURE_STYLE, RING_X, r.y, CELL_CX, CELL_CY, h,
                          static_cast<HMENU>(r.id), g_instance, nullptr);
       if (!pic) continue;
       SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_SETNUMPORTS, 1);
       SetWindowWord(h, r.word, pic);
     }
     ShowWindow(pic, SW_SHOWNA);
+    // The label under the picture, clear of the station pictures on its left.
+    RECT at;
+    GetWindowRect(pic, &at);
+    POINT below{at.left, at.bottom + 1};
+    ScreenToClient(h, &below);
+    int x = RING_LABEL_X;
+    if (HWND station = GetDlgItem(h, RUNA_C_PICTURE3)) {
+      RECT s;
+      GetWindowRect(station, &s);
+      POINT right{s.right, s.top};
+      ScreenToClient(h, &right);
+      if (right.x + 2 > x) x = right.x + 2;
+    }
     if (!GetDlgItem(h, r.label))
-      CreateWindow(HT_GET(), r.text, WS_CHILD | WS_VISIBLE, 210, r.y + 34, 50, 19, h, static_cast<HMENU>(r.label), g_instance, nullptr);
+      CreateWindow(HT_GET(), r.text, WS_CHILD | WS_VISIBLE, x, below.y, RING_LABEL_CX, NUMBERING_CY, h, static_cast<HMENU>(r.label), g_instance, nullptr);
   }
 }
 
@@ -315,19 +328,12 @@ void set_state(HWND h, int port, int code) {
     SendMessage(pic, WM_COMMAND, SLOTVIEW_CMD_SETPORTSTATE, MAKELPARAM(place.cell, code));
 }
 
-void reception_failure(HWND h, const char* format, WPARAM wp, LPARAM lp) {
-  if (format) {
-    char text[96] = {};
-    std::snprintf(text, sizeof text, format, static_cast<unsigned>(wp), static_cast<unsigned long>(lp));
-    DEBUGBOX(text, CAPTION, __LINE__, "poll");
-  }
-  WOOPSBOX(g_instance, RUNA_ERR_RECEIVE, h);
-}
-
-// The walk-restart flag and the station walk's row counter, per window.
+// The walk-restart flag, the station walk's row counter and whether the current run of reception
+// failures has shown its box, per window.
 struct WalkState {
   bool restart = false;
   int row = 0;
+  bool failure_shown = false;
 };
 
 std::map<HWND, WalkState>& walks() {
@@ -336,6 +342,27 @@ std::map<HWND, WalkState>& walks() {
 }
 
 WalkState& walk_of(HWND h) { return walks()[h]; }
+
+// A run of failures shows one box; the next good reply re-arms it.
+void reception_failure(HWND h, const char* format, WPARAM wp, LPARAM lp) {
+  if (format) {
+    char text[96] = {};
+    std::snprintf(text, sizeof text, format, static_cast<unsigned>(wp), static_cast<unsigned long>(lp));
+    DEBUGBOX(text, CAPTION, __LINE__, "poll");
+  }
+  WalkState& w = walk_of(h);
+  if (w.failure_shown) return;
+  w.failure_shown = true;
+  WOOPSBOX(g_instance, RUNA_ERR_RECEIVE, h);
+}
+
+bool is_good_reply(UINT msg) {
+  switch (msg) {
+    case MSG_PORT_VALUE: case MSG_COUNT_VALUE: case MSG_RING_VALUE: case MSG_WALK_DONE: case MSG_WALK_VALUE:
+    case MSG_STAT_VALUE: case MSG_ADDRESS_VALUE: return true;
+    default: return false;
+  }
+}
 
 void restart_walk(HWND h) {
   if (QUERYFNS_HANDLE q = query_of(h)) STOPREQUEST(q, REQ_WALK);
@@ -407,6 +434,7 @@ bool set_statistic_mode(HWND h, WORD command) {
 void on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   const void* v = reinterpret_cast<const void*>(lp);
   const WORD id = static_cast<WORD>(wp);
+  if (is_good_reply(msg)) walk_of(h).failure_shown = false;
   switch (msg) {
     case RUNA_MSG_REFERENCE:
       if (wp == static_cast<WPARAM>(VCN_OK)) {

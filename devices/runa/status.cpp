@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "cmtyrefs.h"
 #include "faultbox.h"
@@ -35,6 +36,33 @@ HWND make_picture(HWND h, WORD id, int x, int y, int cells) {
   return pic;
 }
 
+// The numbering under a station picture: "Port N" from the left of the picture's far cell, the
+// near cell's number ending under the near cell; the blanks between them fill the label's width in the
+// helvtext font.
+bool numbering(HWND h, WORD id, HWND picture, const char* far_end, const char* near_end) {
+  RECT r;
+  GetWindowRect(picture, &r);
+  POINT left{r.left, r.bottom}, right{r.right, r.bottom};
+  ScreenToClient(h, &left);
+  ScreenToClient(h, &right);
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, HELVTEXT_GET_FONT());
+  auto width = [&](const std::string& t) {
+    SIZE e{};
+    GetTextExtentPoint(dc, t.c_str(), static_cast<int>(t.size()), &e);
+    return static_cast<int>(e.cx);
+  };
+  const std::string lead = std::string(far_end) + " ";
+  const int x = left.x - width(lead) + CELL_CX / 2, cx = right.x - x;
+  std::string text = lead;
+  while (width(text + " " + near_end) < cx - 2) text += ' ';
+  text += near_end;
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return CreateWindow(HT_GET(), text.c_str(), WS_CHILD | WS_VISIBLE, x, left.y + 1, cx, NUMBERING_CY, h, static_cast<HMENU>(id),
+                      g_instance, nullptr) != 0;
+}
+
 bool add_children(HWND h, WORD model) {
   const Child shadows[] = {{RUNA_C_DEVICE, "Device", 283, 65, 85, 19},
                            {RUNA_C_ADMIN, "Admin", 283, 90, 85, 19},
@@ -48,23 +76,25 @@ bool add_children(HWND h, WORD model) {
     if (!CreateWindow("button", c.text, WS_CHILD | BS_PUSHBUTTON, c.x, c.y, c.cx, c.cy, h, static_cast<HMENU>(c.id), g_instance,
                       nullptr))
       return false;
-  HWND pic3 = make_picture(h, RUNA_C_PICTURE3, 80, 136, 12);
+  HWND pic3 = make_picture(h, RUNA_C_PICTURE3, PICTURE_X, PICTURE3_Y, 12);
   if (!pic3) return false;
   SetWindowWord(h, RUNA_WW_PICTURE3, pic3);
   auto text = [&](const Child& c) {
     return CreateWindow(HT_GET(), c.text, WS_CHILD | WS_VISIBLE, c.x, c.y, c.cx, c.cy, h, static_cast<HMENU>(c.id), g_instance,
                         nullptr) != 0;
   };
-  if (!text({RUNA_C_LABEL3, "Port 12                                     1", 54, 170, 150, 17})) return false;
+  if (!numbering(h, RUNA_C_LABEL3, pic3, "Port 12", "1")) return false;
   if (has_second_picture(model)) {
-    HWND pic2 = make_picture(h, RUNA_C_PICTURE2, 80, 84, 12);
+    HWND pic2 = make_picture(h, RUNA_C_PICTURE2, PICTURE_X, PICTURE2_Y, 12);
     if (!pic2) return false;
     SetWindowWord(h, RUNA_WW_PICTURE2, pic2);
-    if (!text({RUNA_C_LABEL2, "Port 24                                  13", 54, 118, 150, 17})) return false;
+    if (!numbering(h, RUNA_C_LABEL2, pic2, "Port 24", "13")) return false;
   }
-  const Child texts[] = {{RUNA_C_SPEEDLABEL, "Ring Speed:", 220, 5, 90, 19}, {RUNA_C_SPEED, "", 295, 5, 60, 19},
-                         {RUNA_C_RINGLABEL, "Ring Number:", 220, 26, 90, 19}, {RUNA_C_RING, "", 295, 26, 40, 19},
-                         {RUNA_C_UPTIMELABEL, "Uptime:", 20, 85, 45, 20},      {RUNA_C_UPTIME, "", 60, 85, 100, 20}};
+  // The fields are wide enough for their longest values: "100MegaBits", a ring number of five
+  // digits, an uptime of "497 days 02:27:52".
+  const Child texts[] = {{RUNA_C_SPEEDLABEL, "Ring Speed:", 220, 5, 74, 19},  {RUNA_C_SPEED, "", 296, 5, 92, 19},
+                         {RUNA_C_RINGLABEL, "Ring Number:", 220, 26, 84, 19}, {RUNA_C_RING, "", 306, 26, 60, 19},
+                         {RUNA_C_UPTIMELABEL, "Uptime:", 5, 44, 50, 19},      {RUNA_C_UPTIME, "", 57, 44, 150, 19}};
   for (const Child& c : texts)
     if (!text(c)) return false;
   for (WORD id : {RUNA_C_PICTURE3, RUNA_C_PICTURE2})

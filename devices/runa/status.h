@@ -10,8 +10,13 @@ namespace runa {
 
 extern HINSTANCE g_instance;
 
-// The pictures' cells: twelve station cells end before the ring pictures at x = 220.
-inline constexpr int CELL_CX = 11, CELL_CY = 26;
+// The pictures' cells: tall enough for a state label's three letters one under the other; twelve
+// station cells end before the ring pictures.
+inline constexpr int CELL_CX = 12, CELL_CY = 38;
+// Where the pictures sit: the station pictures' left edge, picture 2 (ports 13-24) above picture 3
+// (ports 1-12), each with its numbering under it; the ring pictures beside them.
+inline constexpr int PICTURE_X = 56, PICTURE2_Y = 80, PICTURE3_Y = 136, RING_X = 220, NUMBERING_CY = 15;
+inline constexpr int RING_LABEL_X = 205, RING_LABEL_CX = 54;
 
 inline WORD word_of(HWND h, int offset) { return static_cast<WORD>(GetWindowWord(h, offset)); }
 inline QUERYFNS_HANDLE query_of(HWND h) { return reinterpret_cast<QUERYFNS_HANDLE>(GetWindowPtr(h, RUNA_WW_QUERY)); }

@@ -5,11 +5,27 @@
 #include "maphost_peer.h"
 #include "repeater_recording.h"
 #include "runa.h"
+#include "slotview.h"
 
 namespace maphost_test {
 namespace {
 
 constexpr const char* COMMUNITY = "tring";
+
+// The uptime values that reach the window (2663 with the uptime's attribute, one a poll of a moving
+// uptime), counted by a procedure put in front of the window's.
+struct UptimeValues {
+  static inline WNDPROC next = nullptr;
+  static inline int polls = 0;
+  static LRESULT CALLBACK proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == 2663 && wp == 20) ++polls;
+    return CallWindowProc(next, h, msg, wp, lp);
+  }
+  static void watch(HWND w) {
+    polls = 0;
+    next = reinterpret_cast<WNDPROC>(SetWindowPtr(w, GWL_WNDPROC, reinterpret_cast<LRESULT>(&proc)));
+  }
+};
 
 class MapHostRuna : public MapHostPeerBench {
  protected:
@@ -18,7 +34,7 @@ class MapHostRuna : public MapHostPeerBench {
   std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
   bool start_peer() override {
     if (!sim.adopt(device)) return false;
-    runa_test::Repeater r;
+    runa_test::Repeater r = runa_test::in_service();
     r.name = "ring-on-map";
     return sim.serve_recording(COMMUNITY, runa_test::recording(r, COMMUNITY), ".1.3.6.1.2.1.1.5.0");
   }
@@ -46,6 +62,17 @@ TEST_F(MapHostRuna, OpeningARepeaterShowsItsStatusWindowReadingTheObjectsAgent) 
     name = t;
     return name == "ring-on-map";
   }, 6000)) << name << " " << (boxes().empty() ? "no box" : boxes().back());
+  // Several polls of every port and ring port the device has, without a box.
+  UptimeValues::watch(w);
+  auto state = [&](WORD picture, int cell) {
+    return SendMessage(GetDlgItem(w, picture), WM_COMMAND, SLOTVIEW_CMD_GETPORTSTATE, cell);
+  };
+  EXPECT_TRUE(run_real([&] { return UptimeValues::polls >= 3 && state(RUNA_C_RING16, 1) != 0 && state(RUNA_C_PICTURE2, 12) != 0; },
+                       60000))
+      << UptimeValues::polls << " " << state(RUNA_C_RING16, 1) << " " << state(RUNA_C_PICTURE2, 12) << " "
+      << GetWindowWord(w, RUNA_WW_PORTCOUNT) << (boxes().empty() ? "" : boxes().back());
+  EXPECT_EQ(state(RUNA_C_RING16, 1), 25);
+  EXPECT_EQ(state(RUNA_C_PICTURE3, 1), 17);
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 }
 

@@ -18,6 +18,7 @@
 #include "runa.h"
 #include "slotview.h"
 #include "tknwin.h"
+#include "widgets.h"
 
 namespace {
 
@@ -160,7 +161,14 @@ TEST_F(RunaPeer, EachModelGetsItsChildrenAndPictures) {
     ClientToScreen(w, &origin);
     EXPECT_EQ(r.left - origin.x, 283);
     EXPECT_EQ(r.top - origin.y, 65);
-    EXPECT_EQ(text(w, RUNA_C_LABEL3), "Port 12                                     1");
+    // The numbering runs from the far cell's port to the near cell's, ending at the picture's right.
+    const std::string numbering = text(w, RUNA_C_LABEL3);
+    EXPECT_EQ(numbering.rfind("Port 12 ", 0), 0u) << numbering;
+    EXPECT_EQ(numbering.substr(numbering.size() - 2), " 1") << numbering;
+    RECT label, picture;
+    GetWindowRect(GetDlgItem(w, RUNA_C_LABEL3), &label);
+    GetWindowRect(pic, &picture);
+    EXPECT_EQ(label.right, picture.right);
     EXPECT_TRUE(GetWindowPtr(w, RUNA_WW_QUERY) != 0);
     DestroyWindow(w);
     EXPECT_FALSE(IsWindow(w));
@@ -282,6 +290,52 @@ TEST_F(RunaPeer, MenuCommandsOpenTheTokenRingWindows) {
   EXPECT_TRUE(IsWindow(w));
 }
 
+// What keeps the window's texts from being read: a text wider than its field, a text field over a
+// picture or over another text field ("" when every text is whole and clear).
+HFONT helv_font() {
+  auto get = reinterpret_cast<decltype(&HELVTEXT_GET_FONT)>(GetProcAddress(GetModuleHandle("WIDGETS"), "HELVTEXT_GET_FONT"));
+  return get ? get() : 0;
+}
+
+std::string unreadable(HWND w) {
+  std::string out;
+  std::vector<std::pair<HWND, RECT>> texts, pictures;
+  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c)) continue;
+    char cls[32] = {};
+    GetClassName(c, cls, sizeof cls);
+    RECT r;
+    GetWindowRect(c, &r);
+    if (std::string(cls) == SLOTVIEW_CLASS) pictures.push_back({c, r});
+    if (std::string(cls) != "helvtext") continue;
+    texts.push_back({c, r});
+    char t[128] = {};
+    GetWindowText(c, t, sizeof t);
+    HDC dc = GetDC(c);
+    HGDIOBJ old = SelectObject(dc, helv_font());
+    SIZE e{};
+    GetTextExtentPoint(dc, t, static_cast<int>(std::strlen(t)), &e);
+    SelectObject(dc, old);
+    ReleaseDC(c, dc);
+    RECT client;
+    GetClientRect(c, &client);
+    if (e.cx > client.right) out += "\"" + std::string(t) + "\" is cut; ";
+  }
+  for (const auto& [c, r] : texts) {
+    char t[128] = {};
+    GetWindowText(c, t, sizeof t);
+    for (const auto& [other, o] : pictures) {
+      RECT both;
+      if (IntersectRect(&both, &r, &o)) out += "\"" + std::string(t) + "\" lies over a picture; ";
+    }
+    for (const auto& [other, o] : texts) {
+      RECT both;
+      if (other != c && IntersectRect(&both, &r, &o)) out += "\"" + std::string(t) + "\" lies over another text; ";
+    }
+  }
+  return out;
+}
+
 // A 24-port repeater: each admin/link pair, two ring ports in every ring state, two stations.
 Repeater polled_repeater() {
   Repeater r;
@@ -319,6 +373,7 @@ TEST_F(RunaPeer, ThePollFillsTheFieldsPicturesAndStationTable) {
   EXPECT_EQ(text(w, RUNA_C_UPTIME), "1 days 00:00:00");
   EXPECT_EQ(text(w, RUNA_C_RINGOUT), "Ring Out");
   EXPECT_EQ(text(w, RUNA_C_RINGIN), "Ring In");
+  EXPECT_EQ(unreadable(w), "");
   ASSERT_TRUE(run_until([&] { return station_on(w, 13, mac); }, 60000));
   EXPECT_EQ(mac[5], 4);
   EXPECT_TRUE(station_on(w, 2, mac));
@@ -407,15 +462,42 @@ TEST_F(RunaPeer, ARefusedSwitchGivesTheSetFailureBox) {
   EXPECT_EQ(agent.get(ADMIN_STATE + "1"), "INTEGER: 1");
 }
 
-TEST_F(RunaPeer, ADeviceThatDoesNotAnswerGivesReceptionFailures) {
+// The uptime request's replies that reach the window: its values and its errors (both 2663/2665 with
+// the uptime's attribute or request id), counted by a procedure put in front of the window's.
+struct UptimeReplies {
+  static inline WNDPROC next = nullptr;
+  static inline int values = 0, errors = 0;
+  static LRESULT CALLBACK proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == 2663 && wp == 20) ++values;
+    if (msg == 2665 && wp == 5) ++errors;
+    return CallWindowProc(next, h, msg, wp, lp);
+  }
+  static void watch(HWND w) {
+    values = errors = 0;
+    next = reinterpret_cast<WNDPROC>(SetWindowPtr(w, GWL_WNDPROC, reinterpret_cast<LRESULT>(&proc)));
+  }
+};
+
+TEST_F(RunaPeer, ADeviceThatDoesNotAnswerGivesOneReceptionFailurePerRunOfFailures) {
   // Nothing serves the device: the communities fall back to the describe community and every request
-  // times out.
+  // times out; the run of failures shows one box however many polls fail.
   HWND w = open(TWELVE);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(run_until([&] { return count_boxes("RUNa Status|Reception Failure.") >= 1; }, 180000));
+  UptimeReplies::watch(w);
+  ASSERT_TRUE(run_until([&] { return UptimeReplies::errors >= 3; }, 300000));
+  EXPECT_EQ(count_boxes("RUNa Status|Reception Failure."), 1u);
   EXPECT_TRUE(IsWindow(w));
   EXPECT_EQ(text(w, RUNA_C_RING), "");
   EXPECT_EQ(GetDlgItem(w, RUNA_C_RING15), 0);
+  // The device answers: a good reply re-arms the box, and the next run of failures shows one more.
+  Repeater r = in_service();
+  ASSERT_TRUE(agent.start(r));
+  ASSERT_TRUE(run_until([&] { return UptimeReplies::values >= 1; }, 120000));
+  EXPECT_EQ(count_boxes("RUNa Status|Reception Failure."), 1u);
+  agent.stop();
+  const int before = UptimeReplies::errors;
+  ASSERT_TRUE(run_until([&] { return UptimeReplies::errors >= before + 2; }, 300000));
+  EXPECT_EQ(count_boxes("RUNa Status|Reception Failure."), 2u);
 }
 
 TEST_F(RunaPeer, RingPicturesMakeTheirRingPortCurrent) {
