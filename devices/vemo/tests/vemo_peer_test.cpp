@@ -1,0 +1,191 @@
+// VEMO's status window against snmpsim serving a token-ring chassis in service (sim/records) in a
+// namespace, over TAP: every slot's board control shows its board's ports in their states, its counts
+// and its backplane connections; the backplane editor's change is sent after Yes and read back, and No
+// sends nothing; the date and time SETs are read back. Needs root.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <win16/input.h>
+#include <win16/user_script.h>
+
+#include "cmtyrefs.h"
+#include "dialogs.h"
+#include "kord.h"
+#include "recorded_bench.h"
+#include "sim/records/tokenring_chassis.h"
+#include "vemo.h"
+
+namespace {
+
+using namespace peer_agent;
+namespace tc = sim::records::tokenring_chassis;
+
+constexpr const char* COMMUNITY = "vosk";
+
+class VemoPeer : public RecordedBench {
+ protected:
+  VemoPeer() : RecordedBench({"VEMO"}) {}
+  ProgramAgent& peer() override { return agent; }
+
+  HWND opened(const tc::Chassis& c) {
+    if (!agent.serve(tc::recording(c, COMMUNITY))) return 0;
+    DWORD ip;
+    std::memcpy(&ip, LINUX_IP4, 4);
+    HWND w = proc<decltype(&VEMOSTATUSCREATE)>("VEMO", "VEMOSTATUSCREATE")(0, 0, 10, 10, &ip, COMMUNITY);
+    if (!w) return 0;
+    windows.push_back(w);
+    ShowWindow(w, SW_SHOW);
+    return w;
+  }
+  // A port cell's status code, from the board control's record.
+  static int status(HWND w, int slot, int cell) {
+    HWND ctl = GetDlgItem(w, slot - 1);
+    if (!ctl) return -1;
+    HGLOBAL g = static_cast<HGLOBAL>(GetWindowWord(ctl, KORD_WW_RECORD));
+    const auto* rec = static_cast<const KORD_BOARDREC*>(GlobalLock(g));
+    const int code = rec ? rec->port[cell].status : -1;
+    GlobalUnlock(g);
+    return code;
+  }
+  static KORD_BOARDREC record(HWND w, int slot) {
+    KORD_BOARDREC out{};
+    HWND ctl = GetDlgItem(w, slot - 1);
+    HGLOBAL g = ctl ? static_cast<HGLOBAL>(GetWindowWord(ctl, KORD_WW_RECORD)) : 0;
+    if (const auto* rec = g ? static_cast<const KORD_BOARDREC*>(GlobalLock(g)) : nullptr) {
+      out = *rec;
+      GlobalUnlock(g);
+    }
+    return out;
+  }
+  std::string boxes_text() const {
+    std::string all;
+    for (const auto& b : net_test::boxes()) all += b + "; ";
+    return all;
+  }
+
+  RecordedAgent agent{COMMUNITY};
+};
+
+TEST_F(VemoPeer, EverySlotsBoardControlShowsItsBoardsState) {
+  const tc::Chassis c = tc::in_service();
+  HWND w = opened(c);
+  ASSERT_NE(w, 0) << boxes_text();
+  // Station ports: enabled with a link 5, without 6, disabled 7; ring ports: enabled with phantom
+  // current (or fault 2) 11, fault 3 13, disabled 9, the board's second ring port one higher.
+  ASSERT_TRUE(run_until([&] { return status(w, 5, 9) > 0 && status(w, 3, 13) > 0 && status(w, 2, 13) > 0; }, 90000))
+      << boxes_text() << " date " << [&] { char t[32] = {}; GetDlgItemText(w, VEMO_C_DATE, t, 32); return std::string(t); }()
+      << " boards " << (GetDlgItem(w, 1) != 0) << " ports " << record(w, 2).ports << " " << status(w, 2, 0);
+  const struct {
+    int slot, cell, code;
+  } cells[] = {{2, 0, 5}, {2, 3, 6}, {2, 7, 7}, {2, 12, 11}, {2, 13, 12}, {3, 0, 5}, {3, 12, 13}, {3, 13, 10}, {5, 7, 5}, {5, 8, 11},
+               {5, 9, 12}};
+  for (const auto& x : cells) EXPECT_EQ(status(w, x.slot, x.cell), x.code) << "slot " << x.slot << " cell " << x.cell;
+  // Occupied slots have a control, empty ones none; each token-ring board has its counts and speed.
+  for (int slot = 1; slot <= VEMO_SLOTS; ++slot) {
+    const bool occupied = slot == 1 || slot == 2 || slot == 3 || slot == 5;
+    EXPECT_EQ(GetDlgItem(w, slot - 1) != 0, occupied) << slot;
+  }
+  const struct {
+    int slot, ports, rings, speed;
+  } counts[] = {{2, 14, 2, 16}, {3, 14, 2, 16}, {5, 10, 2, 4}};
+  for (const auto& x : counts) {
+    const KORD_BOARDREC r = record(w, x.slot);
+    EXPECT_EQ(r.ports, x.ports) << x.slot;
+    EXPECT_EQ(r.ring_ports, x.rings) << x.slot;
+    EXPECT_EQ(r.ring_speed, x.speed) << x.slot;
+  }
+  // The backplane: slots 2 and 3 joined (slot 3 drawn on slot 2's left), slot 5 bypassed.
+  const KORD_BOARDREC two = record(w, 2), three = record(w, 3), five = record(w, 5);
+  EXPECT_EQ(two.left_arc, 1);
+  EXPECT_EQ(two.right_arc, 0);
+  EXPECT_EQ(three.right_arc, 1);
+  EXPECT_EQ(five.bypass_line, 1);
+  EXPECT_EQ(two.hxl_state, 2);
+  EXPECT_EQ(five.hxl_state, 1);
+  char t[64] = {};
+  GetDlgItemText(w, VEMO_C_DATE, t, sizeof t);
+  EXPECT_STREQ(t, "12/31/26");
+  GetDlgItemText(w, VEMO_C_TIME, t, sizeof t);
+  EXPECT_STREQ(t, "23:59:00");
+  GetWindowText(GetDlgItem(GetDlgItem(w, 1), KORD_ID_TYPE), t, sizeof t);
+  EXPECT_STRNE(t, "");
+  EXPECT_TRUE(net_test::boxes().empty()) << boxes_text();
+  std::filesystem::create_directories(VEMO_SCREENSHOT_DIR);
+  EXPECT_TRUE(win::screenshot_png(std::string(VEMO_SCREENSHOT_DIR) + "/vemo-status.png", w));
+}
+
+TEST_F(VemoPeer, ABackplaneChangeIsSentAfterYesAndReadBackAndNoSendsNothing) {
+  HWND w = opened(tc::in_service());
+  ASSERT_NE(w, 0) << boxes_text();
+  ASSERT_TRUE(run_until([&] { return record(w, 3).hxl_state == 4; }, 90000)) << boxes_text();
+  const std::string bypass = tc::TR + ".7.1.3", left = tc::TR + ".7.2.3", right = tc::TR + ".7.3.3";
+  // Slot 3 (joined to slot 2 on its right): Disconnect Right and Bypass, then OK; the answer decides.
+  const struct {
+    int answer;
+    const char* bypass;
+    const char* right;
+  } cases[] = {{IDNO, "INTEGER: 1", "INTEGER: 2"}, {IDYES, "INTEGER: 2", "INTEGER: 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
+    win::dialog_push_script([](HWND dlg) {
+      for (int id : {HXL_ID_DISCONNECT_RIGHT, HXL_ID_BYPASS}) {
+        RECT r;
+        GetClientRect(GetDlgItem(dlg, id), &r);
+        win::click_client(GetDlgItem(dlg, id), r.right / 2, r.bottom / 2);
+        win::pump_messages();
+      }
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    win::msgbox_push_answer(c.answer);
+    const size_t before = net_test::boxes().size();
+    SendMessage(w, KORDBOARD_NOTIFY, KORDBOARD_CMD_HXL_BUTTON, MAKELPARAM(0, 3));
+    ASSERT_EQ(net_test::boxes().size(), before + 1);
+    EXPECT_EQ(net_test::boxes().back(), "Warning|Change HXL configuration?");
+    if (c.answer == IDNO) run_for(3000);
+    else
+      ASSERT_TRUE(run_until([&] { return agent.get(bypass) == c.bypass && agent.get(right) == c.right; }, 60000))
+          << agent.get(bypass) << " " << agent.get(right);
+    EXPECT_EQ(agent.get(bypass), c.bypass);
+    EXPECT_EQ(agent.get(right), c.right);
+    EXPECT_EQ(agent.get(left), "INTEGER: 1");  // unchanged, so not sent
+  }
+  // The next walk reads the new states back: slot 3 bypassed, the arc between slots 3 and 2 gone.
+  ASSERT_TRUE(run_until([&] { return record(w, 3).hxl_state == 1 && record(w, 2).left_arc == 0; }, 90000)) << boxes_text();
+  EXPECT_EQ(record(w, 3).bypass_line, 1);
+  EXPECT_EQ(record(w, 3).hxl_right, 1);
+  EXPECT_EQ(record(w, 3).right_arc, 0);
+}
+
+TEST_F(VemoPeer, TheClockButtonsSetTheDevicesDateAndTimeAndTheWindowReadsThemBack) {
+  HWND w = opened(tc::in_service());
+  ASSERT_NE(w, 0) << boxes_text();
+  auto field = [&](WORD id) {
+    char t[32] = {};
+    GetDlgItemText(w, id, t, sizeof t);
+    return std::string(t);
+  };
+  ASSERT_TRUE(run_until([&] { return field(VEMO_C_DATE) == "12/31/26"; }, 90000)) << boxes_text();
+  const struct {
+    WORD button, field;
+    const char* typed[3];
+    std::string oid;
+    const char* stored;
+    const char* shown;
+  } cases[] = {{VEMO_C_POPDATE, VEMO_C_DATE, {"01", "15", "27"}, tc::TR + ".5.1.0", "STRING: \"011527\"", "01/15/27"},
+               {VEMO_C_POPTIME, VEMO_C_TIME, {"08", "05", "09"}, tc::TR + ".5.2.0", "STRING: \"080509\"", "08:05:09"}};
+  for (const auto& c : cases) {
+    win::dialog_push_script([&](HWND dlg) {
+      for (int i = 0; i < 3; ++i) SetDlgItemText(dlg, EDITDT_FIRST + i, c.typed[i]);
+      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(w, WM_COMMAND, c.button, static_cast<LPARAM>(GetDlgItem(w, c.button)));
+    ASSERT_TRUE(run_until([&] { return agent.get(c.oid) == c.stored; }, 60000)) << agent.get(c.oid) << " " << boxes_text();
+    ASSERT_TRUE(run_until([&] { return field(c.field) == c.shown; }, 60000)) << field(c.field);
+  }
+  EXPECT_TRUE(net_test::boxes().empty()) << boxes_text();
+}
+
+}  // namespace
