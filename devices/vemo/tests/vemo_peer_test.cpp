@@ -188,4 +188,81 @@ TEST_F(VemoPeer, TheClockButtonsSetTheDevicesDateAndTimeAndTheWindowReadsThemBac
   EXPECT_TRUE(net_test::boxes().empty()) << boxes_text();
 }
 
+TEST_F(VemoPeer, TheBoardAndPortMenusSwitchTheDeviceAndOpenTheirWindows) {
+  HWND w = opened(tc::in_service());
+  ASSERT_NE(w, 0) << boxes_text();
+  ASSERT_TRUE(run_until([&] { return status(w, 2, 0) == 5; }, 90000)) << boxes_text();
+  auto notify = [&](WORD command, int port, int slot) {
+    SendMessage(w, KORDBOARD_NOTIFY, command, MAKELPARAM(static_cast<WORD>(port), slot));
+  };
+  // Switches: each SET read back from the agent; automatic mode only after Yes.
+  const struct {
+    const char* what;
+    WORD command;
+    int port, slot;
+    int answer;  // 0: no question
+    std::string oid;
+    const char* stored;
+  } sets[] = {{"disable port 1 of slot 2", VEMO_CMD_PORT_DISABLE, 0, 2, 0, tc::TR + ".3.1.2.1", "INTEGER: 1"},
+              {"enable port 8 of slot 2", VEMO_CMD_PORT_ENABLE, 7, 2, 0, tc::TR + ".3.1.2.8", "INTEGER: 2"},
+              {"station ports of slot 3 on", VEMO_CMD_STATIONS_ON, -1, 3, 0, tc::TR + ".2.9.3", "INTEGER: 2"},
+              {"ring ports of slot 3 on", VEMO_CMD_RINGS_ON, -1, 3, 0, tc::TR + ".2.4.3", "INTEGER: 2"},
+              {"automatic mode refused", VEMO_CMD_AUTOMODE, -1, 3, IDNO, tc::TR + ".2.1.3", "INTEGER: 1"},
+              {"automatic mode", VEMO_CMD_AUTOMODE, -1, 2, IDYES, tc::TR + ".2.1.2", "INTEGER: 2"}};
+  for (const auto& c : sets) {
+    SCOPED_TRACE(c.what);
+    if (c.answer) win::msgbox_push_answer(c.answer);
+    notify(c.command, c.port, c.slot);
+    if (c.answer == IDNO) run_for(2000);
+    ASSERT_TRUE(run_until([&] { return agent.get(c.oid) == c.stored; }, 60000)) << agent.get(c.oid);
+  }
+  // The next walk shows the switched ports: port 1 disabled with its link (8), port 8 enabled without
+  // one (6).
+  EXPECT_TRUE(run_until([&] { return status(w, 2, 0) == 8 && status(w, 2, 7) == 6; }, 90000))
+      << status(w, 2, 0) << " " << status(w, 2, 7);
+  // The board status window of slot 5: its counts, speed, name, automatic mode and speed fault.
+  notify(VEMO_CMD_BOARD_STATUS, -1, 5);
+  HWND board = FindWindow(VEMO_BOARD_CLASS, "Token Ring Board Status");
+  ASSERT_NE(board, 0) << boxes_text();
+  windows.insert(windows.begin(), board);
+  auto field = [&](HWND on, WORD id) {
+    char t[64] = {};
+    GetDlgItemText(on, id, t, sizeof t);
+    return std::string(t);
+  };
+  EXPECT_TRUE(run_until([&] { return field(board, VEMO_B_NAME) == "lab"; }, 60000)) << boxes_text();
+  EXPECT_EQ(field(board, VEMO_B_NUMBER), "5");
+  EXPECT_EQ(field(board, VEMO_B_SPEED), "4 MegaBits");
+  EXPECT_EQ(field(board, VEMO_B_STATIONS), "8");
+  EXPECT_EQ(field(board, VEMO_B_RINGS), "2");
+  EXPECT_EQ(field(board, VEMO_B_MODE), "Auto Mode");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(board, VEMO_B_SPEED_FAULT)));
+  // The port statistics wait for the port's station address, then open TKNWIN's window for it.
+  notify(VEMO_CMD_PORT_STATS, 1, 2);
+  ASSERT_TRUE(run_until([&] { return FindWindow("TknWinView", "Token Ring Station Statistics") != 0; }, 60000)) << boxes_text();
+  HWND stats = FindWindow("TknWinView", "Token Ring Station Statistics");
+  windows.insert(windows.begin(), stats);
+  EXPECT_NE(field(stats, 1).find("station 0000A2200202"), std::string::npos) << field(stats, 1);
+  // The "Network" menu's windows and the station list and map buttons.
+  const struct {
+    WORD command;
+    const char* title;
+  } opens[] = {{VEMO_CMD_STATISTICS, "Token Ring Statistics"}, {VEMO_CMD_NETWORK_INFO, "Token Ring Network Info"},
+               {VEMO_CMD_FRAME_SIZE, "Token Ring Frame Size"}, {VEMO_CMD_PROTOCOL, "Token Ring Protocol"},
+               {VEMO_CMD_TIMER_STATS, "Token Ring Timer Statistics"}, {VEMO_C_STATION_LIST, "Token Ring Station List"},
+               {VEMO_C_STATION_MAP, "Token Ring Station Map"}};
+  for (const auto& o : opens) {
+    SCOPED_TRACE(o.title);
+    if (o.command == VEMO_C_STATION_LIST || o.command == VEMO_C_STATION_MAP)
+      SendMessage(w, WM_COMMAND, o.command, static_cast<LPARAM>(GetDlgItem(w, o.command)));
+    else SendMessage(w, WM_COMMAND, o.command, 0);
+    HWND t = FindWindow("TknWinView", o.title);
+    ASSERT_NE(t, 0);
+    EXPECT_TRUE(IsWindowVisible(t));
+    windows.insert(windows.begin(), t);
+  }
+  EXPECT_NE(field(FindWindow("TknWinView", "Token Ring Timer Statistics"), 1).find("device 0000A2C41E08"), std::string::npos);
+  EXPECT_TRUE(net_test::boxes().size() == 2) << boxes_text();  // the two automatic-mode questions
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // A token-ring chassis: the system group, the chassis components (the agent, answering for the
 // chassis, and the MAU), the device's date and time, the slot table with each board's module type,
 // the station table naming the management board's slot, and per token-ring board its backplane
-// connections, its port group (counts, speed, name, mode) and each port's states. The date, time,
+// connections, its port group (counts, speed, name, mode) and each port's states and mapped station. The date, time,
 // backplane connections, port and board switches, board name and mode carry the writecache variation,
 // so SETs change what the agent serves.
 #pragma once
@@ -107,6 +107,9 @@ inline Recording records(const Chassis& c, const std::string& community) {
       const std::string i = s + "." + std::to_string(p);
       writable(TR + ".3.1" + i, "2", std::to_string(b.ports[p - 1].admin));
       add(TR + ".3.4" + i, "2|" + std::to_string(b.ports[p - 1].link));
+      // The station on a port with a link: 00-00-A2-20-slot-port.
+      const uint8_t station[6] = {0x00, 0x00, 0xa2, 0x20, static_cast<uint8_t>(b.slot), static_cast<uint8_t>(p)};
+      add(TR + ".3.5" + i, "4x|" + (b.ports[p - 1].link == 2 ? tokenring::mac_hex(station) : std::string("000000000000")));
     }
     for (size_t r = 0; r < b.rings.size(); ++r) {
       const std::string i = s + "." + std::to_string(b.ports.size() + 1 + r);
