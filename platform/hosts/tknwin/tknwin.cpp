@@ -26,7 +26,7 @@ enum : WORD {
   MSG_NEXT = WM_USER + 603,  // posted: the walk's next step
 };
 constexpr int16_t REQ_VALUES = 1, REQ_WALK = 2;
-constexpr int CX = 420, CY = 260;
+constexpr int CX = 420, CY = 260, RING_CX = 450;  // the ring list's columns need 430 pixels
 
 // QUERYFNS and LOOPDRAW, reached by name.
 struct Api {
@@ -165,7 +165,8 @@ struct Opening {
 HWND open(const Opening& o) {
   const Api& a = api();
   if (!o.ip || !o.community || !a.ready()) return 0;
-  HWND w = CreateWindow(TKNWIN_CLASS, o.title, WS_POPUPWINDOW | WS_CAPTION, o.x, o.y, CX, CY, o.owner, 0, g_instance, nullptr);
+  const int cx = o.ring_kind ? RING_CX : CX;
+  HWND w = CreateWindow(TKNWIN_CLASS, o.title, WS_POPUPWINDOW | WS_CAPTION, o.x, o.y, cx, CY, o.owner, 0, g_instance, nullptr);
   if (!w) return 0;
   const std::string text = "Device " + dotted(o.ip) + ", community " + o.community + o.detail;
   bool made = CreateWindow("static", text.c_str(), WS_CHILD | WS_VISIBLE, 5, 5, CX - 20, 32, w,
@@ -174,7 +175,7 @@ HWND open(const Opening& o) {
   v.columns = o.columns;
   v.walk = o.walk;
   if (made && o.ring_kind) {
-    RMAP_PLACE place{5, 42, CX - 20, o.ring_kind == LOOPDRAW_KIND_LIST ? static_cast<int16_t>(RLIST_DEPTH) : static_cast<int16_t>(CY - 80)};
+    RMAP_PLACE place{5, 42, static_cast<int16_t>(cx - 15), o.ring_kind == LOOPDRAW_KIND_LIST ? static_cast<int16_t>(RLIST_DEPTH) : static_cast<int16_t>(CY - 80)};
     v.ring = a.ring_create ? a.ring_create(w, &place, static_cast<int16_t>(o.ring_kind), 256, 0) : 0;
     if (v.ring) SetWindowWord(v.ring, GWW_ID, TKNWIN_C_RING);
     made = v.ring != 0;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <win16/input.h>
 
 #include "loopdraw.h"
 #include "recorded_bench.h"
@@ -77,6 +80,14 @@ class TknwinPeer : public RecordedBench {
         60000);
   }
 
+  void shot(HWND w, const std::string& name) {
+    ShowWindow(w, SW_SHOW);
+    run_for(100);
+    win::screen_refresh();
+    std::filesystem::create_directories(TKNWIN_SCREENSHOT_DIR);
+    EXPECT_TRUE(win::screenshot_png(std::string(TKNWIN_SCREENSHOT_DIR) + "/" + name, w));
+  }
+
   RecordedAgent agent{COMMUNITY};
   tr::Repeater repeater;
   ST_SNMPIF_ADDRS addrs{};
@@ -129,6 +140,7 @@ TEST_F(TknwinPeer, TheStationTableWindowsShowARowPerStation) {
     EXPECT_EQ(rows(c.w).size(), 1 + repeater.stations.size()) << joined(c.w);
   }
   EXPECT_TRUE(has_row(cases[0].w, "0000A2102016  1  22  gateway")) << joined(cases[0].w);
+  shot(cases[0].w, "tknwin-network-info.png");
 }
 
 TEST_F(TknwinPeer, TheStationWindowsShowTheirStationsCounters) {
@@ -188,6 +200,7 @@ TEST_F(TknwinPeer, TheRingListAndMapHoldTheRingsStations) {
     for (const std::string& r : rows(list)) found |= r.find(last) != std::string::npos;
     EXPECT_TRUE(found) << last << ": " << joined(list);
   }
+  shot(list, "tknwin-station-list.png");
 }
 
 TEST_F(TknwinPeer, EntriesWithoutWhatTheyNeedOpenNothing) {
