@@ -69,6 +69,45 @@ class VemoPeer : public RecordedBench {
   RecordedAgent agent{COMMUNITY};
 };
 
+// The date and time request's replies that reach the window (its completions and its errors), counted
+// by a procedure put in front of the window's.
+struct ClockReplies {
+  static inline WNDPROC next = nullptr;
+  static inline int done = 0, errors = 0;
+  static LRESULT CALLBACK proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == 3046) ++done;
+    if (msg == 3047) ++errors;
+    return CallWindowProc(next, h, msg, wp, lp);
+  }
+  static void watch(HWND w) {
+    done = errors = 0;
+    next = reinterpret_cast<WNDPROC>(SetWindowPtr(w, GWL_WNDPROC, reinterpret_cast<LRESULT>(&proc)));
+  }
+};
+
+TEST_F(VemoPeer, AChassisThatDoesNotAnswerGivesOneReceptionFailurePerRunOfFailures) {
+  // Nothing serves the chassis: the communities fall back to the describe community and every poll of
+  // the date and time times out; the run of failures shows one box however many polls fail.
+  DWORD ip;
+  std::memcpy(&ip, LINUX_IP4, 4);
+  HWND w = proc<decltype(&VEMOSTATUSCREATE)>("VEMO", "VEMOSTATUSCREATE")(0, 0, 10, 10, &ip, COMMUNITY);
+  ASSERT_NE(w, 0);
+  windows.push_back(w);
+  ShowWindow(w, SW_SHOW);
+  ClockReplies::watch(w);
+  ASSERT_TRUE(run_until([&] { return ClockReplies::errors >= 3; }, 300000));
+  EXPECT_EQ(count_boxes("VOSK Status|Reception Failure."), 1u);
+  EXPECT_TRUE(IsWindow(w));
+  // The chassis answers: a good reply re-arms the box, and the next run of failures shows one more.
+  ASSERT_TRUE(agent.serve(tc::recording(tc::in_service(), COMMUNITY)));
+  ASSERT_TRUE(run_until([&] { return ClockReplies::done >= 1; }, 120000));
+  EXPECT_EQ(count_boxes("VOSK Status|Reception Failure."), 1u);
+  agent.stop();
+  const int before = ClockReplies::errors;
+  ASSERT_TRUE(run_until([&] { return ClockReplies::errors >= before + 2; }, 300000));
+  EXPECT_EQ(count_boxes("VOSK Status|Reception Failure."), 2u) << boxes_text();
+}
+
 TEST_F(VemoPeer, EverySlotsBoardControlShowsItsBoardsState) {
   const tc::Chassis c = tc::in_service();
   HWND w = opened(c);
