@@ -36,13 +36,19 @@ void start_clock(HWND h) {
                {{17, "comDeviceTime", true}, {18, "comDeviceDate", true}}, 0, nullptr);
 }
 
-void start_management_slot(HWND h) {
+// The management slot is asked by the device's MAC address; until the title strip has read it, the
+// walk waits for the next date and time reply (asked with no address, the row cannot exist).
+bool start_management_slot(HWND h) {
   State* s = state_of(h);
   BYTE block[10] = {};
   if (s->title) TITLEGETADDRS(s->title, block);
+  bool known = false;
+  for (int i = 0; i < 6; ++i) known |= block[i] != 0;
+  if (!known) return false;
   LONG mac[6];
   for (int i = 0; i < 6; ++i) mac[i] = block[i];
   open_request(h, s->q, REQ_SLOT, E_VCN_CHASSIS, 0, false, 0, MSG_SLOT_VALUE, MSG_SLOT_ERROR, {{19, "tRingMgmtStnBoard"}}, 6, mac);
+  return true;
 }
 
 void walk_from(HWND h, int slot) {
@@ -217,12 +223,11 @@ void on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       UPDATEDLGITEMTEXT(h, VEMO_C_DATE, DATE_DEV2A(s->date.c_str(), out));
       char out2[32] = {};
       UPDATEDLGITEMTEXT(h, VEMO_C_TIME, TIME_DEV2A(s->time.c_str(), out2));
-      if (!s->restart) return;
+      if (!s->restart || !start_management_slot(h)) return;
       s->restart = false;
       s->end_of_walk = false;
       s->management_slot = 0;
       for (Slot& b : s->slots) b = Slot{};
-      start_management_slot(h);
       return;
     }
     case MSG_SLOT_VALUE:

@@ -17,7 +17,7 @@ WIN_EXPORT LRESULT VEMOBOARDSTATUSWNDPROC(HWND hwnd, UINT msg, WPARAM wp, LPARAM
 inline constexpr char VEMO_STATUS_CLASS[] = "vemostat";
 inline constexpr char VEMO_BOARD_CLASS[] = "VEmoBoardStatus";
 inline constexpr char VEMO_CAPTION[] = "VOSK Status";
-inline constexpr char VEMO_HELP_NAME[] = "vemo";
+inline constexpr char VEMO_HELP_NAME[] = "quorvel";  // the suite's help file
 inline constexpr int VEMO_SLOTS = 8;
 inline constexpr int16_t VEMO_HOST_KIND = 1;
 
