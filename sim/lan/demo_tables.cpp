@@ -19,6 +19,8 @@
 #include "sim/records/repeater24.h"
 #include "sim/records/stack.h"
 #include "sim/records/termserver.h"
+#include "sim/records/tokenring.h"
+#include "sim/records/tokenring_chassis.h"
 
 namespace sim {
 
@@ -309,6 +311,23 @@ Recording lanmonitor(const LanDevice& d, const std::vector<LanDevice>& lan) {
   return rec;
 }
 
+Recording tokenring_repeater(const LanDevice& d, const std::vector<LanDevice>&) {
+  auto r = records::tokenring::in_service();
+  r.name = d.name;
+  auto rec = records::tokenring::records(r, d.community);
+  rec.add("1.3.6.1.2.1.1.1.0", "4|Token-ring repeater, 24 lobes");
+  return rec;
+}
+
+Recording tokenring_chassis(const LanDevice& d, const std::vector<LanDevice>&) {
+  auto c = records::tokenring_chassis::in_service();
+  c.name = d.name;
+  std::copy(d.mac.begin(), d.mac.end(), c.mac);
+  auto rec = records::tokenring_chassis::records(c, d.community);
+  rec.add("1.3.6.1.2.1.1.1.0", "4|Token-ring chassis, eight slots");
+  return rec;
+}
+
 // Families whose modules are not built yet: what the map and the title strips ask (system group,
 // interface, address) and a chassis whose components name the family.
 Recording chassis_only(const LanDevice& d, unsigned component_type) {
@@ -341,10 +360,8 @@ const std::vector<Family>& families() {
       {"termserver.tbl", "Terminal server", "1.3.6.1.4.1.52.3.9", termserver},
       {"lanmonitor.tbl", "LAN monitor", "1.3.6.1.4.1.52.3.9", lanmonitor},
       {"router.tbl", "Edge router", "1.3.6.1.4.1.52.3.9", router},
-      {"tokenring-chassis.tbl", "Token-ring chassis", "1.3.6.1.4.1.52.3.21",
-       [](const LanDevice& d, const std::vector<LanDevice>&) { return chassis_only(d, 3); }},
-      {"tokenring-repeater.tbl", "Token-ring repeater", "1.3.6.1.4.1.52.3.22",
-       [](const LanDevice& d, const std::vector<LanDevice>&) { return chassis_only(d, 3); }},
+      {"tokenring-chassis.tbl", "Token-ring chassis", "1.3.6.1.4.1.52.3.21", tokenring_chassis},
+      {"tokenring-repeater.tbl", "Token-ring repeater", "1.3.6.1.4.1.52.3.22", tokenring_repeater},
       {"tokenring-bridge.tbl", "Token-ring bridge", "1.3.6.1.4.1.52.3.23",
        [](const LanDevice& d, const std::vector<LanDevice>&) { return chassis_only(d, 4); }},
   };

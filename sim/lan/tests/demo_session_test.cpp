@@ -34,7 +34,7 @@ constexpr int QWIL_BOARD1 = 300;        // the hub statistics window's picture o
 constexpr UINT QWIL_PORT_DISABLE = 1;   // its port menu's "Disable"
 
 // Modules whose issues have not landed: their objects are on the map but open nothing yet.
-const std::set<std::string> NOT_BUILT = {"ring-chassis", "ring-rptr", "ring-bridge"};
+const std::set<std::string> NOT_BUILT = {"ring-bridge"};
 
 std::string text_of(HWND w) {
   char buf[512] = {};
@@ -282,6 +282,8 @@ const Shown SHOWN[] = {
     {"term-server", "1.3.6.1.2.1.1.6.0"},                  // sysLocation
     {"lan-monitor", "1.3.6.1.4.1.52.99.11.4.192.168.1.10.192.168.1.1"},  // a poll row's destination
     {"edge-router", "1.3.6.1.4.1.52.99.10.9.0"},                // the bridging configuration text
+    {"ring-rptr", "1.3.6.1.4.1.52.99.1.1.0"},              // the ring number
+    {"ring-chassis", "1.3.6.1.2.1.1.5.0"},                 // the title strip's name
 };
 
 TEST_F(DemoSession, EveryObjectOpensItsWindowShowingItsTableWithoutABox) {
