@@ -333,3 +333,29 @@ TEST_F(YrdaSilent, ADeviceThatDoesNotAnswerGivesReceptionFailures) {
 }
 
 }  // namespace
+
+// Boxes of one kind: "caption|text" lines that start with `prefix`.
+size_t boxes_starting(const std::string& prefix) {
+  size_t n = 0;
+  for (const std::string& b : net_test::boxes()) n += b.rfind(prefix, 0) == 0;
+  return n;
+}
+
+TEST_F(YrdaSilent, ARunOfFailuresGivesOneBoxAndTheNextGoodReplyRearmsIt) {
+  // Debug boxes show every failed poll, so the test can tell that many failed.
+  WritePrivateProfileString("OpenView", "debug", "qv7Rk2dbgX", "C:\\OV\\OVWIN.INI");
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  const std::string failure = "YRDA Status|Reception Failure.";
+  for (int run = 1; run <= 2; ++run) {
+    agent.stop();
+    const size_t polls = boxes_starting("WM_PORTERROR:|");
+    // Every port's request fails at least twice over.
+    ASSERT_TRUE(run_until([&] { return boxes_starting("WM_PORTERROR:|") >= polls + 2 * CELLS; }, 600000)) << run;
+    EXPECT_EQ(count_boxes(failure), static_cast<size_t>(run)) << "one box for run " << run;
+    ASSERT_TRUE(agent.start(chassis()));
+    ASSERT_TRUE(run_until([&] { return GetWindowWord(w, YRDA_WW_FAILED) == 0; }, 120000)) << "a good reply re-arms the box";
+    EXPECT_EQ(count_boxes(failure), static_cast<size_t>(run));
+  }
+  EXPECT_TRUE(IsWindow(w));
+}
