@@ -108,6 +108,45 @@ TEST_F(YrdaPeer, TheBoardsAndTheirPortsShowAsTheAgentServesThem) {
   EXPECT_EQ(net_test::boxes().size(), boxes) << "a slot without a board has no type to name";
 }
 
+// The ink of the status window's client area: black pixels in a rectangle, parent coordinates.
+int black_in(HWND w, int left, int top, int right, int bottom) {
+  HDC dc = GetDC(w);
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += GetPixel(dc, x, y) == RGB(0, 0, 0);
+  ReleaseDC(w, dc);
+  return n;
+}
+
+TEST_F(YrdaPeer, TheModeFrameAndTheMenuBoxesLeaveTheirTextsRoom) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  win::screen_refresh();
+  // The frame round the radio buttons stays whole: every pixel of its four sides is black.
+  const RECT frame{237, 132, 333, 170};
+  const struct {
+    const char* side;
+    RECT r;
+  } sides[] = {{"left", {frame.left, frame.top, frame.left + 1, frame.bottom}},
+               {"right", {frame.right - 1, frame.top, frame.right, frame.bottom}},
+               {"top", {frame.left, frame.top, frame.right, frame.top + 1}},
+               {"bottom", {frame.left, frame.bottom - 1, frame.right, frame.bottom}}};
+  for (const auto& e : sides)
+    EXPECT_EQ(black_in(w, e.r.left, e.r.top, e.r.right, e.r.bottom), (e.r.right - e.r.left) * (e.r.bottom - e.r.top)) << e.side;
+  // No ink in the two columns inside the frame's sides, nor in three inside each menu box's frame.
+  const struct {
+    const char* what;
+    RECT r;
+  } margins[] = {{"mode frame, left", {frame.left + 1, frame.top + 1, frame.left + 3, frame.bottom - 1}},
+                 {"mode frame, right", {frame.right - 3, frame.top + 1, frame.right - 1, frame.bottom - 1}},
+                 {"Concentrator, left", {241, 31, 244, 46}},
+                 {"Concentrator, right", {338, 31, 341, 46}},
+                 {"Bridge, left", {241, 51, 244, 66}},
+                 {"Bridge, right", {338, 51, 341, 66}}};
+  for (const auto& m : margins) EXPECT_EQ(black_in(w, m.r.left, m.r.top, m.r.right, m.r.bottom), 0) << m.what;
+  EXPECT_EQ(win::text_cuts_in(w), "");
+}
+
 class YrdaSets : public YrdaBench {};
 
 TEST_F(YrdaSets, PortBoardAndAllPortCommandsSetTheMappedAttachments) {
