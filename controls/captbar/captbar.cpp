@@ -248,8 +248,9 @@ LRESULT TITLEWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CAPTBAR_MSG_SETETHER: {
       const auto* m = reinterpret_cast<const BYTE*>(lp);
       if (!m) return 0;
-      char text[24];
-      std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+      // The MAC in the upper-case form the other title strips and the map write.
+      char text[HANDYLIB_ETHER_TEXT];
+      ETHERTOA(m, text);
       SetDlgItemText(h, F_MAC, text);
       return 1;
     }

@@ -71,8 +71,9 @@ std::string field(HWND hwnd, WORD id, int chars) {
 }
 
 void show_mac(HWND hwnd, const BYTE* mac) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  // The upper-case form the other title strips and the map write.
+  char text[HANDYLIB_ETHER_TEXT];
+  ETHERTOA(mac, text);
   SetDlgItemText(hwnd, DEVTITLE_ID_MAC, text);
 }
 

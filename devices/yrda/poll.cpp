@@ -190,7 +190,27 @@ void reception_failure(HWND h, const char* caption, WPARAM wp, LPARAM lp) {
   char text[64];
   std::snprintf(text, sizeof text, "wParam = %u, lParam %lu", static_cast<unsigned>(wp), static_cast<unsigned long>(lp));
   DEBUGBOX(text, caption, __LINE__, "poll");
+  // One box per run of failures: the next good reply re-arms it.
+  if (word_of(h, YRDA_WW_FAILED)) return;
+  SetWindowWord(h, YRDA_WW_FAILED, 1);
   WOOPSBOX(win_module_instance, YRDA_ERR_RECEIVE, h);
+}
+
+// A reply that carries the agent's answer.
+bool good_reply(UINT msg, LPARAM lp) {
+  switch (msg) {
+    case YRDA_MSG_DONE:
+    case YRDA_MSG_VALUE:
+    case YRDA_MSG_WALK_DONE:
+    case YRDA_MSG_WALK_VALUE:
+    case YRDA_MSG_PORT_DONE:
+    case YRDA_MSG_PORT_VALUE:
+    case YRDA_MSG_BOARD_DONE:
+    case YRDA_MSG_BOARD_VALUE:
+    case YRDA_MSG_NAME_DONE: return true;
+    case YRDA_MSG_WALK_ERROR: return static_cast<int32_t>(lp) == -1;
+    default: return false;
+  }
 }
 
 void on_reference(HWND h, WPARAM wp) {
@@ -229,6 +249,7 @@ void on_timer(HWND h) {
 LRESULT on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
   const void* v = reinterpret_cast<const void*>(lp);
   handled = true;
+  if (good_reply(msg, lp)) SetWindowWord(h, YRDA_WW_FAILED, 0);
   switch (msg) {
     case YRDA_MSG_REFERENCE: on_reference(h, wp); break;
     case YRDA_MSG_DONE:

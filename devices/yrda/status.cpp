@@ -39,8 +39,8 @@ bool add_children(HWND h) {
     const char* text;
     DWORD style;
     int x, y, cx, cy;
-  } buttons[] = {{YRDA_C_STATUS, "Status", BS_AUTORADIOBUTTON, 239, 135, 94, 15},
-                 {YRDA_C_LINKERROR, "Link Error", BS_AUTORADIOBUTTON, 239, 152, 94, 15},
+  } buttons[] = {{YRDA_C_STATUS, "Status", BS_AUTORADIOBUTTON, 240, 135, 90, 15},
+                 {YRDA_C_LINKERROR, "Link Error", BS_AUTORADIOBUTTON, 240, 152, 90, 15},
                  {YRDA_C_STATIONS, "Station List", BS_PUSHBUTTON, 238, 220, 100, 20},
                  {YRDA_C_HELP, "Help", BS_PUSHBUTTON, 264, 246, 55, 20},
                  {YRDA_C_CANCEL, "Cancel", BS_PUSHBUTTON, 264, 272, 55, 20}};

@@ -29,6 +29,7 @@ enum : int {
   YRDA_WW_NAMING = 12,    // the slot whose name is fetched for renaming
   YRDA_WW_WALKED = 14,    // 1 once the slot walk reached the end of the table
   YRDA_WW_CLEANED = 16,   // 1 once the clean-up ran
+  YRDA_WW_FAILED = 18,    // 1 once a reception failure was shown; the next good reply clears it
   YRDA_STATUS_EXTRA = 26,
 };
 

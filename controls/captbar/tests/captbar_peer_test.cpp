@@ -51,6 +51,7 @@ class CaptBarPeer : public controls_test::PeerBench {
     std::string mac = output_of(ns.exec("cat /sys/class/net/" + dev + "/address"));
     mac.erase(std::remove(mac.begin(), mac.end(), '\n'), mac.end());
     std::replace(mac.begin(), mac.end(), ':', '-');
+    for (char& c : mac) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return mac;
   }
   HWND parent = 0;

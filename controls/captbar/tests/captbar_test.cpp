@@ -90,7 +90,7 @@ TEST_F(CaptBarTest, AddressesComeFromTheLastRegisteredAnsweringWindow) {
   HWND t = C(TITLECREATEDEV)(0, parent(), 9, 21, 10, 10);
   EXPECT_EQ(heard_by(DEVTITLE_ASK_ADDRESS), std::vector<HWND>{second}) << "a second registration replaces the first";
   EXPECT_EQ(field(t, 1), "10.1.2.3");
-  EXPECT_EQ(field(t, 2), "00-00-a2-01-02-22");
+  EXPECT_EQ(field(t, 2), "00-00-A2-01-02-22");
   BYTE addrs[10] = {};
   EXPECT_EQ(C(TITLEETHERIPGET)(t, addrs), 1);
   const BYTE want[10] = {0x00, 0x00, 0xa2, 0x01, 0x02, 0x22, 10, 1, 2, 3};
@@ -127,7 +127,7 @@ TEST_F(CaptBarTest, FieldsAreSetAndReadThroughTheirMessages) {
   EXPECT_EQ(field(t, 8), "Console");
   EXPECT_EQ(field(t, 5), "Board Number:  3");
   EXPECT_EQ(field(t, 7), "Port Number:  12");
-  EXPECT_EQ(field(t, 2), "00-00-a2-ff-10-01");
+  EXPECT_EQ(field(t, 2), "00-00-A2-FF-10-01");
   char buf[8] = {};
   EXPECT_EQ(C(TITLEDEVNAMEGET)(t, buf, sizeof buf), 7);
   EXPECT_STREQ(buf, "Termina");

@@ -132,7 +132,7 @@ TEST_F(DevTitleTest, FieldsAreSetAndReadBackInTheirFormats) {
 
   const BYTE mac[6] = {0x00, 0x00, 0xa2, 0x0b, 0xc4, 0xff};
   EXPECT_EQ(W(DEVTITLE_ETHER_SET)(t, mac), 1);
-  EXPECT_EQ(field(t, 3), "00-00-a2-0b-c4-ff");
+  EXPECT_EQ(field(t, 3), "00-00-A2-0B-C4-FF");
   BYTE back[6] = {};
   EXPECT_EQ(W(DEVTITLE_ETHER_GET)(t, back), 1);
   EXPECT_EQ(std::memcmp(back, mac, 6), 0);
@@ -189,7 +189,7 @@ TEST_F(DevTitleTest, TheAddressesComeFromTheLastWindowThatKnowsTheObject) {
   HWND knows2 = answering_window({0, addrs(0x03, 0x33, 0x0A000003)});
   for (HWND h : {knows1, knows2, refuses}) W(DEVTITLE_REGISTER)(h);
   HWND t = full(55);
-  EXPECT_EQ(field(t, 3), "00-00-a2-01-03-33");
+  EXPECT_EQ(field(t, 3), "00-00-A2-01-03-33");
   EXPECT_EQ(field(t, 4), "10.0.0.3");
   for (const Heard& h : heard()) EXPECT_EQ(h.ovid, 55);
   // DEVTITLE_GET_IP takes the last live window's record whatever it answered.

@@ -3,6 +3,7 @@
 // with their SETs read back from the agent, the device and port menus, a refused SET, a device that
 // does not answer and an object the platform does not know. Needs root and snmpsim.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +33,7 @@ TEST_F(LunekibSim, TheCycleShowsTheBoardsTitleAndStatus) {
   EXPECT_EQ(title_field(w, DEVTITLE_ID_NAME), "lab bridge");
   EXPECT_EQ(title_field(w, DEVTITLE_ID_TYPE), "LUNEKIB-EF");
   EXPECT_EQ(title_field(w, DEVTITLE_ID_VERSION), "Version v2.10");
-  EXPECT_EQ(title_field(w, DEVTITLE_ID_MAC), "02-00-4c-00-e0-01");
+  EXPECT_EQ(title_field(w, DEVTITLE_ID_MAC), "02-00-4C-00-E0-01");
   EXPECT_EQ(title_field(w, DEVTITLE_ID_IP), "10.79.0.1");
   EXPECT_EQ(field(w, LUNEKIB_C_LOCATION), "rack 4");
   EXPECT_EQ(field(w, LUNEKIB_C_STATUS), "Online");
@@ -145,8 +146,7 @@ TEST_F(LunekibSim, ATitleReplyKeepsAMacThePlatformGaveAndTakesTheBoardsOtherwise
   ASSERT_NE(w, 0);
   ASSERT_TRUE(run_until([&] { return title_field(w, DEVTITLE_ID_NAME) == "lab bridge"; }, 30000));
   std::string shown = mac.substr(0, 17);
-  for (char& c : shown)
-    if (c == ':') c = '-';
+  for (char& c : shown) c = c == ':' ? '-' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(title_field(w, DEVTITLE_ID_MAC), shown);
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 }

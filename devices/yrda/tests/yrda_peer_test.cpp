@@ -108,6 +108,45 @@ TEST_F(YrdaPeer, TheBoardsAndTheirPortsShowAsTheAgentServesThem) {
   EXPECT_EQ(net_test::boxes().size(), boxes) << "a slot without a board has no type to name";
 }
 
+// The ink of the status window's client area: black pixels in a rectangle, parent coordinates.
+int black_in(HWND w, int left, int top, int right, int bottom) {
+  HDC dc = GetDC(w);
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += GetPixel(dc, x, y) == RGB(0, 0, 0);
+  ReleaseDC(w, dc);
+  return n;
+}
+
+TEST_F(YrdaPeer, TheModeFrameAndTheMenuBoxesLeaveTheirTextsRoom) {
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  win::screen_refresh();
+  // The frame round the radio buttons stays whole: every pixel of its four sides is black.
+  const RECT frame{237, 132, 333, 170};
+  const struct {
+    const char* side;
+    RECT r;
+  } sides[] = {{"left", {frame.left, frame.top, frame.left + 1, frame.bottom}},
+               {"right", {frame.right - 1, frame.top, frame.right, frame.bottom}},
+               {"top", {frame.left, frame.top, frame.right, frame.top + 1}},
+               {"bottom", {frame.left, frame.bottom - 1, frame.right, frame.bottom}}};
+  for (const auto& e : sides)
+    EXPECT_EQ(black_in(w, e.r.left, e.r.top, e.r.right, e.r.bottom), (e.r.right - e.r.left) * (e.r.bottom - e.r.top)) << e.side;
+  // No ink in the two columns inside the frame's sides, nor in three inside each menu box's frame.
+  const struct {
+    const char* what;
+    RECT r;
+  } margins[] = {{"mode frame, left", {frame.left + 1, frame.top + 1, frame.left + 3, frame.bottom - 1}},
+                 {"mode frame, right", {frame.right - 3, frame.top + 1, frame.right - 1, frame.bottom - 1}},
+                 {"Concentrator, left", {241, 31, 244, 46}},
+                 {"Concentrator, right", {338, 31, 341, 46}},
+                 {"Bridge, left", {241, 51, 244, 66}},
+                 {"Bridge, right", {338, 51, 341, 66}}};
+  for (const auto& m : margins) EXPECT_EQ(black_in(w, m.r.left, m.r.top, m.r.right, m.r.bottom), 0) << m.what;
+  EXPECT_EQ(win::text_cuts_in(w), "");
+}
+
 class YrdaSets : public YrdaBench {};
 
 TEST_F(YrdaSets, PortBoardAndAllPortCommandsSetTheMappedAttachments) {
@@ -333,3 +372,29 @@ TEST_F(YrdaSilent, ADeviceThatDoesNotAnswerGivesReceptionFailures) {
 }
 
 }  // namespace
+
+// Boxes of one kind: "caption|text" lines that start with `prefix`.
+size_t boxes_starting(const std::string& prefix) {
+  size_t n = 0;
+  for (const std::string& b : net_test::boxes()) n += b.rfind(prefix, 0) == 0;
+  return n;
+}
+
+TEST_F(YrdaSilent, ARunOfFailuresGivesOneBoxAndTheNextGoodReplyRearmsIt) {
+  // Debug boxes show every failed poll, so the test can tell that many failed.
+  WritePrivateProfileString("OpenView", "debug", "qv7Rk2dbgX", "C:\\OV\\OVWIN.INI");
+  HWND w = opened(chassis(), BOARDS, CELLS);
+  ASSERT_NE(w, 0);
+  const std::string failure = "YRDA Status|Reception Failure.";
+  for (int run = 1; run <= 2; ++run) {
+    agent.stop();
+    const size_t polls = boxes_starting("WM_PORTERROR:|");
+    // Every port's request fails at least twice over.
+    ASSERT_TRUE(run_until([&] { return boxes_starting("WM_PORTERROR:|") >= polls + 2 * CELLS; }, 600000)) << run;
+    EXPECT_EQ(count_boxes(failure), static_cast<size_t>(run)) << "one box for run " << run;
+    ASSERT_TRUE(agent.start(chassis()));
+    ASSERT_TRUE(run_until([&] { return GetWindowWord(w, YRDA_WW_FAILED) == 0; }, 120000)) << "a good reply re-arms the box";
+    EXPECT_EQ(count_boxes(failure), static_cast<size_t>(run));
+  }
+  EXPECT_TRUE(IsWindow(w));
+}

@@ -1,6 +1,7 @@
 // The demo root runs every program of the suite as it stands: FINDDEV scans the demo LAN into its
-// discover database, Image download on the map lists the demo image, and ENDSCAN collects the demo
-// server's files into the endpoint database. Each on a hand-driven clock with the demo LAN's agents.
+// discover database, Image download on the map opens for the demo repeater and a board added to the
+// map and lists the demo image, and ENDSCAN collects the demo server's files into the endpoint database.
+// Each on a hand-driven clock with the demo LAN's agents.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,9 @@
 namespace {
 
 constexpr UINT FINDDEV_MSG_DONE = 1825, FINDDEV_MSG_FOUND = 1826, FINDDEV_MSG_ERROR = 1827;
-constexpr int MAPHOST_LIST = 201, IDM_DOWNLOAD = 103, FWLOADER_FILES = 5;
+constexpr int MAPHOST_LIST = 201, IDM_DOWNLOAD = 103, FWLOADER_TITLE = 0, FWLOADER_FILES = 5;
+// The name and MAC fields of the download window's device title.
+constexpr int DEVTITLE_NAME = 2, DEVTITLE_MAC = 3;
 
 using lan_test::items;
 using lan_test::run_until;
@@ -71,6 +74,40 @@ class DemoRoot : public ::testing::Test {
     ASSERT_GE(win::session_start_program(program.c_str(), args.c_str(), SW_SHOWNORMAL, nullptr, nullptr,
                                          [ended = m_ended](int) { *ended = true; }),
               32);
+  }
+  // Map > Image download on the map's row of `device`: the download window once it shows.
+  HWND open_download(HWND map, const std::string& device) {
+    const HWND list = GetDlgItem(map, MAPHOST_LIST);
+    const std::vector<std::string> rows = items(list);
+    int row = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].find(device) != std::string::npos) row = static_cast<int>(i);
+    EXPECT_GE(row, 0) << device << " is not on the map: " << ::testing::PrintToString(rows);
+    if (row < 0) return 0;
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+    RECT r{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    win::click_client(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    step();
+    PostMessage(map, WM_COMMAND, IDM_DOWNLOAD, 0);
+    HWND window = 0;
+    const bool shown = wait([&] {
+      window = FindWindow("tftp_download", nullptr);
+      return window && IsWindowVisible(window);
+    }, 3000);
+    EXPECT_TRUE(shown) << device << ": " << (boxes().empty() ? "no window" : boxes().back());
+    return shown ? window : 0;
+  }
+  void close_map(HWND map, HWND window) {
+    if (window) SendMessage(window, WM_CLOSE, 0, 0);
+    step();
+    SendMessage(map, WM_CLOSE, 0, 0);
+    wait([&] { return *m_ended; }, 2000);
+  }
+  static std::string text_of(HWND w, int id) {
+    char t[128] = {};
+    GetDlgItemText(w, id, t, sizeof t);
+    return t;
   }
   static std::vector<std::string> boxes() {
     std::vector<std::string> v;
@@ -140,32 +177,35 @@ TEST_F(DemoRoot, ImageDownloadListsTheDemoImage) {
   auto lan = sim::SimulatedLan::start(wire::named_segment("lan0"), {board}, m_root / "c/sim",
                                       m_root / "c/sim/mibseed.tsv", &error);
   ASSERT_TRUE(lan) << error;
-  ASSERT_TRUE(lan->agents()[0]->table().load_text("1.3.6.1.4.1.52.4.1.5.8.1.6.0 string rw \"\"\n", &error)) << error;
 
   start("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST");
   HWND map = 0;
   ASSERT_TRUE(wait([&] { return (map = FindWindow("MapHost", nullptr)) != 0; }, 3000));
-  const HWND list = GetDlgItem(map, MAPHOST_LIST);
-  ASSERT_EQ(items(list).size(), 14u);
-  SendMessage(list, LB_SETTOPINDEX, 13, 0);
-  RECT r{};
-  SendMessage(list, LB_GETITEMRECT, 13, reinterpret_cast<LPARAM>(&r));
-  win::click_client(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  step();
-  PostMessage(map, WM_COMMAND, IDM_DOWNLOAD, 0);
-  HWND window = 0;
-  ASSERT_TRUE(wait([&] {
-    window = FindWindow("tftp_download", nullptr);
-    return window && IsWindowVisible(window);
-  }, 3000)) << (boxes().empty() ? "no window" : boxes().back());
+  ASSERT_EQ(items(GetDlgItem(map, MAPHOST_LIST)).size(), 14u);
+  const HWND window = open_download(map, board.name);
+  ASSERT_NE(window, HWND(0));
   const std::vector<std::string> files = items(GetDlgItem(window, FWLOADER_FILES));
   EXPECT_NE(std::find(files.begin(), files.end(), "demofw.img"), files.end()) << ::testing::PrintToString(files);
   EXPECT_TRUE(boxes().empty()) << boxes().front();
-  SendMessage(window, WM_CLOSE, 0, 0);
-  step();
-  SendMessage(map, WM_CLOSE, 0, 0);
-  wait([&] { return *m_ended; }, 2000);
+  close_map(map, window);
   lan.reset();
+}
+
+TEST_F(DemoRoot, ImageDownloadOnTheDemoRepeaterShowsItsValuesAndTheImage) {
+  start("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST");
+  HWND map = 0;
+  ASSERT_TRUE(wait([&] { return (map = FindWindow("MapHost", nullptr)) != 0; }, 3000));
+  const HWND window = open_download(map, "floor1-rptr");
+  ASSERT_NE(window, HWND(0));
+  const std::vector<std::string> files = items(GetDlgItem(window, FWLOADER_FILES));
+  EXPECT_NE(std::find(files.begin(), files.end(), "demofw.img"), files.end()) << ::testing::PrintToString(files);
+  // The identity read names the device in the window's title strip.
+  const HWND title = GetDlgItem(window, FWLOADER_TITLE);
+  EXPECT_TRUE(wait([&] { return text_of(title, DEVTITLE_NAME) == "Ethernet repeater, 14 ports"; }, 5000))
+      << text_of(title, DEVTITLE_NAME);
+  EXPECT_EQ(text_of(title, DEVTITLE_MAC), "02-00-4C-00-01-0A");
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  close_map(map, window);
 }
 
 TEST_F(DemoRoot, EndscanCollectsTheDemoServer) {

@@ -1,7 +1,8 @@
 // A recorded Ethernet repeater for snmpsim, written from a table: the device group, the board mask and
 // counters, up to three boards with their ports (states and counters), and a small system group for
-// the title strip. The port administrative states, the board names and port counts, the mask and the
-// restart and reset objects carry the writecache variation, so SETs change what the agent serves.
+// the title strip, and the image loader that a download window probes and sets. The port administrative
+// states, the board names and port counts, the mask, the restart and reset objects and the loader's
+// download objects carry the writecache variation, so SETs change what the agent serves.
 // With `config` set, it also serves the configuration a repeater module's upload reads and its
 // download sets (device, board and port alarm settings, port association, the redundancy circuits),
 // every value derived from `config` so that two devices differ, all of them writable.
@@ -50,11 +51,13 @@ struct Repeater {
   unsigned device_packets = 5000;
   unsigned packet_rate = 0;  // above 0: the device's packet counter grows by this much a second
   std::array<Board, 3> boards;
+  std::string loader = "image loader";  // what the image loader names itself
 };
 
 inline constexpr const char* COMMUNITY = "oskasim";
 inline constexpr const char* DESCR = "Recorded repeater";
 inline const std::string MORVA = "1.3.6.1.4.1.52.";
+inline const std::string LOADER = MORVA + "4.1.5.8.1.";  // the image loader's objects
 
 inline int mask_of(const Repeater& r) {
   if (r.mask >= 0) return r.mask;
@@ -166,6 +169,12 @@ inline Recording records(const Repeater& r) {
     }
   }
   if (r.config) configuration(rec, r);
+  // The image loader: its name, and the download enable, commit, start, server address and file path
+  // a download window sets.
+  for (const char* k : {"1.0", "2.0", "3.0"}) rec.add(LOADER + k, "2:writecache|value=0");
+  rec.add(LOADER + "4.0", "64:writecache|value=0.0.0.0");
+  rec.add(LOADER + "5.0", "4:writecache|value=");
+  rec.add(LOADER + "6.0", "4|" + r.loader);
   return rec;
 }
 
