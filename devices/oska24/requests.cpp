@@ -85,7 +85,7 @@ void ask_port_state(HWND h, int port) {
   // An existing request forgets its values, so its next reply reports every value.
   if (QUERYFNS_HANDLE q = query_of(h)) SETREQUESTMODE(q, id, 1, 0, 0);
   LONG inst[2] = {1, port};
-  open_request(h, id, "MGMTPORTINFO", BACKGROUND, PORT_MSGS, 2, inst, [&](QUERYFNS_HANDLE q) {
+  open_request(h, id, "OSKA24_MGMTPORTINFO", BACKGROUND, PORT_MSGS, 2, inst, [&](QUERYFNS_HANDLE q) {
     add(q, id, base + ADMIN_ATTR, "rptrPortMgmtAdminState", 1, 0, 2, inst);
     add(q, id, base + LINK_ATTR, "rptrPortHardwareLinkStatus", 1, 0, 2, inst);
     add(q, id, base + SEG_ATTR, "rptrPortHardwareSegStatus", 1, 0, 2, inst);
@@ -108,7 +108,7 @@ void ask_percent(HWND h, int port, const Mode& m, WORD previous) {
   const int16_t id = rid(base + m.k);
   LONG inst[2] = {1, port};
   open_request(
-      h, id, "PORTINFO", BACKGROUND, PORT_MSGS, 2, inst,
+      h, id, "OSKA24_PORTINFO", BACKGROUND, PORT_MSGS, 2, inst,
       [&](QUERYFNS_HANDLE q) {
         add(q, id, base + m.d, m.counter, 0, 1, 2, inst);
         if (m.command == OSKA24_MODE_LOAD) {

@@ -82,14 +82,14 @@ void add(QUERYFNS_HANDLE q, int16_t id, int attr, const char* name, int16_t noti
 int16_t rid(int id) { return static_cast<int16_t>(id); }
 
 void ask_board_map(HWND h) {
-  open_request(h, REQ_MAP, "BOARDMAP", BACKGROUND, MAP_MSGS, {0, {}}, CHANNEL_A, 0, [](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, REQ_MAP, "TOWRVIEW_BOARDMAP", BACKGROUND, MAP_MSGS, {0, {}}, CHANNEL_A, 0, [](QUERYFNS_HANDLE q, LONG*) {
     add(q, REQ_MAP, ATTR_MAP, "rptrMgmtBoardMap", 1, 0, {0, {}});
   });
 }
 
 void ask_port_count(HWND h, int hub) {
   const Instance inst{1, {hub, 0}};
-  open_request(h, REQ_COUNT, "NUMHUBBOARDPORTS", ONCE, COUNT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, REQ_COUNT, "TOWRVIEW_NUMHUBPORTS", ONCE, COUNT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
     add(q, REQ_COUNT, ATTR_COUNT, "rptrPortGrpMgmtPortCount", 0, 0, inst);
   });
 }
@@ -99,7 +99,7 @@ void ask_port_state(HWND h, int hub, int port) {
   const int16_t id = rid(base + STATE_REQUEST);
   if (QUERYFNS_HANDLE q = query_of(h)) SETREQUESTMODE(q, id, 1, 0, 0);
   const Instance inst{2, {hub, port}};
-  open_request(h, id, "MGMTPORTINFO", BACKGROUND, STATE_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, id, "TOWRVIEW_MGMTPORTINFO", BACKGROUND, STATE_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
     add(q, id, base + ADMIN_ATTR, "rptrPortMgmtAdminState", 1, 0, inst);
     add(q, id, base + LINK_ATTR, "rptrPortHardwareLinkStatus", 1, 0, inst);
     add(q, id, base + SEGMENT_ATTR, "rptrPortHardwareSegStatus", 1, 0, inst);
@@ -113,7 +113,7 @@ void ask_percent(HWND h, int hub, int port, const PercentMode& m, int previous) 
     if (QUERYFNS_HANDLE q = query_of(h)) STOPREQUEST(q, rid(base + old.request));
   const int16_t id = rid(base + m.request);
   const Instance inst{2, {hub, port}};
-  open_request(h, id, "PORTINFO", BACKGROUND, PERCENT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, id, "TOWRVIEW_PORTINFO", BACKGROUND, PERCENT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
     add(q, id, base + m.counter_attr, m.counter, 0, 1, inst);
     if (m.share_attr == LOAD_ATTR) {
       // Hundredths of a percent of 10 Mbit/s: bytes x 200 / (ms x 25); 0 when under 1 ms passed.

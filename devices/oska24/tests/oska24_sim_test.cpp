@@ -13,7 +13,9 @@
 #include "mib_peer.h"
 #include "repeater24_recording.h"
 #include "rules.h"
+#include "sim/records/stack.h"
 #include "slotview.h"
+#include "towrview.h"
 
 namespace oska24_test {
 namespace {
@@ -193,6 +195,34 @@ TEST_F(Oska24Sim, PercentModeShowsEachPortsShareOfItsPackets) {
   box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ADMINLINK);
   EXPECT_EQ(SendMessage(GetDlgItem(w, OSKA24_C_ROW1), WM_COMMAND, SLOTVIEW_CMD_GETMODE, 0), SLOTVIEW_MODE_STATE);
   ASSERT_TRUE(shows(w, admin_link(24), 30000));
+}
+
+TEST_F(Oska24Sim, AStackWindowsCachedRequestsLeaveThePercentagesAlone) {
+  // The stack window's alignment request of hub 1 port 4 has the id of this window's errors request of
+  // port 2; with both open the repeater's port 2 still shows its share.
+  namespace stack = sim::records::stack;
+  stack::Stack st{-1, {stack::Hub{"east", 11, true, std::vector<stack::Port>(12)}}};
+  const std::string file = sim.dir() + "/data/" + stack::COMMUNITY + ".snmprec";
+  net_test::write_host_file(file, stack::recording(st));
+  ::chmod(file.c_str(), 0644);
+  Repeater r = repeater_of(24);
+  r.ports[1].packet_rate = 100000;
+  r.ports[1].error_rate = 2500;
+  ASSERT_TRUE(serve(r));
+  ASSERT_GE(s->load("TOWRVIEW"), 32);
+  static const DWORD ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
+  HWND t = s->proc<decltype(&MARUSTATUSCREATE)>("TOWRVIEW", "MARUSTATUSCREATE")(0, owner, 0, 10, 10, &ip, stack::COMMUNITY);
+  ASSERT_NE(t, 0);
+  ASSERT_TRUE(run_until([&] { return IsWindowVisible(t) != 0; }, 60000));
+  win::menu_push_choice(MARU_MODE_ALIGNMENT);
+  win::click_client(GetDlgItem(t, MARU_C_MODELABEL), 8, 8);
+  ASSERT_TRUE(run_until([&] { return text(t, MARU_C_MODELABEL) == "Alignment"; }, 30000));
+  HWND w = create(OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(shows(w, admin_link(24)));
+  box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ERRORS);
+  ASSERT_TRUE(run_until([&] { return percent(w, 2) >= 124 && percent(w, 2) <= 125; }, 30000)) << percent(w, 2);
+  DestroyWindow(t);
 }
 
 TEST_F(Oska24Sim, EnableAndDisableSetThePortAndARefusalShowsItsBox) {
