@@ -211,6 +211,13 @@ void on_board_map(HWND h, WORD map) {
   ask_port_count(h, 1);
 }
 
+void on_board_map_error(HWND h) {
+  // A stack that never gave its board map ends the open: the hidden window would refuse every later one.
+  if (word_of(h, MARU_WW_BOARDMAP) || byte_of(h, MARU_WB_WALKED)) return;
+  WOOPSBOX(g_instance, MARU_ERR_RECEIVE, h);
+  DestroyWindow(h);
+}
+
 void on_port_count(HWND h, WORD attr, DWORD count) {
   if (attr != ATTR_COUNT) return;
   const int hub = byte_of(h, MARU_WB_WALKHUB);

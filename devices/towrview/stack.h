@@ -66,6 +66,7 @@ HubRecord hub_record(HWND h, int hub);
 // Requests (requests.cpp).
 void on_reference(HWND h, WPARAM result);
 void on_board_map(HWND h, WORD map);
+void on_board_map_error(HWND h);
 void on_port_count(HWND h, WORD attr, DWORD count);
 void on_port_count_done(HWND h, bool failed);
 void walk_hub(HWND h);

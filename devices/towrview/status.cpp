@@ -354,6 +354,7 @@ WIN_EXPORT LRESULT MARUSTATUSWINDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       on_board_map(h, map);
       return 0;
     }
+    case MARU_MSG_MAP_ERROR: on_board_map_error(h); return 0;
     case MARU_MSG_COUNT_VALUE: {
       DWORD n;
       std::memcpy(&n, reinterpret_cast<const void*>(lp), 4);

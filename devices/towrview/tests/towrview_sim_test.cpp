@@ -284,16 +284,16 @@ TEST_F(TowrSim, TheMenusGrayTheWindowsTheModuleLacks) {
   EXPECT_TRUE(IsWindowVisible(sys));
 }
 
-TEST_F(TowrSim, ASecondWindowWaitsForTheFirstsWalkAndASilentStackStaysHidden) {
+TEST_F(TowrSim, ASecondWindowWaitsForTheFirstsWalkAndASilentStacksWindowGoes) {
   ASSERT_TRUE(serve(two_hubs()));
   // A community the agent does not serve: the device stays silent.
   HWND w = create("silent");
   ASSERT_NE(w, 0);
   EXPECT_EQ(create(), 0) << "the first window is still walking";
-  run_until([] { return false; }, 8000);
   EXPECT_FALSE(IsWindowVisible(w));
-  EXPECT_EQ(GetClassWord(w, MARU_CW_STARTING), 1);
-  DestroyWindow(w);
+  // Its board map never comes: the open fails with its box and the window goes.
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 120000));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."});
   const Stack st = two_hubs();
   HWND again = create();
   ASSERT_NE(again, 0) << "the walk ended with its window";
