@@ -194,7 +194,8 @@ HWND open(HINSTANCE inst, HWND owner, int16_t x, int16_t y, int lvl, int board, 
       gword(h, OSKA_GW_RECORD) &&
       TITLECREATENOLOC(inst, h, 0, 5, 1, OSKA_GC_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, community, "sysDescr") &&
       add_children(h) && add_level_controls(h);
-  return start_level_window(h, made);
+  // The graph samples once a second, whatever the background interval.
+  return start_level_window(h, made, true);
 }
 
 }  // namespace
