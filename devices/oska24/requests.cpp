@@ -234,7 +234,8 @@ void on_value(HWND h, WORD attr, const void* v) {
   if (attr == ATTR_SOURCE) {
     LONG n = 0;
     std::memcpy(&n, v, sizeof n);
-    set_byte(h, OSKA24_WB_SELPORT, static_cast<BYTE>(n & 0xFF));
+    // A port the board does not have selects none, so nothing flashes.
+    set_byte(h, OSKA24_WB_SELPORT, static_cast<BYTE>(board_has(h, n) ? n : 0));
   }
   if (attr != ATTR_LOCK) return;
   LONG n = 0;

@@ -292,7 +292,8 @@ TEST_F(Oska24Sim, NameOffersThePortsNameAndSetsTheNewOneAndTypeShowsItsText) {
 
 TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddress) {
   Repeater r = repeater_of(24);
-  r.sources = {{".0.0.162.11.119.16", 14}, {".0.0.162.11.119.17", 25}};
+  // The last address names a port the board does not have.
+  r.sources = {{".0.0.162.11.119.16", 14}, {".0.0.162.11.119.17", 25}, {".0.0.162.11.119.18", 27}};
   HWND w = opened(r, OSKA24_MODEL_24);
   ASSERT_NE(w, 0);
   // A left click while nothing flashes changes nothing.
@@ -306,7 +307,8 @@ TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddr
   };
   const Case cases[] = {{"00-00-A2-0B-77-10", "00-00-00-00-00-00", 14},
                         {"00-00-A2-0B-77-11", "00-00-A2-0B-77-10", 25},
-                        {"00-00-A2-0B-77-99", "00-00-A2-0B-77-11", 0}};
+                        {"00-00-A2-0B-77-12", "00-00-A2-0B-77-11", 0},
+                        {"00-00-A2-0B-77-99", "00-00-A2-0B-77-12", 0}};
   for (const Case& c : cases) {
     std::string offered;
     win::msgbox_clear();
@@ -326,6 +328,7 @@ TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddr
     if (!c.port) {
       ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
       EXPECT_EQ(box_texts().back(), "Source Address Not Found.");
+      EXPECT_EQ(GetDlgItem(w, OSKA24_C_FLASHING), 0) << c.typed;
       continue;
     }
     ASSERT_TRUE(run_until([&] { return GetDlgItem(w, OSKA24_C_FLASHING) != 0; }, 30000)) << c.typed;
