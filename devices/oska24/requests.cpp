@@ -1,5 +1,6 @@
 // OSKA24's requests: the port count and lock state at the start, each port's state and percentage
 // requests, their values on the port cells, and the port and lock SETs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -183,7 +184,8 @@ void on_port_value(HWND h, int id, const void* v) {
     if (k == STATE_ATTR) state = static_cast<int>(d);
   }
   if (state >= 0) SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_SETPORTSTATE, MAKELPARAM(c.index, state));
-  else SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_SETPORTPERCENT, MAKELPARAM(c.index, static_cast<WORD>(static_cast<LONG>(d))));
+  // Hundredths of a percent in 16 bits: a share above 655.35 % shows as that much, not wrapped round.
+  else SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_SETPORTPERCENT, MAKELPARAM(c.index, static_cast<WORD>(std::clamp(d, 0.0, 65535.0))));
 }
 
 void on_port_error(HWND h, int id, LPARAM lp) {

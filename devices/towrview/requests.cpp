@@ -1,5 +1,6 @@
 // The stack status window's requests and their replies: the board map and the walk of the hubs'
 // port counts, the port states, the percentage modes, the name and type prompts and the SETs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -311,7 +312,8 @@ void on_percent(HWND h, int attr, double value) {
   HWND cell = port ? cell_control(h, hub_of(attr), port, index) : 0;
   if (!cell) return;
   if (SendMessage(cell, WM_COMMAND, SLOTVIEW_CMD_GETNUMPORTS, 0) == 1) EnableWindow(cell, TRUE);
-  const auto share = static_cast<WORD>(static_cast<long long>(value));
+  // Hundredths of a percent in 16 bits: a share above 655.35 % shows as that much, not wrapped round.
+  const auto share = static_cast<WORD>(std::clamp(value, 0.0, 65535.0));
   SendMessage(cell, WM_COMMAND, SLOTVIEW_CMD_SETPORTPERCENT, MAKELPARAM(index, share));
 }
 

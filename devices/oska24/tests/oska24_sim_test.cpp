@@ -180,6 +180,10 @@ TEST_F(Oska24Sim, PercentModeShowsEachPortsShareOfItsPackets) {
   r.ports[1].error_rate = 2500;
   r.ports[13].packet_rate = 4000;
   r.ports[13].error_rate = 1000;
+  // Port 4 counts seven errors a packet (700 %): past what 16 bits of hundredths hold, so the cell
+  // shows the most it can (100, a share of 100 % and more), not the wrapped 44 %.
+  r.ports[3].packet_rate = 1000;
+  r.ports[3].error_rate = 7000;
   HWND w = opened(r, OSKA24_MODEL_24);
   ASSERT_NE(w, 0);
   box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ERRORS);
@@ -189,6 +193,8 @@ TEST_F(Oska24Sim, PercentModeShowsEachPortsShareOfItsPackets) {
   auto near = [](int v, int low, int high) { return v >= low && v <= high; };
   ASSERT_TRUE(run_until([&] { return near(percent(w, 2), 124, 125) && near(percent(w, 14), 24, 25); }, 30000))
       << percent(w, 2) << " " << percent(w, 14);
+  ASSERT_TRUE(run_until([&] { return percent(w, 4) != 0; }, 30000));
+  EXPECT_EQ(percent(w, 4), 100);
   EXPECT_EQ(percent(w, 3), 0) << "a port whose counters stand";
   shot(w, "oska24-errors");
   // Back in a status mode the cells show states again.
