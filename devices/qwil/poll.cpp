@@ -107,8 +107,7 @@ void take_identity(HWND h, const BYTE* v) {
   set_text(h, QWIL_C_APPLICATION, reply_text(v + APPLICATION, TEXT_SIZE, SHOWN_TEXT));
   set_text(h, QWIL_C_COMMENT, reply_text(v + COMMENT, TEXT_SIZE, SHOWN_TEXT));
   char t[40];
-  std::snprintf(t, sizeof t, "Board %2d, Port %2d", static_cast<int>(static_cast<int16_t>(i32(v, BOARD))),
-                static_cast<int>(static_cast<int16_t>(i32(v, PORT))));
+  std::snprintf(t, sizeof t, "Board %2d, Port %2d", static_cast<int>(v[BOARD]), static_cast<int>(v[PORT]));
   SetDlgItemText(h, QWIL_C_BOARDPORT, t);
   char mac[HANDYLIB_ETHER_TEXT] = {};
   ETHERTOA(v + MAC, mac);
