@@ -214,6 +214,11 @@ void on_board_map(HWND h, WORD map) {
 
 void on_board_map_error(HWND h) {
   // A stack that never gave its board map ends the open: the hidden window would refuse every later one.
+  // The request object is still reporting the error, so the window goes once that is over.
+  if (!word_of(h, MARU_WW_BOARDMAP) && !byte_of(h, MARU_WB_WALKED)) PostMessage(h, MSG_OPEN_FAILED, 0, 0);
+}
+
+void end_failed_open(HWND h) {
   if (word_of(h, MARU_WW_BOARDMAP) || byte_of(h, MARU_WB_WALKED)) return;
   WOOPSBOX(g_instance, MARU_ERR_RECEIVE, h);
   DestroyWindow(h);
