@@ -152,7 +152,7 @@ void choose_trace(HWND h, WORD kind) {
 void rename_board(HWND h) {
   char text[PROMPT_TEXT_BYTES] = {};
   GetDlgItemText(h, OSKA_GC_NAME, text, 21);
-  PROMPT_BOX_LIMIT(h, OSKA_BOARD_NAME);
+  PROMPT_BOX_LIMIT(h, OSKA_BOARD_NAME - 1);
   if (PROMPT_BOX(h, "BOARDNAME", "BOARDNAME:", text) != 1 || !IsWindow(h)) return;
   text[OSKA_BOARD_NAME - 1] = 0;
   send_set(h, GetDlgItem(h, OSKA_GC_TITLE), OSKA_T_GRAPHBOARDNAME, text, static_cast<BYTE>(gword(h, OSKA_GW_BOARD)), 0,
@@ -194,7 +194,8 @@ HWND open(HINSTANCE inst, HWND owner, int16_t x, int16_t y, int lvl, int board, 
       gword(h, OSKA_GW_RECORD) &&
       TITLECREATENOLOC(inst, h, 0, 5, 1, OSKA_GC_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, community, "sysDescr") &&
       add_children(h) && add_level_controls(h);
-  return start_level_window(h, made);
+  // The graph samples once a second, whatever the background interval.
+  return start_level_window(h, made, true);
 }
 
 }  // namespace

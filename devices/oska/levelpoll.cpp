@@ -46,8 +46,9 @@ void LevelPoll::failed(HWND h, WORD id, WORD t, WORD text) const {
   count_off(h, outstanding);
 }
 
-HWND start_level_window(HWND h, bool children_made) {
-  const WORD box = !children_made ? OSKA_ERR_CHILD : POLLTIMER_CREATE(h) != 0 ? OSKA_ERR_TIMER : 0;
+HWND start_level_window(HWND h, bool children_made, bool every_second) {
+  const auto timer = [&] { return every_second ? INTERVALTIMER_CREATE(h, 1) : POLLTIMER_CREATE(h); };
+  const WORD box = !children_made ? OSKA_ERR_CHILD : timer() != 0 ? OSKA_ERR_TIMER : 0;
   if (box) {
     WOOPSBOX(g_instance, box, h);
     DestroyWindow(h);

@@ -21,7 +21,7 @@ struct LevelPoll {
 };
 
 // Ends a level window's opener: with its children made, starts the poll timer, shows the window and
-// polls at once; otherwise (or without a timer) shows the box, destroys the window and returns 0.
-HWND start_level_window(HWND h, bool children_made);
+// polls at once (every second, or at the background interval); otherwise (or without a timer) shows the box, destroys the window and returns 0.
+HWND start_level_window(HWND h, bool children_made, bool every_second = false);
 
 }  // namespace oska

@@ -85,7 +85,7 @@ void on_reply(HWND h, WORD id, const BYTE* values) {
 void rename_board(HWND h) {
   char text[PROMPT_TEXT_BYTES] = {};
   GetDlgItemText(h, OSKA_SC_NAME, text, OSKA_BOARD_NAME);
-  PROMPT_BOX_LIMIT(h, OSKA_BOARD_NAME);
+  PROMPT_BOX_LIMIT(h, OSKA_BOARD_NAME - 1);
   if (PROMPT_BOX(h, "BOARDNAME", "BOARDNAME:", text) != 1 || !IsWindow(h)) return;
   text[OSKA_BOARD_NAME - 1] = 0;
   send_set(h, GetDlgItem(h, OSKA_SC_TITLE), OSKA_T_STATSBOARDNAME, text, static_cast<BYTE>(sword(h, OSKA_SW_BOARD)), 0,

@@ -93,7 +93,7 @@ void set_integer(HWND h, WORD id, DWORD value, BYTE first, BYTE second) {
 void rename_board(HWND h, int board) {
   char text[PROMPT_TEXT_BYTES] = {};
   with_board(h, board, [&](BoardRecord r) { std::strncpy(text, r.name(), OSKA_BOARD_NAME - 1); });
-  PROMPT_BOX_LIMIT(h, OSKA_BOARD_NAME);
+  PROMPT_BOX_LIMIT(h, OSKA_BOARD_NAME - 1);
   if (PROMPT_BOX(h, "BOARDNAME", "BOARDNAME:", text) != 1 || !IsWindow(h)) return;
   text[OSKA_BOARD_NAME - 1] = 0;
   send_set(h, GetDlgItem(h, OSKA_C_TITLE), OSKA_T_STATUSBOARDNAME, text, static_cast<BYTE>(board), 0, OSKA_TXT_CAPTION);

@@ -1,5 +1,6 @@
 // OSKA24's requests: the port count and lock state at the start, each port's state and percentage
 // requests, their values on the port cells, and the port and lock SETs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -85,7 +86,7 @@ void ask_port_state(HWND h, int port) {
   // An existing request forgets its values, so its next reply reports every value.
   if (QUERYFNS_HANDLE q = query_of(h)) SETREQUESTMODE(q, id, 1, 0, 0);
   LONG inst[2] = {1, port};
-  open_request(h, id, "MGMTPORTINFO", BACKGROUND, PORT_MSGS, 2, inst, [&](QUERYFNS_HANDLE q) {
+  open_request(h, id, "OSKA24_MGMTPORTINFO", BACKGROUND, PORT_MSGS, 2, inst, [&](QUERYFNS_HANDLE q) {
     add(q, id, base + ADMIN_ATTR, "rptrPortMgmtAdminState", 1, 0, 2, inst);
     add(q, id, base + LINK_ATTR, "rptrPortHardwareLinkStatus", 1, 0, 2, inst);
     add(q, id, base + SEG_ATTR, "rptrPortHardwareSegStatus", 1, 0, 2, inst);
@@ -108,7 +109,7 @@ void ask_percent(HWND h, int port, const Mode& m, WORD previous) {
   const int16_t id = rid(base + m.k);
   LONG inst[2] = {1, port};
   open_request(
-      h, id, "PORTINFO", BACKGROUND, PORT_MSGS, 2, inst,
+      h, id, "OSKA24_PORTINFO", BACKGROUND, PORT_MSGS, 2, inst,
       [&](QUERYFNS_HANDLE q) {
         add(q, id, base + m.d, m.counter, 0, 1, 2, inst);
         if (m.command == OSKA24_MODE_LOAD) {
@@ -183,7 +184,8 @@ void on_port_value(HWND h, int id, const void* v) {
     if (k == STATE_ATTR) state = static_cast<int>(d);
   }
   if (state >= 0) SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_SETPORTSTATE, MAKELPARAM(c.index, state));
-  else SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_SETPORTPERCENT, MAKELPARAM(c.index, static_cast<WORD>(static_cast<LONG>(d))));
+  // Hundredths of a percent in 16 bits: a share above 655.35 % shows as that much, not wrapped round.
+  else SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_SETPORTPERCENT, MAKELPARAM(c.index, static_cast<WORD>(std::clamp(d, 0.0, 65535.0))));
 }
 
 void on_port_error(HWND h, int id, LPARAM lp) {
@@ -234,7 +236,8 @@ void on_value(HWND h, WORD attr, const void* v) {
   if (attr == ATTR_SOURCE) {
     LONG n = 0;
     std::memcpy(&n, v, sizeof n);
-    set_byte(h, OSKA24_WB_SELPORT, static_cast<BYTE>(n & 0xFF));
+    // A port the board does not have selects none, so nothing flashes.
+    set_byte(h, OSKA24_WB_SELPORT, static_cast<BYTE>(board_has(h, n) ? n : 0));
   }
   if (attr != ATTR_LOCK) return;
   LONG n = 0;

@@ -206,8 +206,15 @@ void created(HWND h) {
 
 }  // namespace
 
+bool board_has(HWND h, LONG port) { return port >= 1 && port <= PORTS && GetDlgItem(h, cell_of(static_cast<int>(port)).control); }
+
 void flash_selected_port(HWND h) {
-  const Cell c = cell_of(byte_of(h, OSKA24_WB_SELPORT));
+  const int port = byte_of(h, OSKA24_WB_SELPORT);
+  if (!board_has(h, port)) {
+    WOOPSBOX(win_module_instance, OSKA24_ERR_SOURCE, h);
+    return;
+  }
+  const Cell c = cell_of(port);
   if (HWND ctl = GetDlgItem(h, c.control)) SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_FLASHSTART, MAKELPARAM(c.index, 1));
   HWND label = GetDlgItem(h, OSKA24_C_FLASHING);
   if (!label) {

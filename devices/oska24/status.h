@@ -35,7 +35,9 @@ void set_port_admin(HWND h, DWORD state);
 void lock_or_unlock(HWND h);
 // Asks the device on which port the source address `text` was seen.
 void find_source(HWND h, const char* text);
-// status.cpp: flashes the selected port's cell until the next left click.
+// status.cpp: whether the board has a cell for the port.
+bool board_has(HWND h, LONG port);
+// Flashes the selected port's cell until the next left click.
 void flash_selected_port(HWND h);
 // The selected port's name (to rename it) or type (to show it).
 void ask_port_text(HWND h, bool name);

@@ -44,6 +44,14 @@ void count_off(HWND h) {
   if (const WORD out = w.word(QWIL_WW_OUTSTANDING)) w.set_word(QWIL_WW_OUTSTANDING, static_cast<WORD>(out - 1));
 }
 
+// A poll failure's box: one per run of failures, until a good reply re-arms it.
+void poll_box(HWND h, WORD text) {
+  const Words w(h);
+  if (w.byte(QWIL_WB_ERROR)) return;
+  w.set_byte(QWIL_WB_ERROR, 1);
+  WOOPSBOX(g_instance, text, h);
+}
+
 int32_t i32(const BYTE* values, int at) { return static_cast<int32_t>(netbytes::le32(values + at)); }
 
 void set_text(HWND h, int id, const std::string& text) { SetDlgItemText(h, id, text.c_str()); }
@@ -99,8 +107,7 @@ void take_identity(HWND h, const BYTE* v) {
   set_text(h, QWIL_C_APPLICATION, reply_text(v + APPLICATION, TEXT_SIZE, SHOWN_TEXT));
   set_text(h, QWIL_C_COMMENT, reply_text(v + COMMENT, TEXT_SIZE, SHOWN_TEXT));
   char t[40];
-  std::snprintf(t, sizeof t, "Board %2d, Port %2d", static_cast<int>(static_cast<int16_t>(i32(v, BOARD))),
-                static_cast<int>(static_cast<int16_t>(i32(v, PORT))));
+  std::snprintf(t, sizeof t, "Board %2d, Port %2d", static_cast<int>(v[BOARD]), static_cast<int>(v[PORT]));
   SetDlgItemText(h, QWIL_C_BOARDPORT, t);
   char mac[HANDYLIB_ETHER_TEXT] = {};
   ETHERTOA(v + MAC, mac);
@@ -178,13 +185,14 @@ void send_poll(HWND h) {
   }
   // A refused send ends the cycle, so a later tick starts the next one.
   if (id != QWIL_T_BOARDS) w.set_word(QWIL_WW_POLL, QWIL_POLL_IDLE);
-  WOOPSBOX(g_instance, QWIL_ERR_SEND, h);
+  poll_box(h, QWIL_ERR_SEND);
 }
 
 void on_reply(HWND h, WORD id, const BYTE* values) {
   const Words w(h);
   if (!is_poll(id)) return;  // a SET's reply
   count_off(h);
+  w.set_byte(QWIL_WB_ERROR, 0);
   // A late reply to a request of an earlier state (the first request is sent on every tick) ends here.
   if (id != w.word(QWIL_WW_POLL)) return;
   switch (id) {
@@ -214,12 +222,18 @@ void on_reply(HWND h, WORD id, const BYTE* values) {
 
 void on_failure(HWND h, WORD id, WORD text) {
   const Words w(h);
-  WOOPSBOX(g_instance, text, h);
-  if (!is_poll(id)) return;
+  if (!is_poll(id)) {
+    WOOPSBOX(g_instance, text, h);
+    return;
+  }
   count_off(h);
+  // A late failure of a request of an earlier state (the first request is sent on every tick) shows
+  // nothing: the poll has had a good reply since.
+  if (id != w.word(QWIL_WW_POLL)) return;
+  poll_box(h, text);
   // A lost poll request ends the cycle (the next tick starts another); the first request is sent again
   // on every tick anyway.
-  if (id == w.word(QWIL_WW_POLL) && id != QWIL_T_BOARDS) w.set_word(QWIL_WW_POLL, QWIL_POLL_IDLE);
+  if (id != QWIL_T_BOARDS) w.set_word(QWIL_WW_POLL, QWIL_POLL_IDLE);
 }
 
 }  // namespace qwil

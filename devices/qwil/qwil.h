@@ -23,7 +23,8 @@ enum : int {
   QWIL_WW_POLL = 0,         // template being polled: QWIL_T_BOARDS first, QWIL_POLL_IDLE between cycles
   QWIL_WW_OUTSTANDING = 2,  // requests sent and not yet answered
   QWIL_WW_LIBRARY = 4,      // SLOTVIEW, loaded by name
-  QWIL_WB_BOARDS = 6,       // number of boards the hub reports (byte), then a spare byte
+  QWIL_WB_BOARDS = 6,       // number of boards the hub reports (byte)
+  QWIL_WB_ERROR = 7,        // set after a poll's error box, cleared by the next good reply
   QWIL_WB_BOARD = 8,        // board and first port of the next port request
   QWIL_WB_PORT = 9,
   QWIL_WB_SELBOARD = 10,    // board and port of the last port click

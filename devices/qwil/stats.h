@@ -21,8 +21,8 @@ namespace device_reply {
 inline constexpr int NAME = 0, NAME_SIZE = 32, MAC = 32;
 }
 namespace identity_reply {
-inline constexpr int USER = 8, LOCATION = 40, MAC = 72, BOARD = 78, PORT = 82, APPLICATION = 86, DRIVER = 118, MEMORY = 150,
-                     COMMENT = 154, TEXT_SIZE = 32;
+inline constexpr int USER = 25, LOCATION = 57, MAC = 89, BOARD = 95, PORT = 96, APPLICATION = 97, DRIVER = 129, MEMORY = 161,
+                     COMMENT = 165, TEXT_SIZE = 32;
 }
 namespace ports_reply {
 inline constexpr int BOARD = 0, ADMIN = 4, LINK = 8, PORT_SIZE = 8;

@@ -1,5 +1,6 @@
 // The stack status window's requests and their replies: the board map and the walk of the hubs'
 // port counts, the port states, the percentage modes, the name and type prompts and the SETs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -82,14 +83,14 @@ void add(QUERYFNS_HANDLE q, int16_t id, int attr, const char* name, int16_t noti
 int16_t rid(int id) { return static_cast<int16_t>(id); }
 
 void ask_board_map(HWND h) {
-  open_request(h, REQ_MAP, "BOARDMAP", BACKGROUND, MAP_MSGS, {0, {}}, CHANNEL_A, 0, [](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, REQ_MAP, "TOWRVIEW_BOARDMAP", BACKGROUND, MAP_MSGS, {0, {}}, CHANNEL_A, 0, [](QUERYFNS_HANDLE q, LONG*) {
     add(q, REQ_MAP, ATTR_MAP, "rptrMgmtBoardMap", 1, 0, {0, {}});
   });
 }
 
 void ask_port_count(HWND h, int hub) {
   const Instance inst{1, {hub, 0}};
-  open_request(h, REQ_COUNT, "NUMHUBBOARDPORTS", ONCE, COUNT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, REQ_COUNT, "TOWRVIEW_NUMHUBPORTS", ONCE, COUNT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
     add(q, REQ_COUNT, ATTR_COUNT, "rptrPortGrpMgmtPortCount", 0, 0, inst);
   });
 }
@@ -99,7 +100,7 @@ void ask_port_state(HWND h, int hub, int port) {
   const int16_t id = rid(base + STATE_REQUEST);
   if (QUERYFNS_HANDLE q = query_of(h)) SETREQUESTMODE(q, id, 1, 0, 0);
   const Instance inst{2, {hub, port}};
-  open_request(h, id, "MGMTPORTINFO", BACKGROUND, STATE_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, id, "TOWRVIEW_MGMTPORTINFO", BACKGROUND, STATE_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
     add(q, id, base + ADMIN_ATTR, "rptrPortMgmtAdminState", 1, 0, inst);
     add(q, id, base + LINK_ATTR, "rptrPortHardwareLinkStatus", 1, 0, inst);
     add(q, id, base + SEGMENT_ATTR, "rptrPortHardwareSegStatus", 1, 0, inst);
@@ -113,7 +114,7 @@ void ask_percent(HWND h, int hub, int port, const PercentMode& m, int previous) 
     if (QUERYFNS_HANDLE q = query_of(h)) STOPREQUEST(q, rid(base + old.request));
   const int16_t id = rid(base + m.request);
   const Instance inst{2, {hub, port}};
-  open_request(h, id, "PORTINFO", BACKGROUND, PERCENT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
+  open_request(h, id, "TOWRVIEW_PORTINFO", BACKGROUND, PERCENT_MSGS, inst, CHANNEL_A, 0, [&](QUERYFNS_HANDLE q, LONG*) {
     add(q, id, base + m.counter_attr, m.counter, 0, 1, inst);
     if (m.share_attr == LOAD_ATTR) {
       // Hundredths of a percent of 10 Mbit/s: bytes x 200 / (ms x 25); 0 when under 1 ms passed.
@@ -211,6 +212,18 @@ void on_board_map(HWND h, WORD map) {
   ask_port_count(h, 1);
 }
 
+void on_board_map_error(HWND h) {
+  // A stack that never gave its board map ends the open: the hidden window would refuse every later one.
+  // The request object is still reporting the error, so the window goes once that is over.
+  if (!word_of(h, MARU_WW_BOARDMAP) && !byte_of(h, MARU_WB_WALKED)) PostMessage(h, MSG_OPEN_FAILED, 0, 0);
+}
+
+void end_failed_open(HWND h) {
+  if (word_of(h, MARU_WW_BOARDMAP) || byte_of(h, MARU_WB_WALKED)) return;
+  WOOPSBOX(g_instance, MARU_ERR_RECEIVE, h);
+  DestroyWindow(h);
+}
+
 void on_port_count(HWND h, WORD attr, DWORD count) {
   if (attr != ATTR_COUNT) return;
   const int hub = byte_of(h, MARU_WB_WALKHUB);
@@ -304,7 +317,8 @@ void on_percent(HWND h, int attr, double value) {
   HWND cell = port ? cell_control(h, hub_of(attr), port, index) : 0;
   if (!cell) return;
   if (SendMessage(cell, WM_COMMAND, SLOTVIEW_CMD_GETNUMPORTS, 0) == 1) EnableWindow(cell, TRUE);
-  const auto share = static_cast<WORD>(static_cast<long long>(value));
+  // Hundredths of a percent in 16 bits: a share above 655.35 % shows as that much, not wrapped round.
+  const auto share = static_cast<WORD>(std::clamp(value, 0.0, 65535.0));
   SendMessage(cell, WM_COMMAND, SLOTVIEW_CMD_SETPORTPERCENT, MAKELPARAM(index, share));
 }
 

@@ -66,6 +66,8 @@ HubRecord hub_record(HWND h, int hub);
 // Requests (requests.cpp).
 void on_reference(HWND h, WPARAM result);
 void on_board_map(HWND h, WORD map);
+void on_board_map_error(HWND h);
+void end_failed_open(HWND h);
 void on_port_count(HWND h, WORD attr, DWORD count);
 void on_port_count_done(HWND h, bool failed);
 void walk_hub(HWND h);
@@ -93,5 +95,6 @@ bool community(HWND h, WORD code, char out[40]);
 
 inline constexpr WORD CHANNEL_A = 3, CHASSIS = 2;
 inline constexpr UINT MSG_WALK_NEXT = WM_USER + 301;  // starts the next hub's port count request
+inline constexpr UINT MSG_OPEN_FAILED = WM_USER + 302;  // ends an open whose board map never came
 
 }  // namespace towrview

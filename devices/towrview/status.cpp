@@ -354,6 +354,7 @@ WIN_EXPORT LRESULT MARUSTATUSWINDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       on_board_map(h, map);
       return 0;
     }
+    case MARU_MSG_MAP_ERROR: on_board_map_error(h); return 0;
     case MARU_MSG_COUNT_VALUE: {
       DWORD n;
       std::memcpy(&n, reinterpret_cast<const void*>(lp), 4);
@@ -363,6 +364,7 @@ WIN_EXPORT LRESULT MARUSTATUSWINDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case MARU_MSG_COUNT_DONE: on_port_count_done(h, false); return 0;
     case MARU_MSG_COUNT_ERROR: on_port_count_done(h, true); return 0;
     case MSG_WALK_NEXT: walk_hub(h); return 0;
+    case MSG_OPEN_FAILED: end_failed_open(h); return 0;
     case MARU_MSG_STATE_VALUE: set_byte(h, MARU_WB_CHANGED, 1); return 0;
     case MARU_MSG_STATE_DONE: on_state_done(h, static_cast<int16_t>(wp)); return 0;
     case MARU_MSG_STATE_ERROR: on_state_error(h, static_cast<int16_t>(wp)); return 0;

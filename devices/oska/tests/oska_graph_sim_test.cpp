@@ -157,5 +157,18 @@ TEST_F(OskaGraphSim, GrowingCountersRiseOnTheScaleAndATraceSetToNothingStops) {
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 }
 
+TEST_F(OskaGraphSim, TheGraphPollsOnceASecondWhateverTheBackgroundInterval) {
+  // The status window polls once an hour (its first cycle at once), the graph still every second.
+  WritePrivateProfileString("OpenView", "BackgroundInterval", "3600", "C:\\OV\\OVWIN.INI");
+  ASSERT_TRUE(serve(two_boards()));
+  HWND w = open_status();
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(cycle_done(w));
+  HWND g = open_from(w, OSKA_GRAPH_CLASS, -1, 0, OSKA_CMD_DEVICE_GRAPH);
+  ASSERT_NE(g, 0);
+  ASSERT_TRUE(replies(g, 4));
+  EXPECT_TRUE(box_texts().empty()) << box_texts().front();
+}
+
 }  // namespace
 }  // namespace oska_test

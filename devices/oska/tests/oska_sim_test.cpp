@@ -219,6 +219,20 @@ TEST_F(OskaSim, BoardAndDeviceMenusNameTheBoardResetAndRestartAndOpenTheSystemGr
   EXPECT_EQ(GetWindowWord(w, OSKA_WB_SELBOARD), 2 | 255 << 8) << "board 2, its board cell";
   ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.3.1.2.2") == "AUI east"; }, 20000)) << sim_get("1.2.2.3.1.2.2");
   ASSERT_TRUE(run_until([&] { return board_name(w, 2) == "AUI east"; }, 20000)) << board_name(w, 2);
+  // Typing stops at the 25 characters a name keeps.
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+  win::dialog_push_script([&](HWND dlg) {
+    HWND edit = GetDlgItem(dlg, PROMPT_ID_EDIT);
+    SetWindowText(edit, "");
+    for (char c : alphabet) SendMessage(edit, WM_CHAR, static_cast<BYTE>(c), 0);
+    char t[64] = {};
+    GetWindowText(edit, t, sizeof t);
+    shown = t;
+    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+  });
+  click_cell(w, 1, 0, OSKA_CMD_BOARD_NAME);
+  EXPECT_EQ(shown, alphabet.substr(0, 25));
+  ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.3.1.2.2") == alphabet.substr(0, 25); }, 20000)) << sim_get("1.2.2.3.1.2.2");
 
   device_menu(w, OSKA_CMD_RESET_COUNTERS);
   ASSERT_TRUE(run_until([&] { return sim_get("1.2.1.1.19.0") == "0"; }, 20000));

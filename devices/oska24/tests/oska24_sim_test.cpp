@@ -13,7 +13,9 @@
 #include "mib_peer.h"
 #include "repeater24_recording.h"
 #include "rules.h"
+#include "sim/records/stack.h"
 #include "slotview.h"
+#include "towrview.h"
 
 namespace oska24_test {
 namespace {
@@ -178,6 +180,10 @@ TEST_F(Oska24Sim, PercentModeShowsEachPortsShareOfItsPackets) {
   r.ports[1].error_rate = 2500;
   r.ports[13].packet_rate = 4000;
   r.ports[13].error_rate = 1000;
+  // Port 4 counts seven errors a packet (700 %): past what 16 bits of hundredths hold, so the cell
+  // shows the most it can (100, a share of 100 % and more), not the wrapped 44 %.
+  r.ports[3].packet_rate = 1000;
+  r.ports[3].error_rate = 7000;
   HWND w = opened(r, OSKA24_MODEL_24);
   ASSERT_NE(w, 0);
   box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ERRORS);
@@ -187,12 +193,42 @@ TEST_F(Oska24Sim, PercentModeShowsEachPortsShareOfItsPackets) {
   auto near = [](int v, int low, int high) { return v >= low && v <= high; };
   ASSERT_TRUE(run_until([&] { return near(percent(w, 2), 124, 125) && near(percent(w, 14), 24, 25); }, 30000))
       << percent(w, 2) << " " << percent(w, 14);
+  ASSERT_TRUE(run_until([&] { return percent(w, 4) != 0; }, 30000));
+  EXPECT_EQ(percent(w, 4), 100);
   EXPECT_EQ(percent(w, 3), 0) << "a port whose counters stand";
   shot(w, "oska24-errors");
   // Back in a status mode the cells show states again.
   box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ADMINLINK);
   EXPECT_EQ(SendMessage(GetDlgItem(w, OSKA24_C_ROW1), WM_COMMAND, SLOTVIEW_CMD_GETMODE, 0), SLOTVIEW_MODE_STATE);
   ASSERT_TRUE(shows(w, admin_link(24), 30000));
+}
+
+TEST_F(Oska24Sim, AStackWindowsCachedRequestsLeaveThePercentagesAlone) {
+  // The stack window's alignment request of hub 1 port 4 has the id of this window's errors request of
+  // port 2; with both open the repeater's port 2 still shows its share.
+  namespace stack = sim::records::stack;
+  stack::Stack st{-1, {stack::Hub{"east", 11, true, std::vector<stack::Port>(12)}}};
+  const std::string file = sim.dir() + "/data/" + stack::COMMUNITY + ".snmprec";
+  net_test::write_host_file(file, stack::recording(st));
+  ::chmod(file.c_str(), 0644);
+  Repeater r = repeater_of(24);
+  r.ports[1].packet_rate = 100000;
+  r.ports[1].error_rate = 2500;
+  ASSERT_TRUE(serve(r));
+  ASSERT_GE(s->load("TOWRVIEW"), 32);
+  static const DWORD ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
+  HWND t = s->proc<decltype(&MARUSTATUSCREATE)>("TOWRVIEW", "MARUSTATUSCREATE")(0, owner, 0, 10, 10, &ip, stack::COMMUNITY);
+  ASSERT_NE(t, 0);
+  ASSERT_TRUE(run_until([&] { return IsWindowVisible(t) != 0; }, 60000));
+  win::menu_push_choice(MARU_MODE_ALIGNMENT);
+  win::click_client(GetDlgItem(t, MARU_C_MODELABEL), 8, 8);
+  ASSERT_TRUE(run_until([&] { return text(t, MARU_C_MODELABEL) == "Alignment"; }, 30000));
+  HWND w = create(OSKA24_MODEL_24);
+  ASSERT_NE(w, 0);
+  ASSERT_TRUE(shows(w, admin_link(24)));
+  box_menu(w, OSKA24_C_MODELABEL, OSKA24_MODE_ERRORS);
+  ASSERT_TRUE(run_until([&] { return percent(w, 2) >= 124 && percent(w, 2) <= 125; }, 30000)) << percent(w, 2);
+  DestroyWindow(t);
 }
 
 TEST_F(Oska24Sim, EnableAndDisableSetThePortAndARefusalShowsItsBox) {
@@ -262,7 +298,8 @@ TEST_F(Oska24Sim, NameOffersThePortsNameAndSetsTheNewOneAndTypeShowsItsText) {
 
 TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddress) {
   Repeater r = repeater_of(24);
-  r.sources = {{".0.0.162.11.119.16", 14}, {".0.0.162.11.119.17", 25}};
+  // The last address names a port the board does not have.
+  r.sources = {{".0.0.162.11.119.16", 14}, {".0.0.162.11.119.17", 25}, {".0.0.162.11.119.18", 27}};
   HWND w = opened(r, OSKA24_MODEL_24);
   ASSERT_NE(w, 0);
   // A left click while nothing flashes changes nothing.
@@ -276,7 +313,8 @@ TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddr
   };
   const Case cases[] = {{"00-00-A2-0B-77-10", "00-00-00-00-00-00", 14},
                         {"00-00-A2-0B-77-11", "00-00-A2-0B-77-10", 25},
-                        {"00-00-A2-0B-77-99", "00-00-A2-0B-77-11", 0}};
+                        {"00-00-A2-0B-77-12", "00-00-A2-0B-77-11", 0},
+                        {"00-00-A2-0B-77-99", "00-00-A2-0B-77-12", 0}};
   for (const Case& c : cases) {
     std::string offered;
     win::msgbox_clear();
@@ -296,6 +334,7 @@ TEST_F(Oska24Sim, FindSourceAddressFlashesThePortUntilAClickAndOffersTheLastAddr
     if (!c.port) {
       ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 30000));
       EXPECT_EQ(box_texts().back(), "Source Address Not Found.");
+      EXPECT_EQ(GetDlgItem(w, OSKA24_C_FLASHING), 0) << c.typed;
       continue;
     }
     ASSERT_TRUE(run_until([&] { return GetDlgItem(w, OSKA24_C_FLASHING) != 0; }, 30000)) << c.typed;

@@ -156,21 +156,42 @@ TEST_F(QwilSim, SnmpGroupOpensTheSystemGroupWindowOfTheHub) {
   EXPECT_TRUE(box_texts().empty()) << box_texts().front();
 }
 
-TEST_F(QwilSim, ASilentHubIsAskedForItsBoardsOnEveryTickUntilItAnswers) {
+TEST_F(QwilSim, ASilentHubIsAskedOnEveryTickWithOneBoxPerRunOfFailures) {
   HWND w = open_window();
   ASSERT_NE(w, 0);
   EXPECT_EQ(GetWindowWord(w, QWIL_WW_POLL), QWIL_T_BOARDS);
-  ASSERT_TRUE(run_until([&] { return box_texts().size() >= 2; }, 90000));
-  for (const std::string& t : box_texts()) EXPECT_EQ(t, "Device not responding.");
+  // Until `n` more requests have been counted off; while the hub is silent each is a failure.
+  auto counted_off = [&](int n) {
+    WORD last = static_cast<WORD>(GetWindowWord(w, QWIL_WW_OUTSTANDING));
+    int seen = 0;
+    return run_until(
+        [&] {
+          const auto now = static_cast<WORD>(GetWindowWord(w, QWIL_WW_OUTSTANDING));
+          if (now < last) seen += last - now;
+          last = now;
+          return seen >= n;
+        },
+        300000);
+  };
+  const std::vector<std::string> one{"Device not responding."};
+  ASSERT_TRUE(run_until([&] { return !box_texts().empty(); }, 90000));
+  ASSERT_TRUE(counted_off(3));
+  EXPECT_EQ(box_texts(), one) << "one box for the run of failures";
   EXPECT_EQ(GetWindowWord(w, QWIL_WW_POLL), QWIL_T_BOARDS);
   EXPECT_EQ(GetDlgItem(w, QWIL_C_BOARD1), 0);
   // Requests still on their way when the hub comes are counted off as they are answered, so the cycles
-  // go on.
+  // go on; the good replies re-arm the box.
   ASSERT_TRUE(serve(two_boards()));
   ASSERT_TRUE(cycle_done(w, 90000));
   EXPECT_NE(GetDlgItem(w, QWIL_C_BOARD2), 0);
   EXPECT_EQ(field(w, QWIL_C_LOCATION), "Room 4 rack 2");
   ASSERT_TRUE(cycle_done(w, 90000));
+  EXPECT_EQ(box_texts(), one);
+  // Silent again: one more box for the new run, however many failures it lasts.
+  sim.stop();
+  ASSERT_TRUE(run_until([&] { return box_texts().size() >= 2; }, 300000));
+  ASSERT_TRUE(counted_off(3));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"Device not responding.", "Device not responding."}));
 }
 
 TEST_F(QwilSim, CancelClosesTheWindowWithItsPicturesAndAnotherOpensAfresh) {

@@ -126,6 +126,10 @@ TEST_F(TowrSim, PercentModesShowEachPortsShareOfItsPackets) {
   st.hubs[0].ports[1].crc_rate = 1000;
   st.hubs[1].ports[12].packet_rate = 4000;
   st.hubs[1].ports[12].error_rate = 1000;
+  // Hub 1's port 4 counts seven errors a packet (700 %): past what 16 bits of hundredths hold, so the
+  // cell shows the most it can (100, a share of 100 % and more), not the wrapped 44 %.
+  st.hubs[0].ports[3].packet_rate = 1000;
+  st.hubs[0].ports[3].error_rate = 7000;
   HWND w = opened(st);
   ASSERT_NE(w, 0);
   label_menu(w, MARU_C_MODELABEL, MARU_MODE_ERRORS);
@@ -136,6 +140,8 @@ TEST_F(TowrSim, PercentModesShowEachPortsShareOfItsPackets) {
   auto near = [](int v, int low, int high) { return v >= low && v <= high; };
   ASSERT_TRUE(run_until([&] { return near(percent(w, 1, 2, 26), 124, 125) && near(percent(w, 2, 13, 13), 24, 25); }, 30000))
       << percent(w, 1, 2, 26) << " " << percent(w, 2, 13, 13);
+  ASSERT_TRUE(run_until([&] { return percent(w, 1, 4, 26) != 0; }, 30000));
+  EXPECT_EQ(percent(w, 1, 4, 26), 100);
   EXPECT_EQ(percent(w, 1, 3, 26), 0) << "a port whose counters stand";
   EXPECT_EQ(state(w, 1, 1, 26), 3) << "the state colour stays";
   shot(w, "towrview-errors");
@@ -284,16 +290,16 @@ TEST_F(TowrSim, TheMenusGrayTheWindowsTheModuleLacks) {
   EXPECT_TRUE(IsWindowVisible(sys));
 }
 
-TEST_F(TowrSim, ASecondWindowWaitsForTheFirstsWalkAndASilentStackStaysHidden) {
+TEST_F(TowrSim, ASecondWindowWaitsForTheFirstsWalkAndASilentStacksWindowGoes) {
   ASSERT_TRUE(serve(two_hubs()));
   // A community the agent does not serve: the device stays silent.
   HWND w = create("silent");
   ASSERT_NE(w, 0);
   EXPECT_EQ(create(), 0) << "the first window is still walking";
-  run_until([] { return false; }, 8000);
   EXPECT_FALSE(IsWindowVisible(w));
-  EXPECT_EQ(GetClassWord(w, MARU_CW_STARTING), 1);
-  DestroyWindow(w);
+  // Its board map never comes: the open fails with its box and the window goes.
+  ASSERT_TRUE(run_until([&] { return !IsWindow(w); }, 120000));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Reception Failure."});
   const Stack st = two_hubs();
   HWND again = create();
   ASSERT_NE(again, 0) << "the walk ended with its window";

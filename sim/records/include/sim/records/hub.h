@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,18 +52,23 @@ inline Recording records(const Hub& h) {
   rec.add("1.3.6.1.2.1.2.2.1.8" + ifx, "2|" + n(h.if_oper));
   rec.add(MORVA + "1.1.1.2.0", "4|" + h.name);
   rec.add(MORVA + "1.1.1.6.0", "4x|02004c00a001");
-  rec.add(HUB + "1.0", "2|1");
+  rec.add(HUB + "1.0", "4|" + h.name);
   rec.add(HUB + "2.0", "2|1");
   rec.add(HUB + "3.0", "4|" + h.user);
   rec.add(HUB + "4.0", "4|" + h.location);
   rec.add(HUB + "5.0", "4x|02004c00a0ff");
-  rec.add(HUB + "6.0", "2|" + n(h.board));
-  rec.add(HUB + "7.0", "2|" + n(h.port));
+  auto octet = [](int v) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", v & 0xFF);
+    return std::string("4x|") + hex;
+  };
+  rec.add(HUB + "6.0", octet(h.board));
+  rec.add(HUB + "7.0", octet(h.port));
   rec.add(HUB + "8.0", "4|" + h.application);
   rec.add(HUB + "9.0", "4|" + h.driver);
   rec.add(HUB + "10.0", "2|" + n(h.memory));
   rec.add(HUB + "11.0", "4|" + h.comment);
-  rec.add(HUB + "12.0", "2|0");
+  rec.add(HUB + "12.0", "4x|000000000000");
   for (int k = 0; k < 11; ++k) rec.add(HUB + n(13 + k) + ".0", "65|" + n(h.tx[k]));
   for (int k = 0; k < 11; ++k) rec.add(HUB + n(k < 10 ? 24 + k : 35) + ".0", "65|" + n(h.rx[k]));
   rec.add(HUB + "36.0", "2|" + n(h.boards));
