@@ -12,6 +12,7 @@
 #include <win16/input.h>
 #include <win16/session.h>
 
+#include "lan_steps.h"
 #include "test_support.h"
 #include "transfer.h"
 #include "xferapp.h"
@@ -25,33 +26,17 @@ class XferDemo : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(win::session_root_add_layout(root.path(), "demo"));
-    win::SessionOptions o;
-    o.root = root.path();
-    o.clock = win::ClockMode::Manual;
-    o.debug_output = "none";
-    ASSERT_TRUE(win::session_start(o));
-    started = true;
-    ASSERT_GE(win::session_start_program("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST", SW_SHOWNORMAL, nullptr, nullptr,
-                                         [&](int) { ended = true; }),
-              32);
-    ASSERT_TRUE(run_until([&] { return (map = FindWindow("MapHost", nullptr)) != 0; }, 3000));
-    list = GetDlgItem(map, MAPHOST_LIST);
+    ASSERT_TRUE(lan_test::start_demo(root.path(), demo, MAPHOST_LIST)) << "MAPHOST did not come up";
+    map = demo.map;
+    list = demo.list;
     // The map's pings find the devices in communication.
     for (int i = 0; i < 1500; ++i) step();
   }
-  void TearDown() override {
-    if (!started) return;
-    if (map && IsWindow(map)) SendMessage(map, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 500 && !ended; ++i) step();
-    win::session_end();
-  }
-  void step() {
-    win::clock_advance(10);
-    win::pump_messages();
-  }
+  void TearDown() override { lan_test::end_demo(demo); }
+  static void step() { lan_test::step(); }
   template <typename Done>
-  bool run_until(Done done, int steps) {
-    for (int i = 0; i < steps && !done(); ++i) step();
+  static bool run_until(Done done, int steps) {
+    lan_test::run_until(done, static_cast<DWORD>(steps) * 10);
     return done();
   }
   void select(const std::string& name) {
@@ -104,7 +89,7 @@ class XferDemo : public ::testing::Test {
   }
 
   win::test::TempDir root;
-  bool started = false, ended = false;
+  lan_test::DemoMap demo;
   HWND map = 0, list = 0;
 };
 

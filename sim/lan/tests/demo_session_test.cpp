@@ -22,6 +22,7 @@
 #include "sim/lan.h"
 #include "sim/snmpagent.h"
 #include "slotview.h"
+#include "lan_steps.h"
 #include "test_support.h"
 
 namespace {
@@ -138,32 +139,16 @@ class DemoSession : public ::testing::Test {
     auto lan = sim::read_lan_file(root / "c/sim/demo.lan", &error);
     ASSERT_TRUE(lan) << error;
     devices = *lan;
-    win::SessionOptions o;
-    o.root = root.path();
-    o.clock = win::ClockMode::Manual;
-    o.debug_output = "none";
-    ASSERT_TRUE(win::session_start(o));
-    started = true;
-    ASSERT_GE(win::session_start_program("SIMLAN", "C:\\SIM\\DEMO.LAN MAPHOST", SW_SHOWNORMAL, nullptr, nullptr,
-                                         [&](int) { ended = true; }),
-              32);
-    ASSERT_TRUE(run_until([&] { return (map = FindWindow("MapHost", nullptr)) != 0; }, 3000)) << "MAPHOST did not come up";
-    list = GetDlgItem(map, MAPHOST_LIST);
+    ASSERT_TRUE(lan_test::start_demo(root.path(), demo, MAPHOST_LIST)) << "MAPHOST did not come up";
+    map = demo.map;
+    list = demo.list;
     for (int i = 0; i < 300; ++i) step();
   }
-  void TearDown() override {
-    if (!started) return;
-    if (map && IsWindow(map)) SendMessage(map, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 500 && !ended; ++i) step();
-    win::session_end();
-  }
-  void step() {
-    win::clock_advance(10);
-    win::pump_messages();
-  }
+  void TearDown() override { lan_test::end_demo(demo); }
+  static void step() { lan_test::step(); }
   template <typename Done>
-  bool run_until(Done done, int steps) {
-    for (int i = 0; i < steps && !done(); ++i) step();
+  static bool run_until(Done done, int steps) {
+    lan_test::run_until(done, static_cast<DWORD>(steps) * 10);
     return done();
   }
   int row_of(const std::string& name) {
@@ -262,7 +247,7 @@ class DemoSession : public ::testing::Test {
 
   win::test::TempDir root;
   std::vector<sim::LanDevice> devices;
-  bool started = false, ended = false;
+  lan_test::DemoMap demo;
   HWND map = 0, list = 0;
 };
 
