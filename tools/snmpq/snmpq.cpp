@@ -1,6 +1,7 @@
 // SNMPQ: one SNMP request from the command line through SNMPIF, as a program registered with APPENROL
 // (which starts the communications host): `SNMPQ get|getnext|set|walk AGENT COMMUNITY OID [TYPE VALUE]`.
-// Each variable is printed on its own line, a failure by name; the exit code says which.
+// Each variable is printed on its own line, a failure by name; the exit code says which. A walk keeps
+// several get-next requests going (walk.h) and prints what a walk of one object at a time would.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -17,6 +18,7 @@
 
 #include "appenrol/appenrol.h"
 #include "format.h"
+#include "walk.h"
 
 namespace {
 
@@ -25,7 +27,6 @@ enum Exit : int { EXIT_OK = 0, EXIT_USAGE = 1, EXIT_NO_HOST = 2, EXIT_REFUSED = 
 const char CLASS_NAME[] = "SnmpqReply";
 const char STATE_PROP[] = "SnmpqState";
 constexpr UINT MSG_STEP_DONE = WM_USER + 1;
-constexpr WORD REQUEST_ID = 1;
 
 using RequestCall = WORD (*)(WORD, HINSTANCE, HWND, WORD, const ST_SNMPIF_ADDRS*, LPCSTR, const void*, const DWORD*,
                              WORD);
@@ -41,15 +42,22 @@ struct Command {
   snmpq::SetValue value;
 };
 
-// One run's state, reached from the reply window.
+// The end of one request: its variables in the order asked, or its failure.
+struct Reply {
+  bool done = false;
+  std::vector<VARBIND_RECORD> varbinds;
+  size_t received = 0;
+  UINT failure_message = 0;
+  LPARAM failure = 0;
+};
+
+// One run's state, reached from the reply window. A step's requests are tagged 1, 2, ...
 struct Run {
   FILE* out = nullptr;
   FILE* err = nullptr;
-  bool step_done = false;
   int exit = EXIT_OK;
-  std::vector<VARBIND_RECORD> varbinds;  // of the step's reply
-  LPARAM failure = 0;
-  UINT failure_message = 0;
+  std::vector<Reply> replies;  // of the step's requests, by tag - 1
+  size_t pending = 0;
 };
 
 std::vector<std::string_view> words(std::string_view s, size_t max, std::string_view* rest) {
@@ -157,26 +165,37 @@ std::vector<LONG> variables(const std::vector<std::vector<DWORD>>& oids, LONG ty
 LRESULT CALLBACK reply_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Run* run = static_cast<Run*>(GetPropPtr(hwnd, STATE_PROP));
   if (!run || msg < SNMPIF_MSG_FAILURE || msg > SNMPIF_MSG_PKTRESPONSE) return DefWindowProc(hwnd, msg, wp, lp);
+  const size_t tag = LOWORD(wp);
+  if (tag < 1 || tag > run->replies.size() || run->replies[tag - 1].done) return 0;
+  Reply& reply = run->replies[tag - 1];
   switch (msg) {
     case SNMPIF_MSG_PKTRESPONSE: {
+      // A request of several packets answers packet by packet, in any order.
       const auto* p = reinterpret_cast<const PKTRESPONSE_RECORD*>(lp);
       const auto* v = static_cast<const VARBIND_RECORD*>(p->varbinds);
-      run->varbinds.insert(run->varbinds.end(), v, v + p->count);
+      const size_t first = p->first_variable ? p->first_variable - 1u : 0;
+      if (first + p->count > reply.varbinds.size()) reply.varbinds.resize(first + p->count);
+      std::copy(v, v + p->count, reply.varbinds.begin() + static_cast<std::ptrdiff_t>(first));
+      reply.received += p->count;
       return 0;
     }
     case SNMPIF_MSG_RECEIVEPKT:
+      if (reply.received != reply.varbinds.size()) {
+        reply.failure_message = SNMPIF_MSG_FAILURE;
+        reply.failure = PACKET_COUNT_BAD;
+      }
       break;
     case SNMPIF_MSG_FAILURE:
     case SNMPIF_MSG_SETFAILED:
     case SNMPIF_MSG_NORESPONSE:
-      run->failure_message = msg;
-      run->failure = lp;
+      reply.failure_message = msg;
+      reply.failure = lp;
       break;
     default:
       return 0;
   }
-  run->step_done = true;
-  PostMessage(hwnd, MSG_STEP_DONE, 0, 0);
+  reply.done = true;
+  if (--run->pending == 0) PostMessage(hwnd, MSG_STEP_DONE, 0, 0);
   return 0;
 }
 
@@ -222,31 +241,49 @@ class Snmpq {
     return m_get && m_getnext && m_set;
   }
 
-  // Sends one request and waits for its end; false when the call was refused (printed).
-  bool request(const Command& c, const std::vector<std::vector<DWORD>>& oids, bool next) {
-    m_run.step_done = false;
-    m_run.varbinds.clear();
-    m_run.failure_message = 0;
+  // Starts a step of `count` requests, sent with send(1..count) and waited for with wait().
+  void begin_step(size_t count) {
+    m_run.replies.assign(count, Reply{});
+    m_run.pending = 0;
+  }
+  // Sends request `tag` of the step; false when the call was refused (printed).
+  bool send(WORD tag, const Command& c, const std::vector<std::vector<DWORD>>& oids, bool next) {
     const bool set = c.verb == "set";
     const auto t = set ? variables(oids, c.value.type, c.value.size) : variables(oids, SNMPIF_TYPE_ANY, 254);
+    // Counted before the call: an answer may come before it returns.
+    Reply& reply = m_run.replies[tag - 1];
+    reply.varbinds.resize(oids.size());
+    ++m_run.pending;
     WORD status;
     const char* call;
     if (set) {
       call = "SNMPIF_SET_32";
-      status = m_set(REQUEST_ID, 0, m_window, 1, &c.agent, c.community.c_str(), t.data(), c.value.block.data(), nullptr,
+      status = m_set(tag, 0, m_window, 1, &c.agent, c.community.c_str(), t.data(), c.value.block.data(), nullptr,
                      0);
     } else {
       call = next ? "SNMPIF_GETNEXT_32" : "SNMPIF_GET_32";
-      status = (next ? m_getnext : m_get)(REQUEST_ID, 0, m_window, 0, &c.agent, c.community.c_str(), t.data(), nullptr,
+      status = (next ? m_getnext : m_get)(tag, 0, m_window, 0, &c.agent, c.community.c_str(), t.data(), nullptr,
                                           0);
     }
     if (status != 0) {
+      reply.done = true;
+      --m_run.pending;
       std::fprintf(m_run.err, "SNMPQ: %s: %s\n", call, snmpq::status_name(status).c_str());
       m_run.exit = EXIT_REFUSED;
       return false;
     }
+    return true;
+  }
+  // Waits for the end of every request sent.
+  void wait() {
     MSG msg;
-    while (!m_run.step_done && GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+    while (m_run.pending > 0 && GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+  }
+  // One request, sent and waited for; false when the call was refused (printed).
+  bool request(const Command& c, const std::vector<std::vector<DWORD>>& oids, bool next) {
+    begin_step(1);
+    if (!send(1, c, oids, next)) return false;
+    wait();
     return true;
   }
 
@@ -273,21 +310,21 @@ std::string format_oids(const std::vector<std::vector<DWORD>>& oids) {
   return s;
 }
 
-// Prints the step's failure; its exit code.
-int report_failure(const Run& run, const std::vector<std::vector<DWORD>>& oids) {
-  if (run.failure_message == SNMPIF_MSG_NORESPONSE) {
-    std::fprintf(run.err, "SNMPQ: %s: no answer for %s\n", message_name(run.failure_message), format_oids(oids).c_str());
+// Prints a request's failure; its exit code.
+int report_failure(const Run& run, UINT message, LPARAM code, const std::vector<std::vector<DWORD>>& oids) {
+  if (message == SNMPIF_MSG_NORESPONSE) {
+    std::fprintf(run.err, "SNMPQ: %s: no answer for %s\n", message_name(message), format_oids(oids).c_str());
     return EXIT_NO_RESPONSE;
   }
-  std::fprintf(run.err, "SNMPQ: %s: %s for %s\n", message_name(run.failure_message),
-               snmpq::reply_code_name(run.failure).c_str(), format_oids(oids).c_str());
+  std::fprintf(run.err, "SNMPQ: %s: %s for %s\n", message_name(message), snmpq::reply_code_name(code).c_str(),
+               format_oids(oids).c_str());
   return EXIT_FAILED;
 }
 
-// Prints the step's variables; false (and printed) when one is an exception rather than a value.
-bool print_varbinds(const Run& run) {
+// Prints a reply's variables; false (and printed) when one is an exception rather than a value.
+bool print_varbinds(const Run& run, const Reply& reply) {
   bool ok = true;
-  for (const auto& vb : run.varbinds) {
+  for (const auto& vb : reply.varbinds) {
     std::string exception;
     if (snmpq::is_exception(vb, &exception)) {
       std::fprintf(run.err, "SNMPQ: %s: %s\n", snmpq::format_name(vb).c_str(), exception.c_str());
@@ -310,11 +347,11 @@ class WalkOutput {
   WalkOutput(const WalkOutput&) = delete;
   WalkOutput& operator=(const WalkOutput&) = delete;
 
-  // One line, `waited` after its request went out.
-  void line(const std::string& text, Clock::duration waited) {
+  // Lines, each with its newline, settled `waited` after their step's requests went out.
+  void lines(const std::string& text, Clock::duration waited) {
+    if (text.empty()) return;
     if (m_pending.empty()) m_since = Clock::now();
     m_pending += text;
-    m_pending += '\n';
     if (m_terminal || m_pending.size() >= 32768 || waited >= std::chrono::milliseconds(20) ||
         Clock::now() - m_since >= std::chrono::milliseconds(50))
       flush();
@@ -333,49 +370,60 @@ class WalkOutput {
   Clock::time_point m_since;
 };
 
-int run_command(Snmpq& q, const Command& c, Run& run) {
-  if (c.verb != "walk") {
-    std::vector<std::vector<DWORD>> oids = {c.oid};
-    oids.insert(oids.end(), c.more.begin(), c.more.end());
-    if (!q.request(c, oids, c.verb == "getnext")) return run.exit;
-    if (run.failure_message) return report_failure(run, oids);
-    return print_varbinds(run) ? EXIT_OK : EXIT_FAILED;
-  }
-  // A walk: get-next from the root until the answer leaves its subtree or the agent's MIB ends.
+// A walk: get-next from the root until every range has left the subtree or the agent's MIB ends.
+int run_walk(Snmpq& q, const Command& c, Run& run) {
   WalkOutput out(run.out);
-  std::vector<DWORD> at = c.oid;
-  int printed = 0;
-  for (;;) {
+  snmpq::Walk walk(c.oid);
+  while (!walk.done()) {
+    const auto requests = walk.round();
     const auto asked = std::chrono::steady_clock::now();
-    if (!q.request(c, {at}, true)) return run.exit;
-    const auto waited = std::chrono::steady_clock::now() - asked;
-    const bool end_of_mib = run.failure_message == SNMPIF_MSG_FAILURE && run.failure == SNMP_NOSUCHNAME;
-    if (run.failure_message && !end_of_mib) {
-      out.flush();
-      return report_failure(run, {at});
-    }
-    const bool outside = end_of_mib || run.varbinds.size() != 1 || !snmpq::name_is_under(run.varbinds[0], c.oid);
-    if (outside) {
-      if (end_of_mib) out.line("End of MIB", waited);
-      out.flush();
-      // Nothing below the root: the root itself may be an object (an instance), printed as it is.
-      if (printed == 0) {
-        if (!q.request(c, {c.oid}, false)) return run.exit;
-        if (!run.failure_message) print_varbinds(run);
+    q.begin_step(requests.size());
+    for (size_t i = 0; i < requests.size(); ++i)
+      if (!q.send(static_cast<WORD>(i + 1), c, requests[i].oids, true)) {
+        out.lines(walk.take_lines(), {});
+        return run.exit;
       }
-      return EXIT_OK;
+    q.wait();
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    for (size_t i = 0; i < requests.size(); ++i) {
+      const Reply& r = run.replies[i];
+      if (!r.failure_message)
+        walk.answered(requests[i], r.varbinds);
+      else if (r.failure_message == SNMPIF_MSG_FAILURE && r.failure == SNMP_NOSUCHNAME)
+        walk.end_of_mib(requests[i]);
+      else
+        walk.failed(requests[i], r.failure_message, r.failure);
     }
-    const VARBIND_RECORD& vb = run.varbinds[0];
-    out.line(snmpq::format_varbind(vb), waited);
-    ++printed;
-    auto next = snmpq::walk_successor(vb, at);
-    if (!next) {
-      out.flush();
-      std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", snmpq::format_name(vb).c_str());
+    out.lines(walk.take_lines(), waited);
+  }
+  out.lines(walk.take_lines(), {});
+  const snmpq::Walk::Stop& stop = walk.stop();
+  if (stop.kind != snmpq::Walk::Stop::NONE) {
+    out.flush();
+    if (stop.kind == snmpq::Walk::Stop::NOT_INCREASING) {
+      std::fprintf(run.err, "SNMPQ: OID not increasing: %s\n", stop.name.c_str());
       return EXIT_FAILED;
     }
-    at = *next;
+    return report_failure(run, stop.message, stop.code, {stop.at});
   }
+  if (walk.reached_end_of_mib()) out.lines("End of MIB\n", {});
+  out.flush();
+  // Nothing below the root: the root itself may be an object (an instance), printed as it is.
+  if (walk.printed() == 0) {
+    if (!q.request(c, {c.oid}, false)) return run.exit;
+    if (!run.replies[0].failure_message) print_varbinds(run, run.replies[0]);
+  }
+  return EXIT_OK;
+}
+
+int run_command(Snmpq& q, const Command& c, Run& run) {
+  if (c.verb == "walk") return run_walk(q, c, run);
+  std::vector<std::vector<DWORD>> oids = {c.oid};
+  oids.insert(oids.end(), c.more.begin(), c.more.end());
+  if (!q.request(c, oids, c.verb == "getnext")) return run.exit;
+  const Reply& r = run.replies[0];
+  if (r.failure_message) return report_failure(run, r.failure_message, r.failure, oids);
+  return print_varbinds(run, r) ? EXIT_OK : EXIT_FAILED;
 }
 
 }  // namespace
