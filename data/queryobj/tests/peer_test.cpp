@@ -730,7 +730,8 @@ std::vector<std::string> snmpwalk_entries(const std::string& listing) {
       if (!space || (!flat.empty() && flat.back() != ' ')) flat += space ? ' ' : c;
     }
     while (!flat.empty() && flat.back() == ' ') flat.pop_back();
-    if (const size_t at = flat.find(" = Timeticks: ("); at != std::string::npos) flat = flat.substr(0, flat.find(')', at) + 1);
+    if (const size_t at = flat.find(" = Timeticks: ("); at != std::string::npos)
+      flat = flat.substr(0, flat.find(')', at) + 1);
     e = flat;
   }
   return out;
@@ -739,12 +740,15 @@ std::vector<std::string> snmpwalk_entries(const std::string& listing) {
 TEST_P(QueryPeer, GetNextWalksOfTablesListWhatSnmpwalkLists) {
   // As a module walks a table: one get-next request of columns of the table, each with the index's
   // instance sub-identifiers (zeros at first), started again after each step until a reply leaves
-  // the table. Counters move between the walks: of those only the names are compared.
+  // the table, or the rows whose index starts with the `fixed` first sub-identifiers of `from` (the
+  // match mask holds them). Counters move between the walks: of those only the names are compared.
   const struct {
     const char* table;
     const char* oid;
     WORD index_length;
     std::vector<const char*> columns;
+    std::vector<LONG> from = {};
+    WORD fixed = 0;
   } tables[] = {
       {"ifTable", ".1.3.6.1.2.1.2.2", 1,
        {"ifIndex", "ifDescr", "ifType", "ifMtu", "ifSpeed", "ifPhysAddress", "ifAdminStatus", "ifOperStatus",
@@ -753,6 +757,8 @@ TEST_P(QueryPeer, GetNextWalksOfTablesListWhatSnmpwalkLists) {
         "ifOutQLen", "ifSpecific"}},
       {"ipAddrTable", ".1.3.6.1.2.1.4.20", 4, {"ipAdEntAddr", "ipAdEntIfIndex", "ipAdEntNetMask", "ipAdEntBcastAddr"}},
       {"sysORTable", ".1.3.6.1.2.1.1.9", 1, {"sysORID", "sysORDescr", "sysORUpTime"}},
+      // The namespace's own subnet only: the walk ends at 127.0.0.1's row.
+      {"ipAddrTable in 10.79.0", ".1.3.6.1.2.1.4.20", 4, {"ipAdEntAddr", "ipAdEntNetMask"}, {10, 79, 0, 0}, 3},
   };
   QUERYFNS_HANDLE h = object();
   ASSERT_NE(h, nullptr);
@@ -767,8 +773,11 @@ TEST_P(QueryPeer, GetNextWalksOfTablesListWhatSnmpwalkLists) {
     std::vector<std::string> column_oids;
     for (size_t c = 0; c < t.columns.size(); ++c) {
       const WORD id = static_cast<WORD>(c + 1);
-      LONG zeros[16] = {};
-      ASSERT_EQ(g_flat.addattribute(h, req, id, const_cast<char*>(t.columns[c]), 0, 0, t.index_length, zeros, 0, 0), 1)
+      LONG from[16] = {};
+      std::copy(t.from.begin(), t.from.end(), from);
+      ASSERT_EQ(g_flat.addattribute(h, req, id, const_cast<char*>(t.columns[c]), 0, 0, t.index_length, from,
+                                    (1u << t.fixed) - 1, 0),
+                1)
           << t.columns[c];
       const DWORD key = g_flat.getkeybyname(const_cast<char*>(t.columns[c]));
       const int16_t type = g_flat.getmibtype(key);
@@ -827,11 +836,18 @@ TEST_P(QueryPeer, GetNextWalksOfTablesListWhatSnmpwalkLists) {
     ASSERT_TRUE(left) << t.table << ": the walk did not end";
     std::vector<std::string> ours, theirs;
     for (const auto& column : walked) ours.insert(ours.end(), column.begin(), column.end());
-    for (std::string e : snmpwalk_entries(ns.snmpwalk("public", t.oid, "-Ox"))) {
-      if (e.find(" = Counter32: ") != std::string::npos) e = e.substr(0, e.find(" = "));
-      theirs.push_back(e);
+    std::vector<std::string> subtrees = {t.oid};
+    if (t.fixed) {
+      subtrees = column_oids;
+      for (std::string& s : subtrees)
+        for (WORD k = 0; k < t.fixed; ++k) s += "." + std::to_string(t.from[k]);
     }
-    EXPECT_GT(walked[0].size(), 1u) << t.table << ": the walk went past its first row";
+    for (const std::string& subtree : subtrees)
+      for (std::string e : snmpwalk_entries(ns.snmpwalk("public", subtree, "-Ox"))) {
+        if (e.find(" = Counter32: ") != std::string::npos) e = e.substr(0, e.find(" = "));
+        theirs.push_back(e);
+      }
+    EXPECT_GT(walked[0].size(), t.fixed ? 0u : 1u) << t.table << ": the walk went past its first row";
     EXPECT_EQ(ours, theirs) << t.table;
   }
 }

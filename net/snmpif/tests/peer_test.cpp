@@ -44,7 +44,8 @@ class AgentNamespace : public net_test::SnmpdNamespace {
  public:
   AgentNamespace()
       : SnmpdNamespace("snmppeer", LINUX_IP,
-                       "rocommunity public default\nrwcommunity private default\nsysName peerhost\nsysLocation lab\n") {}
+                       "rocommunity public default\nrwcommunity private default\n"
+                       "sysName peerhost\nsysLocation lab\n") {}
 };
 
 // ---- SNMPIF in this process, the host started by a registration --------------------------------
