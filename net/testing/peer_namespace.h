@@ -156,6 +156,7 @@ class SnmpdNamespace {
   bool made() const { return m_ns.made(); }
   const std::string& name() const { return m_ns.name(); }
   const std::string& linux_ip() const { return m_ip; }
+  const std::string& dir() const { return m_dir; }
   // A program run in the namespace, net-snmp's keeping its state in the namespace's directory.
   std::string exec(const std::string& command) const {
     return m_ns.exec("env SNMP_PERSISTENT_DIR=" + m_dir + " MIBS= " + command);
