@@ -1,9 +1,10 @@
 // The request engine against net-snmp's agent over the whole road: request objects made through
 // QUERYFNS poll snmpd by object names through SNMPIF, APPHOST and the stack, over a TAP device moved
 // into a network namespace each test makes (and removes), with both NICDRV builds. The hand-driven
-// clock runs the intervals and stands still while a request is on its way to the agent; the tests cover the poll cycle and its messages,
-// one-shot SETs, the packet limit and the request cache shared between tasks, and composite
-// attributes and thresholds over the interfaces' real counters. Needs root.
+// clock runs the intervals and stands still while a request is on its way to the agent. The tests
+// cover the poll cycle and its messages, one-shot SETs, the packet limit and the request cache shared
+// between tasks, composite attributes and thresholds over the interfaces' real counters, and get-next
+// walks of tables compared with snmpwalk's. Needs root.
 #include <gtest/gtest.h>
 
 #include <algorithm>
