@@ -1,17 +1,11 @@
 // Test support of the request engine against net-snmp's agent: a network namespace the test makes
 // (and removes) with snmpd bound to its address, configured and keeping its state in a directory of
-// the test's own, and the interfaces whose counters and states the requests read.
+// the namespace's own, and the interfaces whose counters and states the requests read.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -27,84 +21,31 @@ inline const char* const SUITE_IP = "10.79.0.2";
 inline const BYTE LINUX_IP4[4] = {10, 79, 0, 1};
 
 using net_test::have;
+using net_test::NsProgram;
 using net_test::output_of;
 using net_test::run;
 
 // Why the peer tests cannot run here, or empty.
-inline std::string skip_reason() {
-  if (::geteuid() != 0) return "needs root: the test makes network namespaces and TAP devices";
-  for (const char* p : {"ip", "snmpd", "snmpget", "snmpset", "ping"})
-    if (!have(p)) return std::string("needs ") + p + " (scripts/setup.sh installs it)";
-  return {};
-}
+inline std::string skip_reason() { return net_test::peer_skip_reason({"ip", "snmpd", "snmpget", "snmpset", "ping"}); }
 
 inline std::string device_name() { return net_test::tap_name("qtap"); }
 
-class AgentNamespace {
+class AgentNamespace : public net_test::SnmpdNamespace {
  public:
   // `extra_conf`: lines added to snmpd's configuration (a `pass` of the test's own, say). Without
   // `fixed_system` the agent's sysName and sysLocation are not configured, so SETs may change them.
   explicit AgentNamespace(const std::string& extra_conf = "", bool fixed_system = true)
-      : m_ns("qopeer") {
-    net_test::write_host_file(m_dir.path() + "/snmpd.conf",
-                              std::string("rocommunity public default\nrwcommunity private default\n") +
-                                  (fixed_system ? "sysName peerhost\nsysLocation lab\n" : "") + extra_conf);
-  }
-  ~AgentNamespace() { stop_agent(); }
-  AgentNamespace(const AgentNamespace&) = delete;
-  AgentNamespace& operator=(const AgentNamespace&) = delete;
-
-  bool made() const { return m_ns.made(); }
-  // A program run in the namespace; net-snmp's tools keep their state in the test's directory.
-  std::string exec(const std::string& command) const {
-    return m_ns.exec("env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command);
-  }
-  // Moves a TAP device of the root namespace in and gives the Linux side its address.
-  bool adopt(const std::string& device) const {
-    return m_ns.adopt(device, std::string(LINUX_IP) + "/24");
-  }
-  // A veth pair inside the namespace: `up` administratively up, its peer left down.
-  bool add_veth(const std::string& up, const std::string& peer) const {
-    return run(exec("ip link add " + up + " type veth peer name " + peer)) && run(exec("ip link set " + up + " up"));
-  }
-  // The interface's index, as the agent's ifTable numbers it; 0 when unknown.
-  long ifindex(const std::string& device) const {
-    return std::strtol(output_of(exec("cat /sys/class/net/" + device + "/ifindex")).c_str(), nullptr, 10);
-  }
+      : SnmpdNamespace("qopeer", LINUX_IP,
+                       std::string("rocommunity public default\nrwcommunity private default\n") +
+                           (fixed_system ? "sysName peerhost\nsysLocation lab\n" : "") + extra_conf) {}
 
   // Starts snmpd on the namespace's address; true when it answers. Its interface table is read
   // anew for every request (no cached counters), so each poll sees the traffic before it.
-  bool start_agent() {
-    m_agent = ::fork();
-    if (m_agent == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      const std::string conf = m_dir.path() + "/snmpd.conf", pid = m_dir.path() + "/snmpd.pid",
-                        persistent = "SNMP_PERSISTENT_DIR=" + m_dir.path(), listen = std::string("udp:") + LINUX_IP + ":161";
-      ::execlp("ip", "ip", "netns", "exec", m_ns.name().c_str(), "env", persistent.c_str(), "snmpd", "-f", "-C", "-c",
-               conf.c_str(), "-Lo", "-p", pid.c_str(), listen.c_str(), nullptr);
-      ::_exit(127);
-    }
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         std::chrono::steady_clock::now() < end;) {
-      if (run(exec(std::string("snmpget -v1 -c public -t 0.5 -r 0 ") + LINUX_IP + " .1.3.6.1.2.1.1.5.0")))
-        return run(exec(std::string("snmpset -v2c -c private ") + LINUX_IP +
-                        " .1.3.6.1.4.1.8072.1.5.3.1.2.1.3.6.1.2.1.2.2 i 0"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  void stop_agent() {
-    if (m_agent <= 0) return;
-    ::kill(m_agent, SIGTERM);
-    int status = 0;
-    ::waitpid(m_agent, &status, 0);
-    m_agent = 0;
-  }
+  bool start_agent() { return SnmpdNamespace::start_agent() && read_interfaces_anew(); }
+  using SnmpdNamespace::snmpget;
   // The value part of snmpget's line for an OID ("STRING: \"x\"", "INTEGER: 1"), numeric OIDs, no MIB.
   std::string snmpget(const std::string& oid) const {
-    std::string line = output_of(exec(std::string("snmpget -v1 -t 5 -On -c public ") + LINUX_IP + " " + oid + " 2>&1"));
+    std::string line = snmpget("public", oid);
     const size_t at = line.find(" = ");
     if (at == std::string::npos) return line;
     line = line.substr(at + 3);
@@ -119,43 +60,6 @@ class AgentNamespace {
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     return v;
   }
-
- private:
-  net_test::PeerNamespace m_ns;
-  net_test::TempDir m_dir;
-  pid_t m_agent = 0;
-};
-
-// A program run in a namespace, in a process group of its own (its output dropped), ended with
-// the object or by stop().
-class NsProgram {
- public:
-  NsProgram() = default;
-  NsProgram(const AgentNamespace& ns, const std::string& command) { start(ns, command); }
-  ~NsProgram() { stop(); }
-  NsProgram(const NsProgram&) = delete;
-  NsProgram& operator=(const NsProgram&) = delete;
-
-  void start(const AgentNamespace& ns, const std::string& command) {
-    const std::string line = "exec " + ns.exec(command) + " >/dev/null 2>&1";
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::setpgid(0, 0);
-      ::execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ::setpgid(m_pid, m_pid);
-  }
-  void stop() {
-    if (m_pid <= 0) return;
-    ::kill(-m_pid, SIGTERM);
-    int status = 0;
-    ::waitpid(m_pid, &status, 0);
-    m_pid = 0;
-  }
-
- private:
-  pid_t m_pid = 0;
 };
 
 // A namespace whose agent is a program of the test's (snmpsim, or snmpd with a configuration of the

@@ -1,17 +1,21 @@
 // The request engine against net-snmp's agent over the whole road: request objects made through
 // QUERYFNS poll snmpd by object names through SNMPIF, APPHOST and the stack, over a TAP device moved
 // into a network namespace each test makes (and removes), with both NICDRV builds. The hand-driven
-// clock runs the intervals and stands still while a request is on its way to the agent; the tests cover the poll cycle and its messages,
-// one-shot SETs, the packet limit and the request cache shared between tasks, and composite
-// attributes and thresholds over the interfaces' real counters. Needs root.
+// clock runs the intervals and stands still while a request is on its way to the agent. The tests
+// cover the poll cycle and its messages, one-shot SETs, the packet limit and the request cache shared
+// between tasks, composite attributes and thresholds over the interfaces' real counters, and get-next
+// walks of tables compared with snmpwalk's. Needs root.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +24,7 @@
 #include "appenrol/appenrol.h"
 #include "composite.h"
 #include "net_session.h"
+#include "oidbook.h"
 #include "peer_agent.h"
 #include "queryfns.h"
 
@@ -36,7 +41,7 @@ constexpr int16_t op(WORD token) { return static_cast<int16_t>(token); }
 
 // ---- What the application windows are told ---------------------------------------------------------
 
-enum class Kind { Number, Octets, Real };
+enum class Kind { Number, Octets, Real, Oid };
 
 struct Note {
   HWND window;
@@ -47,6 +52,7 @@ struct Note {
   DWORD number = 0;
   double real = 0;
   std::string octets;
+  std::vector<DWORD> oid;
 };
 std::vector<Note> g_notes;
 std::map<std::pair<HWND, WPARAM>, Kind> g_kinds;  // what a value message of (window, attrId) points at
@@ -69,6 +75,13 @@ LRESULT CALLBACK app_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         WORD len;
         std::memcpy(&len, p, 2);
         n.octets.assign(reinterpret_cast<const char*>(p + 2), len);
+        break;
+      }
+      case Kind::Oid: {
+        DWORD count;
+        std::memcpy(&count, p, 4);
+        n.oid.resize(count);
+        std::memcpy(n.oid.data(), p + 4, 4 * static_cast<size_t>(count));
         break;
       }
     }
@@ -133,6 +146,9 @@ struct Flat {
   decltype(&DELETEREQUEST) deleterequest;
   decltype(&SET) set;
   decltype(&GETKEYBYNAME) getkeybyname;
+  decltype(&GETATTRIBUTEINSTANCE) getattributeinstance;
+  decltype(&GETMIBOID) getmiboid;
+  decltype(&GETMIBTYPE) getmibtype;
 };
 Flat g_flat{};
 
@@ -243,6 +259,9 @@ class QueryPeer : public ::testing::TestWithParam<Build> {
     bind(g_flat.deleterequest, "DELETEREQUEST");
     bind(g_flat.set, "SET");
     bind(g_flat.getkeybyname, "GETKEYBYNAME");
+    bind(g_flat.getattributeinstance, "GETATTRIBUTEINSTANCE");
+    bind(g_flat.getmiboid, "GETMIBOID");
+    bind(g_flat.getmibtype, "GETMIBTYPE");
     ASSERT_TRUE(bound);
     ASSERT_TRUE(watch.attach());
     ASSERT_TRUE(ns.adopt(device));
@@ -505,7 +524,8 @@ std::vector<Attr> counters_and_states(LONG index) {
 }
 
 TEST_P(QueryPeer, CompositeProgramsOfTheDeviceModulesOverInterfaceCounters) {
-  ASSERT_TRUE(ns.add_veth("qva", "qvb"));
+  const std::string up = net_test::tap_name("qva"), down = net_test::tap_name("qvb");
+  ASSERT_TRUE(ns.add_veth(up, down));
   QUERYFNS_HANDLE h = object();
   const auto rate = [](const Cycle& c) {
     const double ms = static_cast<double>(*c.tick);
@@ -531,9 +551,9 @@ TEST_P(QueryPeer, CompositeProgramsOfTheDeviceModulesOverInterfaceCounters) {
   ASSERT_TRUE(start_request(h, app, 1, 2, counters_and_states(tap), composites));
   // The port state program over the veth pair: one end up without its peer, the peer down.
   const struct {
-    const char* device;
+    std::string device;
     double code;
-  } ports[] = {{"qva", 20}, {"qvb", 17}};
+  } ports[] = {{up, 20}, {down, 17}};
   std::vector<HWND> port_windows;
   for (const auto& p : ports) {
     port_windows.push_back(app_window());
@@ -657,6 +677,180 @@ TEST_P(QueryPeer, TasksOpenTheirOwnDatabasesAndLoadCachedRequestsByName) {
   ASSERT_TRUE(cycles(app, 1));
   EXPECT_EQ(cycles_of(app).back().values.at(1)->octets, "lab");
   b.run([&] { g_flat.deleteobject(hb); });
+}
+
+// ---- Walking a table with get-next requests -------------------------------------------------------
+
+// A value as `snmpwalk -On -Ox` prints it, by the MIB type of its object.
+std::string as_snmpwalk_prints(int16_t type, const Note& n) {
+  char text[32];
+  switch (type) {
+    case MIB_INTEGER: return "INTEGER: " + std::to_string(static_cast<LONG>(n.number));
+    case MIB_TIMETICKS: return "Timeticks: (" + std::to_string(n.number) + ")";
+    case MIB_COUNTER: return "Counter32: " + std::to_string(n.number);
+    case MIB_GAUGE: return "Gauge32: " + std::to_string(n.number);
+    case MIB_OBJECTID: {
+      std::string out = "OID:";
+      for (DWORD id : n.oid) out += (out.size() == 4 ? " ." : ".") + std::to_string(id);
+      return out;
+    }
+    case MIB_NETWORKADDRESS:
+    case MIB_IPADDRESS: {
+      const auto* b = reinterpret_cast<const unsigned char*>(n.octets.data());
+      if (n.octets.size() != 4) return "IpAddress of " + std::to_string(n.octets.size()) + " bytes";
+      std::snprintf(text, sizeof text, "IpAddress: %u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+      return text;
+    }
+    default: {
+      if (n.octets.empty()) return "\"\"";
+      std::string out = "Hex-STRING:";
+      for (unsigned char c : n.octets) {
+        std::snprintf(text, sizeof text, " %02X", c);
+        out += text;
+      }
+      return out;
+    }
+  }
+}
+
+// snmpwalk's listing as "name = value" lines: a value that runs over several lines joined, spaces
+// collapsed, and a Timeticks value without its clock form.
+std::vector<std::string> snmpwalk_entries(const std::string& listing) {
+  std::vector<std::string> out;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".1.", 0) == 0 || out.empty())
+      out.push_back(line);
+    else
+      out.back() += " " + line;
+  }
+  for (std::string& e : out) {
+    std::string flat;
+    for (char c : e) {
+      const bool space = std::isspace(static_cast<unsigned char>(c));
+      if (!space || (!flat.empty() && flat.back() != ' ')) flat += space ? ' ' : c;
+    }
+    while (!flat.empty() && flat.back() == ' ') flat.pop_back();
+    if (const size_t at = flat.find(" = Timeticks: ("); at != std::string::npos)
+      flat = flat.substr(0, flat.find(')', at) + 1);
+    e = flat;
+  }
+  return out;
+}
+
+TEST_P(QueryPeer, GetNextWalksOfTablesListWhatSnmpwalkLists) {
+  // As a module walks a table: one get-next request of columns of the table, each with the index's
+  // instance sub-identifiers (zeros at first), started again after each step until a reply leaves
+  // the table, or the rows whose index starts with the `fixed` first sub-identifiers of `from` (the
+  // match mask holds them). Counters move between the walks: of those only the names are compared.
+  const struct {
+    const char* table;
+    const char* oid;
+    WORD index_length;
+    std::vector<const char*> columns;
+    std::vector<LONG> from = {};
+    WORD fixed = 0;
+  } tables[] = {
+      {"ifTable", ".1.3.6.1.2.1.2.2", 1,
+       {"ifIndex", "ifDescr", "ifType", "ifMtu", "ifSpeed", "ifPhysAddress", "ifAdminStatus", "ifOperStatus",
+        "ifLastChange", "ifInOctets", "ifInUcastPkts", "ifInNUcastPkts", "ifInDiscards", "ifInErrors",
+        "ifInUnknownProtos", "ifOutOctets", "ifOutUcastPkts", "ifOutNUcastPkts", "ifOutDiscards", "ifOutErrors",
+        "ifOutQLen", "ifSpecific"}},
+      {"ipAddrTable", ".1.3.6.1.2.1.4.20", 4, {"ipAdEntAddr", "ipAdEntIfIndex", "ipAdEntNetMask", "ipAdEntBcastAddr"}},
+      {"sysORTable", ".1.3.6.1.2.1.1.9", 1, {"sysORID", "sysORDescr", "sysORUpTime"}},
+      // The namespace's own subnet only: the walk ends at 127.0.0.1's row.
+      {"ipAddrTable in 10.79.0", ".1.3.6.1.2.1.4.20", 4, {"ipAdEntAddr", "ipAdEntNetMask"}, {10, 79, 0, 0}, 3},
+  };
+  QUERYFNS_HANDLE h = object();
+  ASSERT_NE(h, nullptr);
+  int16_t req = 10;
+  for (const auto& t : tables) {
+    ++req;
+    g_notes.clear();
+    int16_t loaded = -1;
+    ASSERT_EQ(g_flat.newrequest(h, app, req, &loaded, nullptr, 0, MSG_DONE, MSG_VALUE, MSG_TICK, MSG_ERROR), 1)
+        << t.table;
+    std::vector<int16_t> types;
+    std::vector<std::string> column_oids;
+    for (size_t c = 0; c < t.columns.size(); ++c) {
+      const WORD id = static_cast<WORD>(c + 1);
+      LONG from[16] = {};
+      std::copy(t.from.begin(), t.from.end(), from);
+      ASSERT_EQ(g_flat.addattribute(h, req, id, const_cast<char*>(t.columns[c]), 0, 0, t.index_length, from,
+                                    (1u << t.fixed) - 1, 0),
+                1)
+          << t.columns[c];
+      const DWORD key = g_flat.getkeybyname(const_cast<char*>(t.columns[c]));
+      const int16_t type = g_flat.getmibtype(key);
+      types.push_back(type);
+      g_kinds[{app, id}] = type == MIB_OBJECTID ? Kind::Oid
+                           : type == MIB_INTEGER || type == MIB_COUNTER || type == MIB_GAUGE || type == MIB_TIMETICKS
+                               ? Kind::Number
+                               : Kind::Octets;
+      int16_t n = 0;
+      LONG oid[48] = {};
+      ASSERT_EQ(g_flat.getmiboid(key, &n, oid, 48), 1) << t.columns[c];
+      std::string dotted;
+      for (int16_t k = 0; k < n; ++k) dotted += "." + std::to_string(oid[k]);
+      column_oids.push_back(dotted);
+    }
+    // Each column's rows in the order the walk reached them, as "name = value" (a counter's value left out).
+    std::vector<std::vector<std::string>> walked(t.columns.size());
+    bool left = false;
+    for (int step = 0; step < 200 && !left; ++step) {
+      // A step ends with its done message, or with the error message of a reply that left the table
+      // (when SNMPIF then fails the request on the next object's type, no done message follows).
+      const size_t from = g_notes.size();
+      auto ended = [&] {
+        return std::any_of(g_notes.begin() + static_cast<std::ptrdiff_t>(from), g_notes.end(),
+                           [](const Note& n) { return n.msg == MSG_DONE || n.msg == MSG_ERROR; });
+      };
+      ASSERT_EQ(g_flat.startrequest(h, req, nullptr, 1), 1) << t.table << " step " << step;
+      ASSERT_TRUE(run_until(ended, 20000)) << t.table << " step " << step;
+      run_for(100);
+      std::map<WPARAM, const Note*> values;
+      for (size_t i = from; i < g_notes.size(); ++i) {
+        const Note& n = g_notes[i];
+        if (n.window != app) continue;
+        if (n.msg == MSG_VALUE) values[n.wp] = &n;
+        if (n.msg == MSG_ERROR) {
+          ASSERT_EQ(n.lp, -1) << t.table << ": only leaving the table ends the walk";
+          left = true;
+        }
+      }
+      if (left) {
+        EXPECT_TRUE(values.empty()) << t.table << ": every column leaves the table at its last row";
+        break;
+      }
+      ASSERT_EQ(values.size(), t.columns.size()) << t.table << " step " << step;
+      for (auto& [id, note] : values) {
+        WORD n = 0;
+        LONG instance[16] = {};
+        ASSERT_EQ(g_flat.getattributeinstance(h, req, static_cast<WORD>(id), &n, instance, 16), 1);
+        ASSERT_EQ(n, t.index_length);
+        std::string name = column_oids[id - 1];
+        for (WORD k = 0; k < n; ++k) name += "." + std::to_string(static_cast<DWORD>(instance[k]));
+        const int16_t type = types[id - 1];
+        walked[id - 1].push_back(type == MIB_COUNTER ? name : name + " = " + as_snmpwalk_prints(type, *note));
+      }
+    }
+    ASSERT_TRUE(left) << t.table << ": the walk did not end";
+    std::vector<std::string> ours, theirs;
+    for (const auto& column : walked) ours.insert(ours.end(), column.begin(), column.end());
+    std::vector<std::string> subtrees = {t.oid};
+    if (t.fixed) {
+      subtrees = column_oids;
+      for (std::string& s : subtrees)
+        for (WORD k = 0; k < t.fixed; ++k) s += "." + std::to_string(t.from[k]);
+    }
+    for (const std::string& subtree : subtrees)
+      for (std::string e : snmpwalk_entries(ns.snmpwalk("public", subtree, "-Ox"))) {
+        if (e.find(" = Counter32: ") != std::string::npos) e = e.substr(0, e.find(" = "));
+        theirs.push_back(e);
+      }
+    EXPECT_GT(walked[0].size(), t.fixed ? 0u : 1u) << t.table << ": the walk went past its first row";
+    EXPECT_EQ(ours, theirs) << t.table;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Snmpd, QueryPeer, ::testing::Values(Build::Card3c503, Build::PacketDriver),

@@ -2,7 +2,6 @@
 // each test makes (and removes): SNMPIF's get, get-next, set and packet splitting answered by snmpd,
 // its refusals, silence, snmptrap's traps and ping, and SNMPQ run by the launcher, with both NICDRV
 // builds. Needs root; traffic goes nowhere but the namespace.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "appenrol/appenrol.h"
 #include "net_session.h"
 #include "netbytes.h"
+#include "peer_namespace.h"
 #include "peer_watch.h"
 #include "road_fixture.h"
 #include "snmpif.h"
@@ -32,101 +32,20 @@ const char* const LINUX_IP = "10.78.0.1";
 const char* const SUITE_IP = "10.78.0.2";
 const BYTE LINUX_IP4[4] = {10, 78, 0, 1};
 
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-bool have(const char* program) { return run(std::string("command -v ") + program); }
+using net_test::output_of;
+using net_test::run;
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string skip_reason() { return net_test::peer_skip_reason({"ip", "snmpd", "snmpget", "snmpwalk", "snmptrap"}); }
 
-std::string skip_reason() {
-  if (::geteuid() != 0) return "needs root: the test makes network namespaces and TAP devices";
-  for (const char* p : {"ip", "snmpd", "snmpget", "snmpwalk", "snmptrap"})
-    if (!have(p)) return std::string("needs ") + p + " (scripts/setup.sh installs it)";
-  return {};
-}
+std::string device_name() { return net_test::tap_name("stap"); }
 
-std::string device_name() {
-  static int serial = 0;
-  return "stap" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++serial);
-}
-
-// A network namespace with net-snmp's agent bound to its address, configured in a directory of its
-// own (no persistent state is written anywhere else).
-class AgentNamespace {
+// A network namespace with net-snmp's agent bound to its address.
+class AgentNamespace : public net_test::SnmpdNamespace {
  public:
-  AgentNamespace() : m_name("snmppeer" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial)) {
-    run("ip netns del " + m_name);
-    m_made = run("ip netns add " + m_name) && run(exec("ip link set lo up"));
-    net_test::write_host_file(m_dir.path() + "/snmpd.conf",
-                              "rocommunity public default\nrwcommunity private default\nsysName peerhost\n"
-                              "sysLocation lab\n");
-  }
-  ~AgentNamespace() {
-    stop_agent();
-    if (m_made) run("ip netns del " + m_name);
-  }
-  bool made() const { return m_made; }
-  // Replaces the agent's configuration (before start_agent).
-  void configure(const std::string& text) const { net_test::write_host_file(m_dir.path() + "/snmpd.conf", text); }
-  // A net-snmp program run in the namespace, keeping its state in the test's directory.
-  std::string exec(const std::string& command) const {
-    return "ip netns exec " + m_name + " env SNMP_PERSISTENT_DIR=" + m_dir.path() + " MIBS= " + command;
-  }
-  // Moves a TAP device of the root namespace in and gives the Linux side its address.
-  bool adopt(const std::string& device) const {
-    return run("ip link set " + device + " netns " + m_name) &&
-           run(exec("ip addr add " + std::string(LINUX_IP) + "/24 dev " + device)) &&
-           run(exec("ip link set " + device + " up"));
-  }
-  // Starts snmpd on `address` (the namespace's address once that exists, or "0.0.0.0" for every
-  // address it will have); true when it answers at `probe`.
-  bool start_agent(const std::string& address = LINUX_IP, const std::string& probe = LINUX_IP) {
-    m_host = probe;
-    m_agent = ::fork();
-    if (m_agent == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      const std::string conf = m_dir.path() + "/snmpd.conf", pid = m_dir.path() + "/snmpd.pid",
-                        persistent = "SNMP_PERSISTENT_DIR=" + m_dir.path(), listen = "udp:" + address + ":161";
-      ::execlp("ip", "ip", "netns", "exec", m_name.c_str(), "env", persistent.c_str(), "snmpd", "-f", "-C", "-c",
-               conf.c_str(), "-Lo", "-p", pid.c_str(), listen.c_str(), nullptr);
-      ::_exit(127);
-    }
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         std::chrono::steady_clock::now() < end;) {
-      if (run(exec("snmpget -v1 -c public -t 0.5 -r 0 " + probe + " .1.3.6.1.2.1.1.5.0"))) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  void stop_agent() {
-    if (m_agent <= 0) return;
-    ::kill(m_agent, SIGTERM);
-    int status = 0;
-    ::waitpid(m_agent, &status, 0);
-    m_agent = 0;
-  }
-  // Linux's answer for an OID, as snmpget prints it with numeric OIDs and no MIB.
-  std::string snmpget(const std::string& community, const std::string& oid) const {
-    return output_of(exec("snmpget -v1 -t 5 -On -c " + community + " " + m_host + " " + oid + " 2>&1"));
-  }
-
- private:
-  static inline int s_serial = 0;
-  std::string m_name;
-  net_test::TempDir m_dir;
-  bool m_made = false;
-  pid_t m_agent = 0;
-  std::string m_host = LINUX_IP;
+  AgentNamespace()
+      : SnmpdNamespace("snmppeer", LINUX_IP,
+                       "rocommunity public default\nrwcommunity private default\n"
+                       "sysName peerhost\nsysLocation lab\n") {}
 };
 
 // ---- SNMPIF in this process, the host started by a registration --------------------------------
@@ -247,7 +166,7 @@ TEST_P(Peer, GetNextWalksTheSystemGroupAsSnmpwalkDoes) {
     at.assign(vb.oid, vb.oid + vb.oid_length);
   }
   std::string expected;
-  std::istringstream lines(output_of(ns.exec(std::string("snmpwalk -v1 -t 5 -On -c public ") + LINUX_IP + " .1.3.6.1.2.1.1")));
+  std::istringstream lines(ns.snmpwalk("public", ".1.3.6.1.2.1.1"));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty() && line[0] == '.') expected += line.substr(0, line.find(' ')) + "\n";
   EXPECT_FALSE(expected.empty());
@@ -423,7 +342,7 @@ class PeerWalk : public Peer {
   // snmpwalk's object names, one a line.
   std::string snmpwalk_names() const {
     std::string names;
-    std::istringstream lines(output_of(ns.exec(std::string("snmpwalk -v1 -On -c public ") + LINUX_IP + " .1")));
+    std::istringstream lines(ns.snmpwalk("public", ".1"));
     for (std::string line; std::getline(lines, line);)
       if (!line.empty() && line[0] == '.') names += line.substr(0, line.find(" = ")) + "\n";
     return names;
