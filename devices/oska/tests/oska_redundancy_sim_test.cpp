@@ -44,16 +44,7 @@ class OskaRedundancySim : public OskaSim {
     }
     return r;
   }
-  static std::vector<std::string> lines(HWND r, int id) {
-    std::vector<std::string> out;
-    HWND list = GetDlgItem(r, id);
-    for (LRESULT i = 0, n = SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
-      char t[64] = {};
-      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t));
-      out.push_back(t);
-    }
-    return out;
-  }
+  static std::vector<std::string> lines(HWND r, int id) { return controls_test::list_lines(r, id); }
   static std::vector<int> cells(HWND r, int board) {
     std::vector<int> out;
     HWND p = GetDlgItem(r, board);
@@ -145,10 +136,9 @@ TEST_F(OskaRedundancySim, EverySetReachesTheAgentAndTheNextChainReadsItBack) {
   EXPECT_EQ(text(r, OSKA_RC_INTERVAL), "45");
   EXPECT_EQ(text(r, OSKA_RC_TIME), "12:15:00");
   // The circuit menu, from its box: the name offered without the enabled mark.
-  win::menu_push_choice(OSKA_RCMD_RENAME);
   answer("core", &offered);
   SetActiveWindow(r);
-  win::click_client(GetDlgItem(r, OSKA_RC_CIRCUIT), 20, 8);
+  controls_test::drop_menu(GetDlgItem(r, OSKA_RC_CIRCUIT), 20, 8, OSKA_RCMD_RENAME);
   run_until([] { return false; }, 50);
   EXPECT_EQ(offered, "backbone");
   answer("7", &offered);
