@@ -50,6 +50,24 @@ class OskaSim : public mib_test::MibPeer {
     return run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) == OSKA_POLL_IDLE && GetWindowWord(w, OSKA_WW_OUTSTANDING) == 0; },
                      ms);
   }
+  // snmpsim serving `r`, then the status window of the agent after its first whole poll cycle; 0,
+  // with the step that failed recorded as a failure, when any step fails.
+  HWND status_after_cycle(const Repeater& r) {
+    if (!serve(r)) {
+      ADD_FAILURE() << "snmpsim does not serve the repeater";
+      return 0;
+    }
+    HWND w = open_status();
+    if (!w) {
+      ADD_FAILURE() << "no status window";
+      return 0;
+    }
+    if (!cycle_done(w)) {
+      ADD_FAILURE() << "no whole poll cycle";
+      return 0;
+    }
+    return w;
+  }
   static LRESULT pic(HWND w, int board_index, WORD code, LPARAM lp = 0) {
     HWND p = GetDlgItem(w, board_index);
     return p ? SendMessage(p, WM_COMMAND, code, lp) : -1;

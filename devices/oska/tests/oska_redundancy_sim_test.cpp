@@ -65,10 +65,8 @@ class OskaRedundancySim : public OskaSim {
 };
 
 TEST_F(OskaRedundancySim, ShowsTheCircuitsTheSelectedOnesAddressesAndItsMembersByRole) {
-  ASSERT_TRUE(serve(with_circuits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   char caption[40] = {};
@@ -99,10 +97,8 @@ TEST_F(OskaRedundancySim, ShowsTheCircuitsTheSelectedOnesAddressesAndItsMembersB
 }
 
 TEST_F(OskaRedundancySim, AnotherDeviceKindShowsNoBoardsAndKeepsTheTestTime) {
-  ASSERT_TRUE(serve(with_circuits(7)));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits(7));
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   for (int b = 1; b <= 8; ++b) EXPECT_EQ(GetDlgItem(r, b), HWND(0)) << b;
@@ -113,10 +109,8 @@ TEST_F(OskaRedundancySim, AnotherDeviceKindShowsNoBoardsAndKeepsTheTestTime) {
 }
 
 TEST_F(OskaRedundancySim, EverySetReachesTheAgentAndTheNextChainReadsItBack) {
-  ASSERT_TRUE(serve(with_circuits(7)));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits(7));
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   std::string offered;
@@ -177,10 +171,8 @@ TEST_F(OskaRedundancySim, EverySetReachesTheAgentAndTheNextChainReadsItBack) {
 }
 
 TEST_F(OskaRedundancySim, ThePortMenuSetsRolesAndStatesOfTheCircuitsPorts) {
-  ASSERT_TRUE(serve(with_circuits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   ASSERT_EQ(cells(r, 1), (std::vector<int>{12, 14, 11}));
