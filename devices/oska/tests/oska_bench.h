@@ -17,10 +17,8 @@
 
 namespace oska_test {
 
-class OskaSim : public mib_test::MibPeer {
+class OskaSim : public mib_test::SnmpsimPeer {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
 
   void SetUp() override {
     MibPeer::SetUp();
@@ -149,11 +147,6 @@ class OskaSim : public mib_test::MibPeer {
   }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
   bool sim_set(const std::string& oid, const std::string& type_value) const { return sim.set(COMMUNITY, MORVA + oid, type_value); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
 
   static std::string text(HWND w, int id) { return field(w, id); }
   // Where child `id` of window `w` stands in its client area.
@@ -163,8 +156,6 @@ class OskaSim : public mib_test::MibPeer {
     MapWindowPoints(0, w, reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
-
-  peer_agent::ProgramAgent sim;
 };
 
 }  // namespace oska_test

@@ -17,10 +17,8 @@
 
 namespace oska24_test {
 
-class Oska24Bench : public mib_test::MibPeer {
+class Oska24Bench : public mib_test::SnmpsimPeer {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
   void SetUp() override {
     MibPeer::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -55,13 +53,6 @@ class Oska24Bench : public mib_test::MibPeer {
     return t;
   }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
-
-  peer_agent::ProgramAgent sim;
 };
 
 }  // namespace oska24_test
