@@ -123,6 +123,8 @@ struct RequestNode : GNODE {
   DWORD milliseconds = 0;  // between the last two completed cycles
   WORD msg_done = 0, msg_value = 0, msg_tick = 0, msg_error = 0;
   int16_t get_next = 0, in_flight = 0, active = 0, started = 0, deleted = 0, left_table = 0, changed = 1;
+  int16_t answered = 0;  // its answer is in and its notices are going out (it is still in flight)
+  int16_t restart = 0;   // started again from inside one of those notices
   char community[32] = {};
   int16_t own_address = 0;
   ST_SNMPIF_ADDRS address{};
@@ -232,6 +234,7 @@ class WIN_EXPORT QUERYOBJ : public PANECORE {
   void on_complete(WPARAM wp, LPARAM lp);
   void on_no_response(WPARAM wp, LPARAM lp);
   void on_failure(UINT msg, WPARAM wp, LPARAM lp);
+  void end_reply(RequestNode* r);
   void on_packet(WPARAM wp, LPARAM lp);
   bool finish_set(WPARAM wp, LPARAM lp, bool ok);
   void decode(RequestNode* r, AttributeRecord& a, const VARBIND_RECORD& vb);

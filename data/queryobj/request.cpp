@@ -427,9 +427,11 @@ int QUERYOBJ::STARTREQUEST(int req_id, char* cache_name, int get_next) {
     }
   }
   if (r->in_flight) {
-    // Already queued or waiting for its answer: it goes on from there.
+    // Already queued or waiting for its answer: it goes on from there. Started from inside a notice
+    // of its answer, it is sent again once the notices are out when no repeat would send it.
     r->active = 1;
     r->countdown = r->interval;
+    if (r->answered) r->restart = 1;
     return 1;
   }
   queue_and_send(r, true);

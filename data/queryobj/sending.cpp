@@ -197,6 +197,7 @@ void QUERYOBJ::on_complete(WPARAM wp, LPARAM lp) {
     return;
   }
   resolve_mac(r);
+  r->answered = 1;
   const DWORD now = GetTickCount();
   const bool changed = r->changed != 0;
   if (!changed) r->milliseconds = now - r->previous_tick;
@@ -210,7 +211,7 @@ void QUERYOBJ::on_complete(WPARAM wp, LPARAM lp) {
     const void* record = lp ? reinterpret_cast<const void*>(lp) : nullptr;
     notify(r->window, r->msg_done, static_cast<WPARAM>(r->req_id), lp, record, record ? result_size(r) : 0, nullptr);
   }
-  r->in_flight = 0;
+  end_reply(r);
 }
 
 void QUERYOBJ::on_no_response(WPARAM wp, LPARAM lp) {
@@ -226,9 +227,10 @@ void QUERYOBJ::on_no_response(WPARAM wp, LPARAM lp) {
     return;
   }
   resolve_mac(r);
+  r->answered = 1;
   if (r->msg_error && IsWindow(r->window))
     notify(r->window, r->msg_error, static_cast<WPARAM>(r->req_id), lp, nullptr, 0, nullptr);
-  r->in_flight = 0;
+  end_reply(r);
 }
 
 void QUERYOBJ::on_failure(UINT, WPARAM wp, LPARAM lp) {
@@ -243,9 +245,25 @@ void QUERYOBJ::on_failure(UINT, WPARAM wp, LPARAM lp) {
     return;
   }
   resolve_mac(r);
+  r->answered = 1;
   if (!r->left_table && r->msg_error && IsWindow(r->window))
     notify(r->window, r->msg_error, static_cast<WPARAM>(r->req_id), lp, nullptr, 0, nullptr);
+  end_reply(r);
+}
+
+// The answer and its notices are done: the request is no longer in flight. What a notice's handler
+// did to it meanwhile takes effect now: a deleted request is freed, and one started again that no
+// repeat would send (a get-next step, an interval of once) is sent.
+void QUERYOBJ::end_reply(RequestNode* r) {
   r->in_flight = 0;
+  r->answered = 0;
+  if (r->deleted) {
+    free_request(r);
+    return;
+  }
+  const bool send_now = r->restart && r->active && r->countdown < 0;
+  r->restart = 0;
+  if (send_now) queue_and_send(r, true);
 }
 
 void QUERYOBJ::on_packet(WPARAM wp, LPARAM lp) {

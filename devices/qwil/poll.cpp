@@ -126,8 +126,8 @@ void take_ports(HWND h, const BYTE* v) {
   HWND pic = GetDlgItem(h, 299 + i32(v, ports_reply::BOARD));
   const int port = w.byte(QWIL_WB_PORT);
   for (int k = 0; k < 2 && pic; ++k) {
-    const PortLook look = port_look(i32(v, ports_reply::ADMIN + ports_reply::PORT_SIZE * k),
-                                    i32(v, ports_reply::LINK + ports_reply::PORT_SIZE * k));
+    const PortLook look = port_look(i32(v, ports_reply::ADMIN + ports_reply::PORT_STEP * k),
+                                    i32(v, ports_reply::LINK + ports_reply::PORT_STEP * k));
     char label[4] = {};
     std::snprintf(label, sizeof label, "%s", look.label);
     SLOTVIEW_PORTARG arg{};

@@ -24,8 +24,10 @@ namespace identity_reply {
 inline constexpr int USER = 25, LOCATION = 57, MAC = 89, BOARD = 95, PORT = 96, APPLICATION = 97, DRIVER = 129, MEMORY = 161,
                      COMMENT = 165, TEXT_SIZE = 32;
 }
+// The board's row (index and two more columns), then the port table's index, administrative and link
+// columns, each for the two ports; four bytes a value.
 namespace ports_reply {
-inline constexpr int BOARD = 0, ADMIN = 4, LINK = 8, PORT_SIZE = 8;
+inline constexpr int BOARD = 0, ADMIN = 20, LINK = 28, PORT_STEP = 4;
 }
 
 // The label and colour of a hub port from its administrative and link states.

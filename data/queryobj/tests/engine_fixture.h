@@ -3,6 +3,8 @@
 // answer it with SNMPIF's reply messages, and an application window that records what it is told.
 #pragma once
 
+#include <functional>
+
 #include <cstring>
 #include <map>
 #include <set>
@@ -202,6 +204,7 @@ class Engine : public MibSession {
   std::vector<Received> m_received;
   std::set<WPARAM> m_double_attrs;  // value messages of these attrIds point at doubles
   std::set<WPARAM> m_octet_attrs;   // ... at {16-bit length, bytes}
+  std::function<void(const Received&)> m_on_message;  // what the application does on a message, once recorded
 
  private:
   static inline Engine* s_self = nullptr;
@@ -217,6 +220,7 @@ class Engine : public MibSession {
       } else std::memcpy(&r.number, reinterpret_cast<void*>(lp), 4);
     }
     s_self->m_received.push_back(r);
+    if (s_self->m_on_message) s_self->m_on_message(r);
     return 0;
   }
 };

@@ -316,6 +316,61 @@ TEST_F(Requests, GetNextFollowsTheTableAndReportsLeavingIt) {
   EXPECT_EQ(errors[0].lp, -1);
 }
 
+TEST_F(Requests, WhatANoticesHandlerDoesToItsRequestTakesEffectOnceTheNoticesAreOut) {
+  // A get-next step started again from inside its own done or error notice is sent at once (a walk
+  // that steps from its notices); a polled request started from inside its done notice keeps its
+  // interval; one deleted there is freed.
+  const struct {
+    const char* what;
+    int get_next, interval;
+    UINT reply;  // how the first request ends: 0 answered, else this SNMPIF message
+    UINT handled;
+    bool delete_it;
+    size_t sent_after;  // requests sent once the notice is handled
+  } cases[] = {
+      {"get-next restarted from its done notice", 1, 0, 0, MSG_DONE, false, 2},
+      {"get-next restarted from its error notice (no answer)", 1, 0, SNMPIF_MSG_NORESPONSE, MSG_ERROR, false, 2},
+      {"get-next restarted from its error notice (failure)", 1, 0, SNMPIF_MSG_FAILURE, MSG_ERROR, false, 2},
+      {"once restarted from its done notice", 0, 0, 0, MSG_DONE, false, 2},
+      {"polled request restarted from its done notice", 0, 3, 0, MSG_DONE, false, 1},
+      {"deleted from its done notice", 1, 0, 0, MSG_DONE, true, 1},
+  };
+  for (const auto& c : cases) {
+    SnmpDouble::get().sent.clear();
+    QUERYOBJ* q = object();
+    q->NEWREQUEST(m_app, 1, nullptr, nullptr, c.interval, MSG_DONE, MSG_VALUE, 0, MSG_ERROR);
+    LONG zero = 0;
+    q->ADDATTRIBUTE(1, 1, const_cast<char*>("ifInOctets"), 0, 0, 1, &zero, 0, 0, nullptr);
+    ASSERT_EQ(q->STARTREQUEST(1, nullptr, c.get_next), 1) << c.what;
+    ASSERT_EQ(sent().size(), 1u) << c.what;
+    int handled = 0;
+    m_on_message = [&](const Received& r) {
+      if (r.msg != c.handled || handled++) return;
+      if (c.delete_it) EXPECT_EQ(q->DELETEREQUEST(1), 1) << c.what;
+      else EXPECT_EQ(q->STARTREQUEST(1, nullptr, c.get_next), 1) << c.what;
+    };
+    if (c.reply) reply(sent()[0], c.reply, c.reply == SNMPIF_MSG_FAILURE ? SNMP_GENERROR : 0);
+    else answer(sent()[0], {integer(if_in_octets(4), SNMPIF_TYPE_COUNTER, 77)});
+    m_on_message = nullptr;
+    EXPECT_EQ(handled, 1) << c.what;
+    EXPECT_EQ(sent().size(), c.sent_after) << c.what;
+    if (c.sent_after == 2 && c.get_next && !c.reply) {
+      EXPECT_EQ(sent()[1].instances, std::vector<LONG>{4}) << c.what << ": the step after the reply's instance";
+    }
+    if (c.interval > 0) {
+      advance(c.interval * 1000);
+      EXPECT_EQ(sent().size(), 2u) << c.what << ": polled again at its interval";
+    }
+    if (c.delete_it) {
+      int16_t loaded = -1;
+      EXPECT_EQ(q->STARTREQUEST(1, nullptr, 1), 0) << c.what << ": it is gone";
+      EXPECT_EQ(q->NEWREQUEST(m_app, 1, &loaded, nullptr, 0, MSG_DONE, 0, 0, 0), 1) << c.what;
+    }
+    q->DELETEREQUEST(1);
+    m_received.clear();
+  }
+}
+
 TEST_F(Requests, CompositeProgramsOfTheDeviceModules) {
   // {attrs 1 (a counter) and 2 (a status)}; each program is a composite attribute.
   const struct {

@@ -95,6 +95,32 @@ TEST_F(QwilSim, PicturesFollowTheReportedBoardsAndAtMostTwoArePolled) {
   }
 }
 
+// A reply's ports go to the picture of the board its board row names, whichever board was asked: board
+// 2's row naming board 1 paints board 2's ports on board 1's picture; one naming a board without a
+// picture paints nothing, and the poll goes on.
+TEST_F(QwilSim, PortsGoToThePictureOfTheBoardTheRowNames) {
+  const std::vector<std::string> unpainted{"", "", "", ""};
+  const struct {
+    int second_row;
+    std::vector<std::string> board1, board2;
+  } cases[] = {{1, {"OFF", "ON", "ON", "?"}, unpainted}, {7, {"ON", "OFF", "LNK", "?"}, unpainted}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second_row);
+    Hub h = two_boards();
+    h.board_rows[1].index = c.second_row;
+    ASSERT_TRUE(serve(h));
+    HWND w = open_window();
+    ASSERT_NE(w, 0);
+    ASSERT_TRUE(cycle_done(w));
+    EXPECT_EQ(labels(w, QWIL_C_BOARD1), c.board1);
+    EXPECT_EQ(labels(w, QWIL_C_BOARD2), c.board2);
+    EXPECT_EQ(GetWindowWord(w, QWIL_WB_BOARD) & 0xFF, 2) << "board 2 was asked";
+    EXPECT_TRUE(box_texts().empty()) << box_texts().front();
+    DestroyWindow(w);
+    sim.stop();
+  }
+}
+
 TEST_F(QwilSim, EnableAndDisableSetTheInterfaceAndSwapTheButtons) {
   Hub h = two_boards();
   h.if_number = 3;

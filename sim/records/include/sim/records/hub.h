@@ -1,7 +1,8 @@
 // A recorded small hub for snmpsim, written from a table: the device group, the hub identity and
-// counters, up to two boards of four ports, the interface group and a small system group. The
-// interface's and the ports' administrative states carry the writecache variation, so SETs change
-// what the agent serves.
+// counters, the board table (.37, three columns a board) and the port table (.38, three columns a
+// port) for two boards of four ports, the interface group and a small system group. The interface's
+// and the ports' administrative states carry the writecache variation, so SETs change what the agent
+// serves.
 #pragma once
 
 #include <array>
@@ -19,13 +20,20 @@ struct HubPort {
   bool writable = true;
 };
 
+// A board's row: .37.1 the board it names, .37.2 and .37.3 two more columns the window reads and does
+// not show (1 each by default, so that a value read from the wrong column shows as a port "OFF").
+struct HubBoard {
+  int index;
+  int second = 1, third = 1;
+};
+
 struct Hub {
   std::string name = "bench hub";
   std::string user = "Alma Vantree", location = "Room 4 rack 2", application = "Floor hub", driver = "QW3.12 beta";
   std::string comment = "spare uplink on port 4";
   int board = 1, port = 3, memory = 512;
   int boards = 1;           // what the hub reports
-  int board_values[2] = {1, 2};  // what each board's row names as its board
+  std::array<HubBoard, 2> board_rows{{{1}, {2}}};
   std::array<std::array<HubPort, 4>, 2> ports{};
   int if_number = 1, if_oper = 1, if_admin = 1;
   unsigned tx[11] = {1001, 64000, 12, 13, 0, 18, 19, 20, 21, 22, 23};  // .13 to .23
@@ -74,10 +82,14 @@ inline Recording records(const Hub& h) {
   rec.add(HUB + "36.0", "2|" + n(h.boards));
   // Rows of boards 1 and 2 are always served: a hub reporting no board still answers for board 1.
   for (int b = 1; b <= 2; ++b) {
-    rec.add(HUB + "37." + n(b), "2|" + n(h.board_values[b - 1]));
+    const HubBoard& row = h.board_rows[b - 1];
+    rec.add(HUB + "37.1." + n(b), "2|" + n(row.index));
+    rec.add(HUB + "37.2." + n(b), "2|" + n(row.second));
+    rec.add(HUB + "37.3." + n(b), "2|" + n(row.third));
     for (int p = 1; p <= 4; ++p) {
       const HubPort& port = h.ports[b - 1][p - 1];
       const std::string x = "." + n(b) + "." + n(p);
+      rec.add(HUB + "38.1" + x, "2|" + n(p));
       rec.add(HUB + "38.2" + x, (port.writable ? "2:writecache|value=" : "2|") + n(port.admin));
       rec.add(HUB + "38.3" + x, "2|" + n(port.link));
     }
