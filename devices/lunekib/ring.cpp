@@ -42,17 +42,6 @@ constexpr Text TEXTS[] = {
     {10, "", 96, 109, 122},            {15, "Status:", 220, 109, 92}, {16, "", 314, 109, 100},
 };
 
-void show_text(HWND h, int id, const char* text, COLORREF colour) {
-  UPDATEDLGITEMTEXT(h, static_cast<int16_t>(id), text);
-  HELVTEXT_COLOR_SET(GetDlgItem(h, id), colour);
-}
-
-int32_t i32(const BYTE* values, int at) {
-  int32_t v;
-  std::memcpy(&v, values + at, 4);
-  return v;
-}
-
 // The address as received, and with each byte's bits reversed plus " (MAC)" while that stays under
 // 26 characters.
 void show_address(HWND h, int received_id, int mac_id, const BYTE* address) {
@@ -265,16 +254,11 @@ HWND open_ring(HWND parent, HINSTANCE inst, int x, int y, WORD ovid, int kind) {
     place = {0, 125, static_cast<int16_t>(client.right), RLIST_GETDEPTH()};
   }
   HWND control = RMAP_WINCREATE(h, &place, static_cast<int16_t>(kind), 500, static_cast<int16_t>(map ? -1 : 1));
-  auto fail = [&](WORD text) {
-    if (text) WOOPSBOX(g_instance, text, h);
-    DestroyWindow(h);
-    return static_cast<HWND>(0);
-  };
-  if (!control) return fail(0);
+  if (!control) return abandon_window(h, 0);
   set_word(h, RING_WW_CONTROL, control);
   SendMessage(control, LOOPDRAW_MSG_ADDRFORMAT, 1, 0);
-  if (!add_children(h, ovid)) return fail(LUNEKIB_ERR_CHILD);
-  if (POLLTIMER_CREATE(h) != 0) return fail(LUNEKIB_ERR_TIMER);
+  if (!add_children(h, ovid)) return abandon_window(h, LUNEKIB_ERR_CHILD);
+  if (POLLTIMER_CREATE(h) != 0) return abandon_window(h, LUNEKIB_ERR_TIMER);
   set_word(h, RING_WW_FONT, HELVTEXT_CREATE_FONT());
   SendMessage(h, WM_TIMER, 0, 0);
   if (!IsWindow(h)) return 0;
@@ -314,8 +298,7 @@ WIN_EXPORT LRESULT FDDILOOPDRAWWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SHOWWINDOW:
       if (wp) {
-        for (int c = 1; c <= RING_C_TITLE; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+        show_children(h, 1, RING_C_TITLE);
         UPDATEDLGITEMTEXT(h, RING_C_ADDRESS_MODE_TEXT, word(h, RING_WW_ADDRESS_MODE) ? "MAC" : "Canonical");
         ShowWindow(control_of(h), SW_SHOW);
       }

@@ -1,5 +1,6 @@
-// LUNEKIB's steps shared by its windows: the bridge's state texts and colours, the device title's
-// target, the start of a poll cycle, SETs, renaming, the title refresh and a window's end.
+// LUNEKIB's steps shared by its windows: a failed creation, showing the children, a coloured value and
+// a reply's integers, the bridge's state texts and colours, the device title's target, the start of a
+// poll cycle, SETs, renaming, the title refresh and a window's end.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -24,6 +25,28 @@ bool end_window(HWND h) {
   SNMPIF_DESTROY_WINDOW(h);
   open_windows().remove(h);
   return true;
+}
+
+HWND abandon_window(HWND h, WORD text) {
+  if (text) WOOPSBOX(g_instance, text, h);
+  DestroyWindow(h);
+  return 0;
+}
+
+void show_children(HWND h, int first, int last) {
+  for (int c = first; c <= last; ++c)
+    if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+}
+
+void show_text(HWND h, int id, const char* text, COLORREF colour) {
+  UPDATEDLGITEMTEXT(h, static_cast<int16_t>(id), text);
+  HELVTEXT_COLOR_SET(GetDlgItem(h, id), colour);
+}
+
+int32_t i32(const BYTE* values, int at) {
+  int32_t v;
+  std::memcpy(&v, values + at, 4);
+  return v;
 }
 
 const char* mode_text(int32_t mode) { return mode == 1 ? "Encapsulation" : "Translation"; }

@@ -83,17 +83,6 @@ bool add_children(HWND h, WORD ovid) {
   return true;
 }
 
-void show_text(HWND h, int id, const char* text, COLORREF colour) {
-  UPDATEDLGITEMTEXT(h, static_cast<int16_t>(id), text);
-  HELVTEXT_COLOR_SET(GetDlgItem(h, id), colour);
-}
-
-int32_t i32(const BYTE* values, int at) {
-  int32_t v;
-  std::memcpy(&v, values + at, 4);
-  return v;
-}
-
 void show_status(HWND h, const BYTE* values) {
   using namespace status_reply;
   char location[LOCATION_SIZE];
@@ -252,13 +241,8 @@ WIN_EXPORT HWND LUNEKIBSTATUSCREATE(HWND parent, HINSTANCE inst, int16_t x, int1
   HWND h = CreateWindow(LUNEKIB_STATUS_CLASS, "LUNEKIB Status", WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, LUNEKIB_STATUS_WIDTH,
                         LUNEKIB_STATUS_HEIGHT, parent, 0, inst, nullptr);
   if (!h) return 0;
-  auto fail = [&](WORD text) {
-    WOOPSBOX(g_instance, text, h);
-    DestroyWindow(h);
-    return static_cast<HWND>(0);
-  };
-  if (!add_children(h, ovid)) return fail(LUNEKIB_ERR_CHILD);
-  if (POLLTIMER_CREATE(h) != 0) return fail(LUNEKIB_ERR_TIMER);
+  if (!add_children(h, ovid)) return abandon_window(h, LUNEKIB_ERR_CHILD);
+  if (POLLTIMER_CREATE(h) != 0) return abandon_window(h, LUNEKIB_ERR_TIMER);
   SendMessage(h, WM_TIMER, 0, 0);
   return IsWindow(h) ? h : 0;
 }
@@ -288,8 +272,7 @@ WIN_EXPORT LRESULT LUNEKIBSTATUSPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SHOWWINDOW:
       if (wp)
-        for (int c = LUNEKIB_C_TITLE; c <= LUNEKIB_C_DEVICE_LABEL; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+        show_children(h, LUNEKIB_C_TITLE, LUNEKIB_C_DEVICE_LABEL);
       break;
     case WM_QUERYENDSESSION:
     case WM_DESTROY: end_window(h); break;

@@ -28,6 +28,15 @@ controls_common::OpenWindows& open_windows();
 // The end of a window of the list (WM_QUERYENDSESSION, then WM_DESTROY): its poll timer, help and
 // requests, and its place in the list; false when it has ended already.
 bool end_window(HWND h);
+// A window whose creation failed: the box of string `text` (none when 0) over it, then its end; 0.
+HWND abandon_window(HWND h, WORD text);
+// Shows the children with ids `first` to `last` that exist (WM_SHOWWINDOW).
+void show_children(HWND h, int first, int last);
+// Sets the text of child `id` and its HELVTEXT colour.
+void show_text(HWND h, int id, const char* text, COLORREF colour);
+// The 32-bit integer at byte `at` of a reply's values, in host order.
+int32_t i32(const BYTE* values, int at);
+
 // The ring window, a map (kind 1) or a list (any other kind), hidden; 0 when it cannot be made.
 HWND open_ring(HWND parent, HINSTANCE inst, int x, int y, WORD ovid, int kind);
 // The port statistics window of port 1 or 2, and the summary statistics window, shown; 0 when they

@@ -8,6 +8,7 @@
 #include "alarms.h"
 #include "faultbox.h"
 #include "handylib.h"
+#include "levelpoll.h"
 #include "netbytes.h"
 #include "prompt.h"
 #include "snmpif.h"
@@ -262,18 +263,13 @@ HWND open(HINSTANCE inst, HWND owner, int16_t x, int16_t y, int lvl, int board, 
   if (!h) return 0;
   words(h).set_byte(OSKA_AB_BOARD, static_cast<BYTE>(board));
   words(h).set_byte(OSKA_AB_PORT, static_cast<BYTE>(port));
-  auto fail_with = [&](WORD text) {
-    WOOPSBOX(g_instance, text, h);
-    DestroyWindow(h);
-    return static_cast<HWND>(0);
-  };
   if (!TITLECREATENOLOC(inst, h, 0, 0, 0, OSKA_AC_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, community, "sysDescr") ||
       !add_children(h))
-    return fail_with(OSKA_ERR_CHILD);
+    return abandon_level_window(h, OSKA_ERR_CHILD);
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, BLOCK_BYTES);
-  if (!block) return fail_with(OSKA_ERR_MEMORY);
+  if (!block) return abandon_level_window(h, OSKA_ERR_MEMORY);
   words(h).set_word(OSKA_AW_BLOCK, block);
-  if (POLLTIMER_CREATE(h) != 0) return fail_with(OSKA_ERR_TIMER);
+  if (POLLTIMER_CREATE(h) != 0) return abandon_level_window(h, OSKA_ERR_TIMER);
   poll(h, l.limits);
   SendMessage(h, WM_TIMER, 0, 0);
   SendMessage(h, OSKA_MSG_ALARM_READ, 0, 0);
@@ -342,17 +338,9 @@ WIN_EXPORT LRESULT OSKAALARMWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         default: return 0;
       }
     case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = OSKA_AC_TITLE; c <= OSKA_AC_PORT; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+      if (wp) show_children(h, OSKA_AC_TITLE, OSKA_AC_PORT);
       break;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT: paint_window(h, paint); return 0;
     case WM_DESTROY:
       HELP_END(h, OSKA_HELP_NAME);
       POLLTIMER_DESTROY(h);

@@ -171,7 +171,7 @@ HWND open(HINSTANCE inst, HWND owner, int16_t x, int16_t y, int lvl, int board, 
       TITLECREATENOLOC(inst, h, 0, 5, 1, OSKA_GC_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, community, "sysDescr") &&
       add_children(h) && add_level_controls(h);
   // The graph samples once a second, whatever the background interval.
-  return start_level_window(h, made, true);
+  return start_level_window(h, made, 1);
 }
 
 }  // namespace
@@ -237,13 +237,7 @@ WIN_EXPORT LRESULT OSKAGRAPHWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, int{OSKA_GC_NAME}, int{OSKA_GC_PORT}, int{OSKA_GC_RENAME}})
           if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
       break;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT: paint_window(h, paint); return 0;
     case WM_DESTROY:
       end_level_window(h);
       if (HGLOBAL block = gword(h, OSKA_GW_RECORD)) GlobalFree(block);

@@ -58,14 +58,16 @@ bool LevelPoll::message(HWND h, UINT msg, WPARAM wp, LPARAM lp, WORD t, void (*o
   }
 }
 
-HWND start_level_window(HWND h, bool children_made, bool every_second) {
-  const auto timer = [&] { return every_second ? INTERVALTIMER_CREATE(h, 1) : POLLTIMER_CREATE(h); };
+HWND abandon_level_window(HWND h, WORD text) {
+  WOOPSBOX(g_instance, text, h);
+  DestroyWindow(h);
+  return 0;
+}
+
+HWND start_level_window(HWND h, bool children_made, LONG seconds) {
+  const auto timer = [&] { return seconds ? INTERVALTIMER_CREATE(h, seconds) : POLLTIMER_CREATE(h); };
   const WORD box = !children_made ? OSKA_ERR_CHILD : timer() != 0 ? OSKA_ERR_TIMER : 0;
-  if (box) {
-    WOOPSBOX(g_instance, box, h);
-    DestroyWindow(h);
-    return 0;
-  }
+  if (box) return abandon_level_window(h, box);
   ShowWindow(h, SW_SHOW);
   SendMessage(h, WM_TIMER, 0, 0);
   return IsWindow(h) ? h : 0;

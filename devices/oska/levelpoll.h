@@ -24,9 +24,12 @@ struct LevelPoll {
   bool message(HWND h, UINT msg, WPARAM wp, LPARAM lp, WORD t, void (*on_reply)(HWND, WORD, const BYTE*)) const;
 };
 
-// Ends a level window's opener: with its children made, starts the poll timer, shows the window and
-// polls at once (every second, or at the background interval); otherwise (or without a timer) shows the box, destroys the window and returns 0.
-HWND start_level_window(HWND h, bool children_made, bool every_second = false);
+// Ends a level window's opener: with its children made, starts its timer (an interval timer of
+// `seconds`, or with 0 the poll timer at the background interval), shows the window and polls at
+// once; otherwise (or without a timer) shows the box, destroys the window and returns 0.
+HWND start_level_window(HWND h, bool children_made, LONG seconds = 0);
+// A level window whose opener failed: the box `text` over it, then its end; 0.
+HWND abandon_level_window(HWND h, WORD text);
 
 // Ends a level window's help, poll timer and requests.
 void end_level_window(HWND h);

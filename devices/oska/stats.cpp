@@ -138,9 +138,7 @@ WIN_EXPORT LRESULT OSKASTATSWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (id == OSKA_SC_RENAME) rename_board(h);
       return 0;
     case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = OSKA_SC_TITLE; c <= OSKA_SC_PORT; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+      if (wp) show_children(h, OSKA_SC_TITLE, OSKA_SC_PORT);
       break;
     case WM_DESTROY:
       end_level_window(h);

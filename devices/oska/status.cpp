@@ -259,6 +259,18 @@ void box_once(HWND h, WORD text) {
   WOOPSBOX(g_instance, text, h);
 }
 
+void show_children(HWND h, int first, int last) {
+  for (int c = first; c <= last; ++c)
+    if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+}
+
+void paint_window(HWND h, void (*paint)(HWND, HDC)) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  paint(h, dc);
+  EndPaint(h, &ps);
+}
+
 void apply_mask(HWND h, BYTE mask) {
   const Words w(h);
   const BYTE old = w.byte(OSKA_WB_MASK);
@@ -377,17 +389,9 @@ WIN_EXPORT LRESULT OSKAWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (HIWORD(lp) == 0) command(h, id, lp);
       return 0;
     case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = 0; c <= OSKA_C_BOARD3_PORT; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+      if (wp) show_children(h, 0, OSKA_C_BOARD3_PORT);
       break;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT: paint_window(h, paint); return 0;
     case WM_DESTROY: destroyed(h); return 0;
     default: break;
   }

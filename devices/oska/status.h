@@ -82,5 +82,9 @@ bool strip_target(HWND strip, BYTE addrs[10], char community[64]);
 bool send_set(HWND reply, HWND strip, WORD id, const void* value, BYTE first, BYTE second, WORD caption);
 // Shows an error box once until the next good reply.
 void box_once(HWND h, WORD text);
+// WM_SHOWWINDOW: shows the children with ids `first` to `last` that exist.
+void show_children(HWND h, int first, int last);
+// WM_PAINT: `paint` draws between BeginPaint and EndPaint.
+void paint_window(HWND h, void (*paint)(HWND, HDC));
 
 }  // namespace oska

@@ -412,9 +412,7 @@ LRESULT summary_proc(const Summary& k, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case SNMPIF_MSG_SETFAILED: WOOPSBOX(g_instance, OSKA_ERR_SET, h); return 0;
     case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = 1; c <= OSKA_BC_RENAME; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+      if (wp) show_children(h, 1, OSKA_BC_RENAME);
       break;
     case WM_DESTROY: destroyed(h); return 0;
     default: break;

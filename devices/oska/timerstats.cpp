@@ -223,23 +223,16 @@ HWND open(HINSTANCE inst, HWND owner, int16_t x, int16_t y, int lvl, int board, 
   HWND h = CreateWindow(OSKA_TIMER_CLASS, CAPTION, WS_POPUPWINDOW | WS_DLGFRAME | static_cast<DWORD>(lvl), x, y, WIDTH,
                         LEVELS[lvl].height, owner, 0, inst, nullptr);
   if (!h) return 0;
-  auto fail = [&](WORD text) {
-    WOOPSBOX(g_instance, text, h);
-    DestroyWindow(h);
-    return static_cast<HWND>(0);
-  };
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, timer_start::SIZE);
-  if (!block) return fail(OSKA_ERR_MEMORY);
+  if (!block) return abandon_level_window(h, OSKA_ERR_MEMORY);
   SetWindowWord(h, OSKA_TW_START, block);
   SetWindowWord(h, OSKA_TW_BOARD, static_cast<WORD>(board));
   SetWindowWord(h, OSKA_TW_PORT, static_cast<WORD>(port_index));
-  if (!TITLECREATENOLOC(inst, h, 0, 18, 0, OSKA_TC_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, community, "sysDescr") ||
-      !add_children(h))
-    return fail(OSKA_ERR_CHILD);
-  if (INTERVALTIMER_CREATE(h, static_cast<LONG>(interval_of(h))) != 0) return fail(OSKA_ERR_TIMER);
-  ShowWindow(h, SW_SHOW);
-  SendMessage(h, WM_TIMER, 0, 0);
-  return IsWindow(h) ? h : 0;
+  const bool made =
+      TITLECREATENOLOC(inst, h, 0, 18, 0, OSKA_TC_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, community, "sysDescr") &&
+      add_children(h);
+  // The window's own interval (at least a second), set by WM_CREATE.
+  return start_level_window(h, made, static_cast<LONG>(interval_of(h)));
 }
 
 }  // namespace
@@ -286,17 +279,9 @@ WIN_EXPORT LRESULT OSKATIMERWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (id == OSKA_TC_CANCEL) SendMessage(h, WM_CLOSE, 0, 0);
       return 0;
     case WM_SHOWWINDOW:
-      if (wp)
-        for (int c = 1; c <= 24; ++c)
-          if (HWND child = GetDlgItem(h, c)) ShowWindow(child, SW_SHOWNA);
+      if (wp) show_children(h, 1, 24);
       break;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      paint(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT: paint_window(h, paint); return 0;
     case WM_DESTROY:
       if (HGLOBAL block = tword(h, OSKA_TW_START)) GlobalFree(block);
       SetWindowWord(h, OSKA_TW_START, 0);

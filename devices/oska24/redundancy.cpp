@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "../common/device_window.h"
 #include "../common/redundancy.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
@@ -587,11 +588,8 @@ HWND OSKA24REDUNDANCY_CREATE(HINSTANCE inst, HWND status, int16_t x, int16_t y, 
   std::snprintf(title, sizeof title, "%s Redundancy", model_name(model));
   SetWindowText(h, title);
   HWND strip = ip ? TITLECREATE(inst, h, 0, 5, 2, OSKA24_RC_TITLE, ip, nullptr, chassis, "sysName") : 0;
-  BYTE block[10] = {};
-  if (!strip || TITLEGETADDRS(strip, block) != 0) return fail(VCN_OK);
   ST_SNMPIF_ADDRS addrs{};
-  std::memcpy(addrs.mac, block, 6);
-  std::memcpy(addrs.ip, block + 6, 4);
+  if (!device_window::title_addresses(strip, addrs)) return fail(VCN_OK);
   QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(inst, chassis, &addrs);
   if (!q) return fail(VCN_OK);
   SetWindowPtr(h, OSKA24_RW_QUERY, reinterpret_cast<LRESULT>(q));

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -287,11 +288,8 @@ HWND OSKA24_22_STATUS_CREATE(HINSTANCE inst, HWND parent, int16_t x, int16_t y, 
   if (lib >= 32 && ip) {
     HWND strip = TITLECREATE(win_module_instance, h, 0, 1, 0, OSKA24_C_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, own,
                              "sysName");
-    BYTE block[10] = {};
-    if (strip && TITLEGETADDRS(strip, block) == 0) {
-      ST_SNMPIF_ADDRS addrs{};
-      std::memcpy(addrs.mac, block, 6);
-      std::memcpy(addrs.ip, block + 6, 4);
+    ST_SNMPIF_ADDRS addrs{};
+    if (device_window::title_addresses(strip, addrs)) {
       if (QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(win_module_instance, own, &addrs)) {
         SetWindowPtr(h, OSKA24_WW_QUERY, reinterpret_cast<LRESULT>(q));
         if (make_children(h, model)) {

@@ -2,6 +2,7 @@
 // display modes and the port SETs.
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -20,11 +21,7 @@ namespace {
 struct Target {
   Target(HWND h, bool strip_community) {
     HWND strip = strip_community ? GetDlgItem(h, RUNA_C_TITLE) : static_cast<HWND>(GetWindowWord(h, RUNA_WW_TITLE));
-    BYTE block[10] = {};
-    if (strip && TITLEGETADDRS(strip, block) == 0) {
-      std::memcpy(addrs.mac, block, 6);
-      std::memcpy(addrs.ip, block + 6, 4);
-    }
+    device_window::title_addresses(strip, addrs);
     if (strip_community) {
       if (strip) TITLEGETCMNTYNAME(strip, community);
     } else {

@@ -1,5 +1,6 @@
 // RUNA's configuration window: the device's uptime, names, address and monitor switches as fields
 // and check boxes. It shares the status window's community reference and sends nothing to the device.
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -81,11 +82,7 @@ LRESULT RUNACONFIGWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           if (HWND c = GetDlgItem(h, id)) ShowWindow(c, SW_SHOWNA);
       break;
     case WM_DESTROY: {
-      if (const int16_t r = VCNDELETEREFERENCE(h); r != VCN_OK) {
-        char text[256] = {};
-        VCNTRANSLATEERROR(r, text, 255);
-        DEBUGBOX(text, "WM_DESTROY", __LINE__, "config");
-      }
+      device_window::end_reference(h, __LINE__, "config");
       for (int id = 1; id <= C_HELP; ++id)
         if (HWND c = GetDlgItem(h, id)) DestroyWindow(c);
       HELP_END(h, RUNA_HELP_NAME);

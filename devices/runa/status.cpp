@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -188,12 +189,7 @@ void load_menus(HWND h) {
 void destroyed(HWND h) {
   if (QUERYFNS_HANDLE q = query_of(h)) DELETEQUERYOBJ(q);
   SetWindowPtr(h, RUNA_WW_QUERY, 0);
-  const int16_t r = VCNDELETEREFERENCE(h);
-  if (r != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(r, text, 255);
-    DEBUGBOX(text, "WM_DESTROY", __LINE__, "status");
-  }
+  device_window::end_reference(h, __LINE__, "status");
   for (int id = RUNA_C_TITLE; id <= RUNA_C_HELP; ++id)
     if (HWND c = GetDlgItem(h, id)) DestroyWindow(c);
   for (int word : {RUNA_WW_STATIONS, RUNA_WW_ADDRESSES}) {
@@ -288,12 +284,8 @@ HWND RUNASTATUSCREATE(HINSTANCE inst, HWND parent, int16_t x, int16_t y, WORD mo
       failed = true;
     }
     if (!failed) {
-      BYTE block[10] = {};
       ST_SNMPIF_ADDRS addrs{};
-      if (TITLEGETADDRS(strip, block) == 0) {
-        std::memcpy(addrs.mac, block, 6);
-        std::memcpy(addrs.ip, block + 6, 4);
-      }
+      device_window::title_addresses(strip, addrs);
       char own[VCN_COMMUNITY + 32] = {};
       if (community) std::strncpy(own, community, sizeof own - 1);
       QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(g_instance, own, &addrs);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../common/device_window.h"
 #include "faultbox.h"
 #include "handylib.h"
 #include "title.h"
@@ -37,12 +38,8 @@ bool make_children(HWND h, std::initializer_list<Child> children) {
 }
 
 ST_SNMPIF_ADDRS addresses_of(HWND strip) {
-  BYTE block[10] = {};
   ST_SNMPIF_ADDRS addrs{};
-  if (strip && TITLEGETADDRS(strip, block) == 0) {
-    std::memcpy(addrs.mac, block, 6);
-    std::memcpy(addrs.ip, block + 6, 4);
-  }
+  device_window::title_addresses(strip, addrs);
   return addrs;
 }
 

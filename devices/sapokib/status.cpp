@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -219,12 +220,7 @@ void on_control(HWND h, WORD id) {
 void clean_up(HWND h) {
   if (word_of(h, SAPOKIB_SW_CLEANED)) return;
   SetWindowWord(h, SAPOKIB_SW_CLEANED, 1);
-  const int16_t r = VCNDELETEREFERENCE(h);
-  if (r != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(r, text, 255);
-    DEBUGBOX(text, "WM_DESTROY", __LINE__, "status");
-  }
+  device_window::end_reference(h, __LINE__, "status");
   if (QUERYFNS_HANDLE q = query_of(h)) {
     for (int16_t id : {REQ_UPTIME, REQ_BOARD, REQ_SPAN1, REQ_SPAN2, REQ_IF1, REQ_IF2}) STOPREQUEST(q, id);
     DELETEQUERYOBJ(q);

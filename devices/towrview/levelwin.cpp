@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -41,11 +42,8 @@ HWND make_level_strip(HWND h, int id, int x, int y, WORD level, int hub, int por
 }
 
 QUERYFNS_HANDLE make_level_query(HWND strip, const char* community) {
-  BYTE block[10];
-  if (!strip || TITLEGETADDRS(strip, block) != 0) return nullptr;
   ST_SNMPIF_ADDRS addrs{};
-  std::memcpy(addrs.mac, block, 6);
-  std::memcpy(addrs.ip, block + 6, 4);
+  if (!device_window::title_addresses(strip, addrs)) return nullptr;
   return NEWQUERYOBJSTRUCT(g_instance, const_cast<char*>(community), &addrs);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ask.h"
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -308,12 +309,8 @@ WIN_EXPORT HWND MARUSTATUSCREATE(HINSTANCE inst, HWND parent, WORD flag, int16_t
   HWND strip = TITLECREATENOLOC(g_instance, h, 0, 0, 0, MARU_C_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr,
                                 const_cast<char*>(community), "sysDescr");
   if (!strip) return abandon(h);
-  BYTE block[10];
   QUERYFNS_HANDLE q = nullptr;
-  if (TITLEGETADDRS(strip, block) == 0) {
-    ST_SNMPIF_ADDRS addrs{};
-    std::memcpy(addrs.mac, block, 6);
-    std::memcpy(addrs.ip, block + 6, 4);
+  if (ST_SNMPIF_ADDRS addrs{}; device_window::title_addresses(strip, addrs)) {
     q = NEWQUERYOBJSTRUCT(g_instance, const_cast<char*>(community), &addrs);
   }
   if (!q) {

@@ -47,13 +47,7 @@ void counter_value(HWND h, WPARAM attr, const void* v) {
     if (COUNTER_ROWS[r].attr == attr) set_field(h, GOVAKIB_PC_VALUE + r, std::to_string(static_cast<DWORD>(number_of(v))));
 }
 
-void counters_step(HWND h, int delta) {
-  const int port = step_port(h, GOVAKIB_CW_PORT, delta);
-  if (!port) return;
-  if (QUERYFNS_HANDLE q = query_at(h, GOVAKIB_CW_QUERY)) STOPREQUEST(q, 1);
-  show_port(h, GOVAKIB_PC_PORT, GOVAKIB_PC_PREV, GOVAKIB_PC_NEXT, port);
-  start_counters(h);
-}
+void counters_step(HWND h, int delta) { move_to_port(h, delta, {1}, {GOVAKIB_PC_PORT, GOVAKIB_PC_PREV, GOVAKIB_PC_NEXT}, start_counters); }
 
 // The summary: ports 1 to 8 or 9 to 16.
 int16_t summary_request(int port) { return static_cast<int16_t>(port * 2000 + 1); }

@@ -153,6 +153,12 @@ bool fill_list(HWND h, int id, WORD first, int n) {
   return true;
 }
 
+bool fill_row_lists(HWND h, const SettingsRow* rows, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (rows[i].entries && !fill_list(h, rows[i].control, rows[i].first_string, rows[i].entries)) return false;
+  return true;
+}
+
 void show_port(HWND h, int number_id, int prev_id, int next_id, int port) {
   SetDlgItemText(h, number_id, std::to_string(port).c_str());
   EnableWindow(GetDlgItem(h, prev_id), port > 1);
@@ -164,6 +170,15 @@ int step_port(HWND h, int port_word, int delta) {
   if (port < 1 || port > GOVAKIB_PORTS) return 0;
   SetWindowWord(h, port_word, static_cast<WORD>(port));
   return port;
+}
+
+void move_to_port(HWND h, int delta, std::initializer_list<int16_t> requests, const int (&port_ids)[3], void (*start)(HWND)) {
+  const int port = step_port(h, GOVAKIB_CW_PORT, delta);
+  if (!port) return;
+  if (QUERYFNS_HANDLE q = query_at(h, GOVAKIB_CW_QUERY))
+    for (int16_t r : requests) STOPREQUEST(q, r);
+  show_port(h, port_ids[0], port_ids[1], port_ids[2], port);
+  start(h);
 }
 
 bool make_strip(HWND h, int id, WORD ovid, int x, int y) {
@@ -255,7 +270,9 @@ void frame_message(HWND h, UINT msg, WPARAM wp, int first, int last) {
   }
 }
 
-bool confirm_changes(HWND h) {
+bool changes_confirmed(HWND h) {
+  if (!GetWindowWord(h, GOVAKIB_CW_CHANGED)) return false;
+  SetWindowWord(h, GOVAKIB_CW_CHANGED, 0);
   return MessageBox(h, "Set Device with Changes?", "Set Device", MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 

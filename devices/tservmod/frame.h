@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -71,10 +72,25 @@ bool make_control(HWND h, int id, const char* cls, DWORD style, int x, int y, in
 // A drop-down list filled from the module's strings first..first + n - 1; false when one is missing.
 bool fill_list(HWND h, int id, WORD first, int n);
 
+// A row of a settings window: the control (its label has the id before it), the label's text and
+// place, and for a list its strings (`entries` of them from `first_string`; none for an edit).
+struct SettingsRow {
+  int control;
+  const char* label;
+  int x, y;  // the label's place; the control follows it
+  WORD first_string;
+  int entries;
+};
+// Fills the lists of the rows; false when a string is missing.
+bool fill_row_lists(HWND h, const SettingsRow* rows, size_t n);
+
 // The "Port:  " label and number; Prev/Next disabled at the ends.
 void show_port(HWND h, int number_id, int prev_id, int next_id, int port);
 // Steps the port in word `port_word` by `delta` within 1 to 16; 0 when it cannot move.
 int step_port(HWND h, int port_word, int delta);
+// Prev or Next of a port window: steps the port in GOVAKIB_CW_PORT; when it moved, stops the
+// window's `requests`, shows the port (`port_ids`: number, Prev, Next) and starts the requests anew.
+void move_to_port(HWND h, int delta, std::initializer_list<int16_t> requests, const int (&port_ids)[3], void (*start)(HWND));
 
 // The values a window last received, as it showed them, in window long GOVAKIB_CW_BLOCK.
 struct Block {
@@ -148,7 +164,8 @@ HWND create_port_settings(const char* cls, const char* title, HWND parent, int x
 // default procedure run.
 void frame_message(HWND h, UINT msg, WPARAM wp, int first, int last);
 
-// Asks "Set Device with Changes?"; true on Yes.
-bool confirm_changes(HWND h);
+// Whether a settings window's fields are to be written: it was changed (the flag is cleared) and
+// the user answers Yes to "Set Device with Changes?".
+bool changes_confirmed(HWND h);
 
 }  // namespace tservmod

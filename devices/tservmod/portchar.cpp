@@ -47,14 +47,8 @@ constexpr const char* SPEED_OBJECT = "rs232PortInSpeed";
 constexpr int SPEEDS[] = {75, 110, 134, 150, 300, 600, 1200, 1800, 2000, 2400, 4800, 9600, 19200, 38400};
 constexpr int SPEED_9600 = 11;
 
-struct Row {
-  int control;
-  const char* label;
-  int x, y;
-  WORD first_string;  // lists: their strings (a second run for the speeds)
-  int entries;
-};
-constexpr Row ROWS[] = {
+// The speeds' list takes a second run of strings after the row's.
+constexpr SettingsRow ROWS[] = {
     {GOVAKIB_CH_NAME, "Port Name:  ", 2, 50, 0, 0},          {GOVAKIB_CH_ACCESS, "Access:  ", 2, 74, 986, 4},
     {GOVAKIB_CH_MODEM, "Modem Control:  ", 2, 98, 991, 2},   {GOVAKIB_CH_SIZE, "Char Size:  ", 2, 122, 993, 2},
     {GOVAKIB_CH_PARITY, "Parity:  ", 2, 146, 995, 4},        {GOVAKIB_CH_SPEED, "Speed:  ", 2, 170, 999, 6},
@@ -71,7 +65,7 @@ int label_cx(int x) { return x < 100 ? 104 : 108; }
 int control_cx(int x) { return x < 100 ? 86 : 92; }
 
 bool children(HWND h) {
-  for (const Row& r : ROWS) {
+  for (const SettingsRow& r : ROWS) {
     if (!make_label(h, r.control - 1, r.label, r.x, r.y + 2, label_cx(r.x), 16)) return false;
     const int x = r.x + label_cx(r.x) + 2, cx = control_cx(r.x);
     const bool ok = r.entries ? make_control(h, r.control, "combobox", CBS_DROPDOWNLIST | WS_VSCROLL, x, r.y, cx, 120)
@@ -89,11 +83,7 @@ bool children(HWND h) {
          make_button(h, GOVAKIB_CH_CANCEL, "Cancel", 341, 289, 55, 20);
 }
 
-bool fill_lists(HWND h) {
-  for (const Row& r : ROWS)
-    if (r.entries && !fill_list(h, r.control, r.first_string, r.entries)) return false;
-  return fill_list(h, GOVAKIB_CH_SPEED, SPEED_MORE, 8);
-}
+bool fill_lists(HWND h) { return fill_row_lists(h, ROWS, std::size(ROWS)) && fill_list(h, GOVAKIB_CH_SPEED, SPEED_MORE, 8); }
 
 void start_both(HWND h) {
   const LONG port = GetWindowWord(h, GOVAKIB_CW_PORT);
@@ -134,9 +124,7 @@ void show_service(HWND h) {
 }
 
 void apply(HWND h) {
-  if (!GetWindowWord(h, GOVAKIB_CW_CHANGED)) return;
-  SetWindowWord(h, GOVAKIB_CW_CHANGED, 0);
-  if (!confirm_changes(h)) return;
+  if (!changes_confirmed(h)) return;
   const int port = GetWindowWord(h, GOVAKIB_CW_PORT);
   for (const Field& f : FIELDS) {
     if (!field_changed(h, f)) continue;
@@ -167,14 +155,7 @@ void apply(HWND h) {
 
 void step(HWND h, int delta) {
   apply(h);
-  const int port = step_port(h, GOVAKIB_CW_PORT, delta);
-  if (!port) return;
-  if (QUERYFNS_HANDLE q = query_at(h, GOVAKIB_CW_QUERY)) {
-    STOPREQUEST(q, REQ_SERVICE);
-    STOPREQUEST(q, REQ_CHARS);
-  }
-  show_port(h, GOVAKIB_CH_PORT, GOVAKIB_CH_PREV, GOVAKIB_CH_NEXT, port);
-  start_both(h);
+  move_to_port(h, delta, {REQ_SERVICE, REQ_CHARS}, {GOVAKIB_CH_PORT, GOVAKIB_CH_PREV, GOVAKIB_CH_NEXT}, start_both);
 }
 
 void restore(HWND h) {

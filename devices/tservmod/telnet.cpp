@@ -36,14 +36,7 @@ constexpr Field FIELDS[] = {
 const char* const SWITCH_CAPTIONS[] = {"Interrupt Char", "Query Char", "Abort Output Char", "Attention Char"};
 
 // The labels (each the id before its control) and the lists' strings.
-struct Row {
-  int control;
-  const char* label;
-  int x, y;  // the label's place; the control follows it
-  WORD first_string;
-  int entries;
-};
-constexpr Row ROWS[] = {
+constexpr SettingsRow ROWS[] = {
     {GOVAKIB_TC_DEFAULT, "Default Port:  ", 2, 50, 0, 0},     {GOVAKIB_TC_REMOTE, "Remote Port:  ", 2, 72, 0, 0},
     {GOVAKIB_TC_INTERRUPT, "Interrupt Character:  ", 2, 94, 0, 0}, {GOVAKIB_TC_QUERY, "Query Character:  ", 2, 116, 0, 0},
     {GOVAKIB_TC_ABORT, "Abort Output Char:  ", 2, 138, 0, 0},  {GOVAKIB_TC_ATTENTION, "Attention Char:  ", 2, 160, 0, 0},
@@ -57,7 +50,7 @@ int label_cx(int x) { return x < 100 ? 126 : 134; }
 int control_cx(int x) { return x < 100 ? 66 : 86; }
 
 bool children(HWND h) {
-  for (const Row& r : ROWS) {
+  for (const SettingsRow& r : ROWS) {
     if (!make_label(h, r.control - 1, r.label, r.x, r.y + 2, label_cx(r.x), 16)) return false;
     const int x = r.x + label_cx(r.x), CONTROL_CX = control_cx(r.x);
     const bool ok = r.entries ? make_control(h, r.control, "combobox", CBS_DROPDOWNLIST | WS_VSCROLL, x, r.y, CONTROL_CX, 80)
@@ -72,11 +65,7 @@ bool children(HWND h) {
          make_button(h, GOVAKIB_TC_CANCEL, "Cancel", 356, 209, 55, 20);
 }
 
-bool fill_lists(HWND h) {
-  for (const Row& r : ROWS)
-    if (r.entries && !fill_list(h, r.control, r.first_string, r.entries)) return false;
-  return true;
-}
+bool fill_lists(HWND h) { return fill_row_lists(h, ROWS, std::size(ROWS)); }
 
 void start_both(HWND h) {
   const LONG port = GetWindowWord(h, GOVAKIB_CW_PORT);
@@ -86,9 +75,7 @@ void start_both(HWND h) {
 
 // One SET per field that differs from what the board last reported.
 void apply(HWND h) {
-  if (!GetWindowWord(h, GOVAKIB_CW_CHANGED)) return;
-  SetWindowWord(h, GOVAKIB_CW_CHANGED, 0);
-  if (!confirm_changes(h)) return;
+  if (!changes_confirmed(h)) return;
   const int port = GetWindowWord(h, GOVAKIB_CW_PORT);
   for (const Field& f : FIELDS) {
     if (f.control == GOVAKIB_TC_DEFAULT || !IsWindowEnabled(GetDlgItem(h, f.control)) || !field_changed(h, f)) continue;
@@ -115,14 +102,7 @@ void apply(HWND h) {
 
 void step(HWND h, int delta) {
   apply(h);
-  const int port = step_port(h, GOVAKIB_CW_PORT, delta);
-  if (!port) return;
-  if (QUERYFNS_HANDLE q = query_at(h, GOVAKIB_CW_QUERY)) {
-    STOPREQUEST(q, REQ_TELNET);
-    STOPREQUEST(q, REQ_TN3270);
-  }
-  show_port(h, GOVAKIB_TC_PORT, GOVAKIB_TC_PREV, GOVAKIB_TC_NEXT, port);
-  start_both(h);
+  move_to_port(h, delta, {REQ_TELNET, REQ_TN3270}, {GOVAKIB_TC_PORT, GOVAKIB_TC_PREV, GOVAKIB_TC_NEXT}, start_both);
 }
 
 void error(HWND h, WPARAM request, LPARAM status) {

@@ -2,6 +2,7 @@
 // the backplane editor, the date and time, and the windows of TKNWIN and MIB2WIN they open.
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -20,12 +21,7 @@ namespace {
 // next cascade position.
 struct Target {
   explicit Target(HWND h) {
-    BYTE block[10] = {};
-    State* s = state_of(h);
-    if (s && s->title && TITLEGETADDRS(s->title, block) == 0) {
-      std::memcpy(addrs.mac, block, 6);
-      std::memcpy(addrs.ip, block + 6, 4);
-    }
+    if (State* s = state_of(h)) device_window::title_addresses(s->title, addrs);
     VCNGETCMTYNAME(h, E_VCN_CHASSIS, community);
     at = NEWWINDOWPOSITION();
   }

@@ -2,6 +2,7 @@
 // message dispatch, the shared request and SET helpers, and the clean-up.
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -22,31 +23,21 @@ std::map<HWND, State>& states() {
 bool add_children(HWND h) {
   HINSTANCE inst = g_instance;
   if (!SHADOW_CREATE(inst, h, "Network", VEMO_C_NETWORK, 240, 45, 110, 19)) return false;
-  const struct {
-    WORD id;
-    int y;
-  } clocks[] = {{VEMO_C_DATE, 76}, {VEMO_C_TIME, 99}};
-  for (const auto& c : clocks)
-    if (!CreateWindow(HT_GET(), "", WS_CHILD | WS_BORDER | 1, 240, c.y, 70, 18, h, static_cast<HMENU>(c.id), inst, nullptr))
-      return false;
+  if (!device_window::make_children(h, inst, HT_GET(),
+                                    {{VEMO_C_DATE, "", WS_BORDER | 1, 240, 76, 70, 18}, {VEMO_C_TIME, "", WS_BORDER | 1, 240, 99, 70, 18}}))
+    return false;
   if (!ICONBTN_CREATE(inst, h, "popdate", VEMO_C_POPDATE, 314, 75, 24, 19) ||
       !ICONBTN_CREATE(inst, h, "poptime", VEMO_C_POPTIME, 314, 98, 19, 19))
     return false;
-  const struct {
-    WORD id;
-    const char* text;
-    DWORD style;
-    int x, y, cx, cy;
-  } buttons[] = {{VEMO_C_STATUS, "Status", BS_AUTORADIOBUTTON, 244, 128, 90, 16},
-                 {VEMO_C_LOAD, "Load", BS_AUTORADIOBUTTON, 244, 146, 90, 16},
-                 {VEMO_C_ERRORS, "Errors", BS_AUTORADIOBUTTON, 244, 164, 90, 16},
-                 {VEMO_C_STATION_LIST, "Station List", BS_PUSHBUTTON, 240, 194, 110, 20},
-                 {VEMO_C_STATION_MAP, "Station Map", BS_PUSHBUTTON, 240, 218, 110, 20},
-                 {VEMO_C_HELP, "Help", BS_PUSHBUTTON, 268, 250, 55, 20},
-                 {VEMO_C_CANCEL, "Cancel", BS_PUSHBUTTON, 268, 276, 55, 20}};
-  for (const auto& b : buttons)
-    if (!CreateWindow("button", b.text, WS_CHILD | b.style, b.x, b.y, b.cx, b.cy, h, static_cast<HMENU>(b.id), inst, nullptr))
-      return false;
+  if (!device_window::make_children(h, inst, "button",
+                                    {{VEMO_C_STATUS, "Status", BS_AUTORADIOBUTTON, 244, 128, 90, 16},
+                                     {VEMO_C_LOAD, "Load", BS_AUTORADIOBUTTON, 244, 146, 90, 16},
+                                     {VEMO_C_ERRORS, "Errors", BS_AUTORADIOBUTTON, 244, 164, 90, 16},
+                                     {VEMO_C_STATION_LIST, "Station List", BS_PUSHBUTTON, 240, 194, 110, 20},
+                                     {VEMO_C_STATION_MAP, "Station Map", BS_PUSHBUTTON, 240, 218, 110, 20},
+                                     {VEMO_C_HELP, "Help", BS_PUSHBUTTON, 268, 250, 55, 20},
+                                     {VEMO_C_CANCEL, "Cancel", BS_PUSHBUTTON, 268, 276, 55, 20}}))
+    return false;
   CheckRadioButton(h, VEMO_C_STATUS, VEMO_C_ERRORS, VEMO_C_STATUS);
   return true;
 }
@@ -74,25 +65,12 @@ void clean_up(HWND h) {
   State* s = state_of(h);
   if (!s) return;
   HELP_END(h, VEMO_HELP_NAME);
-  const int16_t r = VCNDELETEREFERENCE(h);
-  if (r != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(r, text, 255);
-    DEBUGBOX(text, "WM_DESTROY", __LINE__, "status");
-  }
+  device_window::end_reference(h, __LINE__, "status");
   if (s->q) DELETEQUERYOBJ(s->q);
   forget(h);
 }
 
-void creation_failed(HWND h, int16_t reference) {
-  FAULTSRV("Can't Create Window", VEMO_CAPTION);
-  if (reference != VCN_OK && reference != 0) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(reference, text, 255);
-    FAULTSRV(text, VEMO_CAPTION);
-  }
-  if (h) DestroyWindow(h);
-}
+void creation_failed(HWND h, int16_t reference) { device_window::creation_failed(h, reference, "Can't Create Window", VEMO_CAPTION); }
 
 }  // namespace
 
@@ -186,14 +164,11 @@ HWND VEMOSTATUSCREATE(HINSTANCE, HWND parent, int16_t x, int16_t y, const DWORD*
   State& s = states()[h];
   s.title = TITLECREATE(g_instance, h, 0, 5, 5, VEMO_C_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, const_cast<LPSTR>(community),
                         const_cast<LPSTR>("sysName"));
-  BYTE block[10] = {};
-  if (!s.title || TITLEGETADDRS(s.title, block) != 0) {
+  ST_SNMPIF_ADDRS addrs{};
+  if (!device_window::title_addresses(s.title, addrs)) {
     creation_failed(h, VCN_OK);
     return 0;
   }
-  ST_SNMPIF_ADDRS addrs{};
-  std::memcpy(addrs.mac, block, 6);
-  std::memcpy(addrs.ip, block + 6, 4);
   char own[VCN_COMMUNITY + 32] = {};
   std::strncpy(own, community, sizeof own - 1);
   s.q = NEWQUERYOBJSTRUCT(g_instance, own, &addrs);

@@ -2,6 +2,7 @@
 // physical addresses and spanning-tree states, the bridge board's name and version and its mode.
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "handylib.h"
 #include "secondary.h"
@@ -53,24 +54,18 @@ const char* type_text(DWORD type) { return type == 6 ? "ETHERNET" : type == 15 ?
 bool add_children(HWND h) {
   HINSTANCE inst = win_module_instance;
   constexpr DWORD CENTRED = 1, RIGHT = 2;
-  const struct {
-    WORD id;
-    const char* text;
-    DWORD style;
-    int x, y, cx, cy;
-  } texts[] = {{F_NAME, "", 0, 5, 40, 80, 14},
-               {203, "FW Version:", 0, 100, 40, 60, 14},
-               {F_VERSION, "", RIGHT, 160, 40, 50, 14},
-               {205, "Bridge Mode:   Translation", CENTRED, 5, 65, 170, 14},
-               {F_STATE1, "", WS_BORDER | CENTRED, 16, 95, 100, 14},
-               {F_TYPE1, "", 0, 65, 122, 60, 14},
-               {F_ADDRESS1, "", CENTRED, 16, 150, 100, 14},
-               {F_STATE2, "", WS_BORDER | CENTRED, 140, 95, 100, 14},
-               {F_TYPE2, "", 0, 180, 122, 60, 14},
-               {F_ADDRESS2, "", CENTRED, 136, 150, 100, 14}};
-  for (const auto& t : texts)
-    if (!CreateWindow(HT_GET(), t.text, WS_CHILD | t.style, t.x, t.y, t.cx, t.cy, h, static_cast<HMENU>(t.id), inst, nullptr))
-      return false;
+  if (!device_window::make_children(h, inst, HT_GET(),
+                                    {{F_NAME, "", 0, 5, 40, 80, 14},
+                                     {203, "FW Version:", 0, 100, 40, 60, 14},
+                                     {F_VERSION, "", RIGHT, 160, 40, 50, 14},
+                                     {205, "Bridge Mode:   Translation", CENTRED, 5, 65, 170, 14},
+                                     {F_STATE1, "", WS_BORDER | CENTRED, 16, 95, 100, 14},
+                                     {F_TYPE1, "", 0, 65, 122, 60, 14},
+                                     {F_ADDRESS1, "", CENTRED, 16, 150, 100, 14},
+                                     {F_STATE2, "", WS_BORDER | CENTRED, 140, 95, 100, 14},
+                                     {F_TYPE2, "", 0, 180, 122, 60, 14},
+                                     {F_ADDRESS2, "", CENTRED, 136, 150, 100, 14}}))
+    return false;
   return CreateWindow("button", "Help", WS_CHILD | BS_PUSHBUTTON, 132, 180, 55, 20, h, static_cast<HMENU>(F_HELP), inst, nullptr) &&
          CreateWindow("button", "Cancel", WS_CHILD | BS_PUSHBUTTON, 192, 180, 55, 20, h, static_cast<HMENU>(F_CANCEL), inst, nullptr);
 }

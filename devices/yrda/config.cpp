@@ -2,6 +2,7 @@
 // only, with the slot board's name and version and the agent's uptime.
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "config_texts.h"
 #include "handylib.h"
@@ -21,17 +22,11 @@ constexpr Messages MSGS{YRDA_MSG_DONE, YRDA_MSG_VALUE, YRDA_MSG_ERROR};
 
 bool add_children(HWND h) {
   HINSTANCE inst = win_module_instance;
-  const struct {
-    WORD id;
-    const char* text;
-    DWORD style;
-    int x, y, cx, cy;
-  } texts[] = {{YRDA_F_BOARDNAME, "", 0, 5, 40, 80, 14}, {203, "FW Version:", 0, 100, 40, 60, 14},
-               {YRDA_F_VERSION, "", 2, 160, 40, 50, 14}, {205, "Uptime:", 0, 5, 60, 60, 14},
-               {YRDA_F_UPTIME, "", 0, 65, 60, 100, 14}};
-  for (const auto& t : texts)
-    if (!CreateWindow(HT_GET(), t.text, WS_CHILD | t.style, t.x, t.y, t.cx, t.cy, h, static_cast<HMENU>(t.id), inst, nullptr))
-      return false;
+  if (!device_window::make_children(h, inst, HT_GET(),
+                                    {{YRDA_F_BOARDNAME, "", 0, 5, 40, 80, 14}, {203, "FW Version:", 0, 100, 40, 60, 14},
+                                     {YRDA_F_VERSION, "", 2, 160, 40, 50, 14}, {205, "Uptime:", 0, 5, 60, 60, 14},
+                                     {YRDA_F_UPTIME, "", 0, 65, 60, 100, 14}}))
+    return false;
   const char* const left[] = {"Ring State", "SMT Version", "T-Req.", "T-Neg.", "OBS Present"};
   const char* const right[] = {"Concentrator M Ports", "Concentrator Non-M Ports", "Number of MAC's", "MAC Path",
                                "MAC Configuration"};

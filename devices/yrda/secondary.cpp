@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -27,11 +28,8 @@ SecondaryFrame make_secondary(HWND status, int x, int y, const BYTE* ip, const S
     return s;
   }
   HWND strip = TITLECREATE(win_module_instance, h, 0, 5, 4, form.strip_id, ip, nullptr, chassis, "sysName");
-  BYTE block[10] = {};
-  if (!strip || TITLEGETADDRS(strip, block) != 0) return s;
   ST_SNMPIF_ADDRS addrs{};
-  std::memcpy(addrs.mac, block, 6);
-  std::memcpy(addrs.ip, block + 6, 4);
+  if (!device_window::title_addresses(strip, addrs)) return s;
   QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(win_module_instance, chassis, &addrs);
   if (!q) return s;
   SetWindowPtr(h, YRDA_XW_QUERY, reinterpret_cast<LRESULT>(q));
@@ -56,12 +54,7 @@ void drop_secondary(HWND h, int cleaned) {
   if (GetWindowWord(h, cleaned)) return;
   SetWindowWord(h, cleaned, 1);
   HELP_END(h, YRDA_HELP_NAME);
-  const int16_t r = VCNDELETEREFERENCE(h);
-  if (r != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(r, text, 255);
-    DEBUGBOX(text, "WM_DESTROY", __LINE__, "yrda");
-  }
+  device_window::end_reference(h, __LINE__, "yrda");
   if (QUERYFNS_HANDLE q = query_of(h)) DELETEQUERYOBJ(q);
   SetWindowPtr(h, YRDA_XW_QUERY, 0);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -248,12 +249,7 @@ void clean_up(HWND h) {
   SetWindowWord(h, YRDA_SW_CLEANED, 1);
   if (HGLOBAL b = static_cast<HGLOBAL>(GetWindowWord(h, YRDA_SW_ROW))) GlobalFree(b);
   SetWindowWord(h, YRDA_SW_ROW, 0);
-  const int16_t r = VCNDELETEREFERENCE(h);
-  if (r != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(r, text, 255);
-    DEBUGBOX(text, "WM_DESTROY", __LINE__, "stations");
-  }
+  device_window::end_reference(h, __LINE__, "stations");
   HELP_END(h, YRDA_HELP_NAME);
   HELVTEXT_DESTROY_FONT();
   if (QUERYFNS_HANDLE q = query_of(h)) DELETEQUERYOBJ(q);
@@ -286,14 +282,11 @@ HWND create_station_list(HWND status, int x, int y, const BYTE* ip) {
   HWND strip = TITLECREATE(inst(), h, 0, 5, 4, YRDA_S_TITLE, ip, nullptr, chassis, "sysName");
   HGLOBAL row = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(YrdaStationRow));
   SetWindowWord(h, YRDA_SW_ROW, row);
-  BYTE block[10] = {};
-  if (!strip || !row || TITLEGETADDRS(strip, block) != 0) {
+  ST_SNMPIF_ADDRS addrs{};
+  if (!row || !device_window::title_addresses(strip, addrs)) {
     failed(h, VCN_OK);
     return 0;
   }
-  ST_SNMPIF_ADDRS addrs{};
-  std::memcpy(addrs.mac, block, 6);
-  std::memcpy(addrs.ip, block + 6, 4);
   QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(inst(), chassis, &addrs);
   SetWindowPtr(h, YRDA_SW_QUERY, reinterpret_cast<LRESULT>(q));
   if (!q || !add_children(h)) {

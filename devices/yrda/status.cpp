@@ -2,6 +2,7 @@
 // message dispatch and the clean-up.
 #include <cstring>
 
+#include "../common/device_window.h"
 #include "cmtyrefs.h"
 #include "faultbox.h"
 #include "handylib.h"
@@ -18,35 +19,23 @@ const char* const CAPTION = "YRDA Status";
 
 bool add_children(HWND h) {
   HINSTANCE inst = win_module_instance;
-  const struct {
-    WORD id;
-    DWORD style;
-    int x, y, cx, cy;
-  } texts[] = {{YRDA_C_BOARDNAME, 0, 8, 40, 80, 14},
-               {YRDA_C_VERSION, 0, 115, 40, 120, 14},
-               {YRDA_C_DATE, WS_BORDER | 1, 248, 85, 54, 15},
-               {YRDA_C_TIME, WS_BORDER | 1, 248, 104, 54, 15}};
-  for (const auto& t : texts)
-    if (!CreateWindow(HT_GET(), "", WS_CHILD | t.style, t.x, t.y, t.cx, t.cy, h, static_cast<HMENU>(t.id), inst, nullptr))
-      return false;
-  if (!SHADOW_CREATE(inst, h, "Concentrator", YRDA_C_CONCENTRATOR, 240, 30, 104, 19) ||
+  if (!device_window::make_children(h, inst, HT_GET(),
+                                    {{YRDA_C_BOARDNAME, "", 0, 8, 40, 80, 14},
+                                     {YRDA_C_VERSION, "", 0, 115, 40, 120, 14},
+                                     {YRDA_C_DATE, "", WS_BORDER | 1, 248, 85, 54, 15},
+                                     {YRDA_C_TIME, "", WS_BORDER | 1, 248, 104, 54, 15}}) ||
+      !SHADOW_CREATE(inst, h, "Concentrator", YRDA_C_CONCENTRATOR, 240, 30, 104, 19) ||
       !SHADOW_CREATE(inst, h, "Bridge", YRDA_C_BRIDGE, 240, 50, 104, 19) ||
       !ICONBTN_CREATE(inst, h, "popdate", YRDA_C_POPDATE, 305, 81, 24, 19) ||
       !ICONBTN_CREATE(inst, h, "poptime", YRDA_C_POPTIME, 305, 102, 19, 19))
     return false;
-  const struct {
-    WORD id;
-    const char* text;
-    DWORD style;
-    int x, y, cx, cy;
-  } buttons[] = {{YRDA_C_STATUS, "Status", BS_AUTORADIOBUTTON, 240, 135, 90, 15},
-                 {YRDA_C_LINKERROR, "Link Error", BS_AUTORADIOBUTTON, 240, 152, 90, 15},
-                 {YRDA_C_STATIONS, "Station List", BS_PUSHBUTTON, 238, 220, 100, 20},
-                 {YRDA_C_HELP, "Help", BS_PUSHBUTTON, 264, 246, 55, 20},
-                 {YRDA_C_CANCEL, "Cancel", BS_PUSHBUTTON, 264, 272, 55, 20}};
-  for (const auto& b : buttons)
-    if (!CreateWindow("button", b.text, WS_CHILD | b.style, b.x, b.y, b.cx, b.cy, h, static_cast<HMENU>(b.id), inst, nullptr))
-      return false;
+  if (!device_window::make_children(h, inst, "button",
+                                    {{YRDA_C_STATUS, "Status", BS_AUTORADIOBUTTON, 240, 135, 90, 15},
+                                     {YRDA_C_LINKERROR, "Link Error", BS_AUTORADIOBUTTON, 240, 152, 90, 15},
+                                     {YRDA_C_STATIONS, "Station List", BS_PUSHBUTTON, 238, 220, 100, 20},
+                                     {YRDA_C_HELP, "Help", BS_PUSHBUTTON, 264, 246, 55, 20},
+                                     {YRDA_C_CANCEL, "Cancel", BS_PUSHBUTTON, 264, 272, 55, 20}}))
+    return false;
   CheckRadioButton(h, YRDA_C_STATUS, YRDA_C_LINKERROR, YRDA_C_STATUS);
   return true;
 }
@@ -83,12 +72,7 @@ void clean_up(HWND h) {
   SetWindowWord(h, YRDA_WW_CLEANED, 1);
   QUERYFNS_HANDLE q = query_of(h);
   HELP_END(h, YRDA_HELP_NAME);
-  const int16_t r = VCNDELETEREFERENCE(h);
-  if (r != VCN_OK) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(r, text, 255);
-    DEBUGBOX(text, "WM_DESTROY", __LINE__, "status");
-  }
+  device_window::end_reference(h, __LINE__, "status");
   if (HGLOBAL b = static_cast<HGLOBAL>(GetWindowWord(h, YRDA_WW_BLOCK))) GlobalFree(b);
   SetWindowWord(h, YRDA_WW_BLOCK, 0);
   if (q) DELETEQUERYOBJ(q);
@@ -97,13 +81,7 @@ void clean_up(HWND h) {
 }
 
 void creation_failed(HWND h, int16_t reference) {
-  FAULTSRV("Can't Create YRDA status Window", CAPTION);
-  if (reference != VCN_OK && reference != 0) {
-    char text[256] = {};
-    VCNTRANSLATEERROR(reference, text, 255);
-    FAULTSRV(text, CAPTION);
-  }
-  if (h) DestroyWindow(h);
+  device_window::creation_failed(h, reference, "Can't Create YRDA status Window", CAPTION);
 }
 
 void command(HWND h, WPARAM wp, LPARAM lp) {
@@ -160,14 +138,11 @@ HWND YRDASTATUSCREATE(HWND parent, int16_t x, int16_t y, const DWORD* ip, LPCSTR
   }
   HWND strip = TITLECREATE(win_module_instance, h, 0, 7, 4, YRDA_C_TITLE, reinterpret_cast<const BYTE*>(ip), nullptr, community,
                            "sysName");
-  BYTE block[10] = {};
-  if (!strip || TITLEGETADDRS(strip, block) != 0) {
+  ST_SNMPIF_ADDRS addrs{};
+  if (!device_window::title_addresses(strip, addrs)) {
     creation_failed(h, VCN_OK);
     return 0;
   }
-  ST_SNMPIF_ADDRS addrs{};
-  std::memcpy(addrs.mac, block, 6);
-  std::memcpy(addrs.ip, block + 6, 4);
   char own[COMMUNITY_BYTES + 32] = {};
   if (community) std::strncpy(own, community, sizeof own - 1);
   QUERYFNS_HANDLE q = NEWQUERYOBJSTRUCT(win_module_instance, own, &addrs);

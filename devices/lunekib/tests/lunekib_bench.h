@@ -20,10 +20,8 @@ namespace lunekib_test {
 
 inline constexpr WORD OVID = 31;
 
-class LunekibSim : public mib_test::MibPeer {
+class LunekibSim : public mib_test::SnmpsimPeer {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
 
   void SetUp() override {
     MibPeer::SetUp();
@@ -82,13 +80,7 @@ class LunekibSim : public mib_test::MibPeer {
     return topics;
   }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
 
-  peer_agent::ProgramAgent sim;
   HWND answering = 0;
 };
 

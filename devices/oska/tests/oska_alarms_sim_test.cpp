@@ -41,10 +41,8 @@ class OskaAlarmsSim : public OskaSim {
 };
 
 TEST_F(OskaAlarmsSim, EachLevelReadsItsOwnLimits) {
-  ASSERT_TRUE(serve(with_limits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_limits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   const struct {
     const char* what;
     int board_index, port;
@@ -96,10 +94,8 @@ TEST_F(OskaAlarmsSim, EachLevelReadsItsOwnLimits) {
 }
 
 TEST_F(OskaAlarmsSim, OkChecksTheEntriesInOrderAndSendsNothingUntilTheyHold) {
-  ASSERT_TRUE(serve(with_limits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_limits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND a = open_alarms(w, -1, 0, OSKA_CMD_DEVICE_ALARMS);
   ASSERT_NE(a, 0);
   const struct {
@@ -141,10 +137,8 @@ TEST_F(OskaAlarmsSim, OkChecksTheEntriesInOrderAndSendsNothingUntilTheyHold) {
 }
 
 TEST_F(OskaAlarmsSim, OkWritesTheLimitsAndAWindowOpenedAfreshReadsThemBack) {
-  ASSERT_TRUE(serve(with_limits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_limits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   // Entries rounded to whole percent: 549 sends 5, 550 sends 6.
   const struct {
     const char* what;
@@ -199,10 +193,8 @@ TEST_F(OskaAlarmsSim, ARefusedSetEndsTheChainWithTheWindowOpenShowingWhatTheDevi
   // The period is refused: the two alarms were switched off before it, the thresholds are kept.
   Repeater r = with_limits();
   r.period_writable = false;
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND a = open_alarms(w, 0, 3, OSKA_CMD_PORT_ALARMS);
   ASSERT_NE(a, 0);
   enter(a, "1200", "999", "00:00:30");
@@ -221,10 +213,8 @@ TEST_F(OskaAlarmsSim, ARefusedSetEndsTheChainWithTheWindowOpenShowingWhatTheDevi
 }
 
 TEST_F(OskaAlarmsSim, TheRenameButtonSetsTheBoardNameAndASilentDeviceGivesOneBox) {
-  ASSERT_TRUE(serve(with_limits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_limits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND a = open_alarms(w, 1, 0, OSKA_CMD_BOARD_ALARMS);
   ASSERT_NE(a, 0);
   DestroyWindow(w);

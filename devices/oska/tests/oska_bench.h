@@ -17,10 +17,8 @@
 
 namespace oska_test {
 
-class OskaSim : public mib_test::MibPeer {
+class OskaSim : public mib_test::SnmpsimPeer {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
 
   void SetUp() override {
     MibPeer::SetUp();
@@ -49,6 +47,24 @@ class OskaSim : public mib_test::MibPeer {
     if (!run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) != OSKA_POLL_IDLE; }, ms)) return false;
     return run_until([&] { return GetWindowWord(w, OSKA_WW_POLL) == OSKA_POLL_IDLE && GetWindowWord(w, OSKA_WW_OUTSTANDING) == 0; },
                      ms);
+  }
+  // snmpsim serving `r`, then the status window of the agent after its first whole poll cycle; 0,
+  // with the step that failed recorded as a failure, when any step fails.
+  HWND status_after_cycle(const Repeater& r) {
+    if (!serve(r)) {
+      ADD_FAILURE() << "snmpsim does not serve the repeater";
+      return 0;
+    }
+    HWND w = open_status();
+    if (!w) {
+      ADD_FAILURE() << "no status window";
+      return 0;
+    }
+    if (!cycle_done(w)) {
+      ADD_FAILURE() << "no whole poll cycle";
+      return 0;
+    }
+    return w;
   }
   static LRESULT pic(HWND w, int board_index, WORD code, LPARAM lp = 0) {
     HWND p = GetDlgItem(w, board_index);
@@ -131,11 +147,6 @@ class OskaSim : public mib_test::MibPeer {
   }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
   bool sim_set(const std::string& oid, const std::string& type_value) const { return sim.set(COMMUNITY, MORVA + oid, type_value); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
 
   static std::string text(HWND w, int id) { return field(w, id); }
   // Where child `id` of window `w` stands in its client area.
@@ -145,8 +156,6 @@ class OskaSim : public mib_test::MibPeer {
     MapWindowPoints(0, w, reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
-
-  peer_agent::ProgramAgent sim;
 };
 
 }  // namespace oska_test

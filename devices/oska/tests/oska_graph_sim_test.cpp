@@ -34,10 +34,8 @@ class OskaGraphSim : public OskaSim {
 };
 
 TEST_F(OskaGraphSim, EachLevelOpensFromItsMenuWithItsLayoutAndPolls) {
-  ASSERT_TRUE(serve(two_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(two_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   const struct {
     const char* what;
     int board_index, port;
@@ -85,10 +83,8 @@ TEST_F(OskaGraphSim, EachLevelOpensFromItsMenuWithItsLayoutAndPolls) {
 TEST_F(OskaGraphSim, GrowingCountersRiseOnTheScaleAndATraceSetToNothingStops) {
   Repeater r = two_boards();
   r.packet_rate = 1000;
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND g = open_from(w, OSKA_GRAPH_CLASS, -1, 0, OSKA_CMD_DEVICE_GRAPH);
   ASSERT_NE(g, 0);
   // A counter that grows stands between 10 and 10000 a second (the agent's own clock sets the rate);
@@ -132,10 +128,8 @@ TEST_F(OskaGraphSim, GrowingCountersRiseOnTheScaleAndATraceSetToNothingStops) {
 TEST_F(OskaGraphSim, TheGraphPollsOnceASecondWhateverTheBackgroundInterval) {
   // The status window polls once an hour (its first cycle at once), the graph still every second.
   WritePrivateProfileString("OpenView", "BackgroundInterval", "3600", "C:\\OV\\OVWIN.INI");
-  ASSERT_TRUE(serve(two_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(two_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND g = open_from(w, OSKA_GRAPH_CLASS, -1, 0, OSKA_CMD_DEVICE_GRAPH);
   ASSERT_NE(g, 0);
   ASSERT_TRUE(replies(g, 4));

@@ -41,10 +41,8 @@ class OskaLevelSim : public OskaSim, public ::testing::WithParamInterface<LevelW
 
 TEST_P(OskaLevelSim, TheRenameButtonSetsTheBoardsNameAndTheLabelFollows) {
   const LevelWindow& l = GetParam();
-  ASSERT_TRUE(serve(two_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(two_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   {
     const std::string was = "AUI", now = "AUI west";
     HWND g = open_from(w, l.window_class, l.board_index, l.port, l.command);
@@ -79,10 +77,8 @@ TEST_P(OskaLevelSim, ARefusedRenameShowsSetFailedAndThePollGoesOn) {
   const LevelWindow& l = GetParam();
   Repeater r = two_boards();
   r.boards[1].name_writable = false;
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND g = open_from(w, l.window_class, l.board_index, l.port, l.command);
   ASSERT_NE(g, 0);
   DestroyWindow(w);

@@ -44,16 +44,7 @@ class OskaRedundancySim : public OskaSim {
     }
     return r;
   }
-  static std::vector<std::string> lines(HWND r, int id) {
-    std::vector<std::string> out;
-    HWND list = GetDlgItem(r, id);
-    for (LRESULT i = 0, n = SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
-      char t[64] = {};
-      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t));
-      out.push_back(t);
-    }
-    return out;
-  }
+  static std::vector<std::string> lines(HWND r, int id) { return controls_test::list_lines(r, id); }
   static std::vector<int> cells(HWND r, int board) {
     std::vector<int> out;
     HWND p = GetDlgItem(r, board);
@@ -74,10 +65,8 @@ class OskaRedundancySim : public OskaSim {
 };
 
 TEST_F(OskaRedundancySim, ShowsTheCircuitsTheSelectedOnesAddressesAndItsMembersByRole) {
-  ASSERT_TRUE(serve(with_circuits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   char caption[40] = {};
@@ -108,10 +97,8 @@ TEST_F(OskaRedundancySim, ShowsTheCircuitsTheSelectedOnesAddressesAndItsMembersB
 }
 
 TEST_F(OskaRedundancySim, AnotherDeviceKindShowsNoBoardsAndKeepsTheTestTime) {
-  ASSERT_TRUE(serve(with_circuits(7)));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits(7));
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   for (int b = 1; b <= 8; ++b) EXPECT_EQ(GetDlgItem(r, b), HWND(0)) << b;
@@ -122,10 +109,8 @@ TEST_F(OskaRedundancySim, AnotherDeviceKindShowsNoBoardsAndKeepsTheTestTime) {
 }
 
 TEST_F(OskaRedundancySim, EverySetReachesTheAgentAndTheNextChainReadsItBack) {
-  ASSERT_TRUE(serve(with_circuits(7)));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits(7));
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   std::string offered;
@@ -145,10 +130,9 @@ TEST_F(OskaRedundancySim, EverySetReachesTheAgentAndTheNextChainReadsItBack) {
   EXPECT_EQ(text(r, OSKA_RC_INTERVAL), "45");
   EXPECT_EQ(text(r, OSKA_RC_TIME), "12:15:00");
   // The circuit menu, from its box: the name offered without the enabled mark.
-  win::menu_push_choice(OSKA_RCMD_RENAME);
   answer("core", &offered);
   SetActiveWindow(r);
-  win::click_client(GetDlgItem(r, OSKA_RC_CIRCUIT), 20, 8);
+  controls_test::drop_menu(GetDlgItem(r, OSKA_RC_CIRCUIT), 20, 8, OSKA_RCMD_RENAME);
   run_until([] { return false; }, 50);
   EXPECT_EQ(offered, "backbone");
   answer("7", &offered);
@@ -187,10 +171,8 @@ TEST_F(OskaRedundancySim, EverySetReachesTheAgentAndTheNextChainReadsItBack) {
 }
 
 TEST_F(OskaRedundancySim, ThePortMenuSetsRolesAndStatesOfTheCircuitsPorts) {
-  ASSERT_TRUE(serve(with_circuits()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(with_circuits());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND r = open_redundancy(w);
   ASSERT_NE(r, 0);
   ASSERT_EQ(cells(r, 1), (std::vector<int>{12, 14, 11}));

@@ -94,10 +94,8 @@ TEST_F(OskaSim, AnOddPortCountEndsWithItsLastPortAndABoardOfNoPortsKeepsAnEmptyP
   r.boards[1].present = true;
   r.boards[1].number = 2;
   r.boards[1].name = "Empty";
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   std::vector<int> expected(12, SLOTVIEW_STATE_ON);
   expected.push_back(SLOTVIEW_STATE_OFF);
   EXPECT_EQ(states(w, 0), expected);
@@ -114,10 +112,8 @@ TEST_F(OskaSim, AnOddPortCountEndsWithItsLastPortAndABoardOfNoPortsKeepsAnEmptyP
 
 TEST_F(OskaSim, CollisionsShowEachPortsShareSinceThePreviousCycle) {
   const Repeater r = three_boards();
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   SendMessage(w, WM_COMMAND, OSKA_C_COLLISIONS, MAKELPARAM(GetDlgItem(w, OSKA_C_COLLISIONS), BN_CLICKED));
   EXPECT_EQ(IsDlgButtonChecked(w, OSKA_C_COLLISIONS), 1u);
   EXPECT_EQ(GetWindowWord(w, OSKA_WW_MODE), OSKA_MODE_COLLISIONS);
@@ -140,10 +136,8 @@ TEST_F(OskaSim, CollisionsShowEachPortsShareSinceThePreviousCycle) {
 }
 
 TEST_F(OskaSim, TheMenusOfferEveryWindowOfTheModule) {
-  ASSERT_TRUE(serve(three_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(three_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   struct MenuCase {
     const char* what;
     int port;  // -1: the device menu of the "Whole OSKA" box; 0: the board cell
@@ -181,10 +175,8 @@ TEST_F(OskaSim, TheMenusOfferEveryWindowOfTheModule) {
 TEST_F(OskaSim, PortMenuDisablesAndEnablesAPortAndTheNextCycleShowsIt) {
   Repeater r = three_boards();
   r.boards[0].ports[9].writable = false;
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   click_cell(w, 0, 1, OSKA_CMD_PORT_DISABLE);
   EXPECT_EQ(GetWindowWord(w, OSKA_WB_SELBOARD), 1 | 1 << 8) << "board 1, port 1";
   ASSERT_TRUE(run_until([&] { return sim_get("1.2.2.4.1.3.1.1") == "1"; }, 20000)) << sim_get("1.2.2.4.1.3.1.1");
@@ -204,10 +196,8 @@ TEST_F(OskaSim, PortMenuDisablesAndEnablesAPortAndTheNextCycleShowsIt) {
 }
 
 TEST_F(OskaSim, BoardAndDeviceMenusNameTheBoardResetAndRestartAndOpenTheSystemGroup) {
-  ASSERT_TRUE(serve(three_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(three_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
 
   std::string shown;
   win::dialog_push_script([&](HWND dlg) {
@@ -253,10 +243,8 @@ TEST_F(OskaSim, BoardAndDeviceMenusNameTheBoardResetAndRestartAndOpenTheSystemGr
 }
 
 TEST_F(OskaSim, AClearedMaskBitDropsThatBoardsPictureAndKeepsItsLabel) {
-  ASSERT_TRUE(serve(three_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(three_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   ASSERT_NE(GetDlgItem(w, 2), 0);
   ASSERT_TRUE(sim_set("1.2.1.1.4.0", "i 3"));
   ASSERT_TRUE(run_until([&] { return GetDlgItem(w, 2) == 0; }, 20000));
@@ -277,10 +265,8 @@ LRESULT CALLBACK waiting_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(OskaSim, ASetsFailureLeavesThePollCycleAloneAndClosesTheWaitingDialog) {
-  ASSERT_TRUE(serve(three_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(three_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   // The module's waiting-dialog procedure registers its dialog with the status window.
   WNDCLASS wc{};
   wc.lpfnWndProc = waiting_proc;

@@ -21,10 +21,8 @@ TEST_F(OskaStatsSim, EachLevelShowsItsCountsUnsigned) {
   // A device count above 2^31 is shown unsigned.
   Repeater r = two_boards();
   r.device_packets = 4000000000u;
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   const struct {
     const char* what;
     int board_index, port;

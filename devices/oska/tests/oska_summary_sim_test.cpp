@@ -104,10 +104,8 @@ TEST_F(OskaSummarySim, TheBoardSummaryShowsEachPortsStateWordAndShareOfCollision
   // Port 2 carries traffic, a tenth of it collisions.
   r.boards[0].ports[1].packet_rate = 9000;
   r.boards[0].ports[1].collision_rate = 1000;
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND g = open_from(w, OSKA_BOARDSUM_CLASS, 0, 0, OSKA_CMD_BOARD_SUMMARY);
   ASSERT_NE(g, 0);
   char caption[40] = {};
@@ -222,10 +220,8 @@ TEST_F(OskaSummarySim, CountersWhoseIncreasesAddUpToTwoToTheThirtySecondGiveASha
   r.boards[1].packets = 4294967290u;
   r.boards[1].collisions_a = 6;
   r.boards[1].ports[0] = {2, 2, 1, 4294967290u, 6, 0};
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND board = open_from(w, OSKA_BOARDSUM_CLASS, 1, 0, OSKA_CMD_BOARD_SUMMARY);
   ASSERT_NE(board, 0);
   HWND device = open_from(w, OSKA_DEVSUM_CLASS, -1, 0, OSKA_CMD_DEVICE_SUMMARY);

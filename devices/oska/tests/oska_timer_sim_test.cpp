@@ -61,10 +61,8 @@ TEST_F(OskaTimerSim, EachLevelOpensFromItsMenuAndGrowingCountersFillTheBars) {
   r.boards[0].collision_rate = 30;
   r.boards[0].ports[2].packet_rate = 300;
   r.boards[0].ports[2].collision_rate = 20;
-  ASSERT_TRUE(serve(r));
-  HWND w = open_status();
+  HWND w = status_after_cycle(r);
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   const struct {
     const char* what;
     int board_index, port;
@@ -115,10 +113,8 @@ TEST_F(OskaTimerSim, EachLevelOpensFromItsMenuAndGrowingCountersFillTheBars) {
 
 TEST_F(OskaTimerSim, TheBarsScaleToOneIntervalAverageSinceTheStartKeepThePeakAndARestartStartsAgain) {
   WriteProfileString("OpenView", "BackgroundInterval", "10");
-  ASSERT_TRUE(serve(two_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(two_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND g = open_from(w, OSKA_TIMER_CLASS, -1, 0, OSKA_CMD_DEVICE_TIMER);
   ASSERT_NE(g, 0);
   // Nothing else polls while the test moves the clock.
@@ -169,10 +165,8 @@ TEST_F(OskaTimerSim, TheBarsScaleToOneIntervalAverageSinceTheStartKeepThePeakAnd
 }
 
 TEST_F(OskaTimerSim, TheIntervalButtonSetsTheIntervalTheWindowPollsAt) {
-  ASSERT_TRUE(serve(two_boards()));
-  HWND w = open_status();
+  HWND w = status_after_cycle(two_boards());
   ASSERT_NE(w, 0);
-  ASSERT_TRUE(cycle_done(w));
   HWND g = open_from(w, OSKA_TIMER_CLASS, 0, 2, OSKA_CMD_PORT_TIMER);
   ASSERT_NE(g, 0);
   ASSERT_TRUE(settled(g));

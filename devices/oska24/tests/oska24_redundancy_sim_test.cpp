@@ -7,34 +7,21 @@
 #include <win16/session.h>
 #include <win16/user_script.h>
 
-#include "mib_peer.h"
+#include "oska24_bench.h"
 #include "picture_steps.h"
 #include "prompt_ids.h"
 #include "redundancy.h"
-#include "repeater24_recording.h"
 #include "rules.h"
 #include "slotview.h"
 
 namespace oska24_test {
 namespace {
 
-class Oska24RedundancySim : public mib_test::MibPeer {
+class Oska24RedundancySim : public Oska24Bench {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
-  void SetUp() override {
-    MibPeer::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
-    ASSERT_GE(s->load("CMTYREFS"), 32);
-    ASSERT_GE(s->load("OSKA24"), 32);
-  }
   void TearDown() override {
-    for (const char* cls : {OSKA24_REDUNDANCY_CLASS, OSKA24_STATUS_CLASS})
-      while (HWND w = FindWindow(cls, nullptr)) DestroyWindow(w);
-    win::menu_scripts_clear();
-    win::dialog_scripts_clear();
-    MibPeer::TearDown();
+    while (HWND w = FindWindow(OSKA24_REDUNDANCY_CLASS, nullptr)) DestroyWindow(w);
+    Oska24Bench::TearDown();
   }
   // Circuit 1 "backbone": port 3 primary and active, port 14 backup and inactive, two addresses;
   // circuit 2 "spare", disabled: port 25 backup and inactive, one address.
@@ -46,21 +33,16 @@ class Oska24RedundancySim : public mib_test::MibPeer {
                   {"spare", {{25, 3, 3}}, {"10.79.0.9"}, 5, false}};
     return r;
   }
-  bool serve(const Repeater& r) { return sim.serve_recording(COMMUNITY, recording(r), "." + MORVA + "1.2.1.1.2.0"); }
   // The status window of `model`, then its redundancy window from the device menu, once it shows the
   // current circuit's addresses.
   HWND open_redundancy(WORD model) {
-    static const DWORD ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
-    status = s->proc<decltype(&OSKA24_22_STATUS_CREATE)>("OSKA24", "OSKA24_22_STATUS_CREATE")(0, owner, 10, 10, model, &ip, COMMUNITY);
+    status = create(model);
     if (!status) return 0;
-    ShowWindow(status, SW_SHOW);
     if (!run_until([&] { return GetDlgItem(status, OSKA24_C_ROW1) && cell_state(status, 1) != 0; }, 60000)) {
       ADD_FAILURE() << "the status window shows no port";
       return 0;
     }
-    win::menu_push_choice(OSKA24_CMD_REDUNDANCY);
-    win::click_client(GetDlgItem(status, OSKA24_C_DEVICE), 8, 8);
-    run_until([] { return false; }, 50);
+    box_menu(status, OSKA24_C_DEVICE, OSKA24_CMD_REDUNDANCY);
     HWND r = FindWindow(OSKA24_REDUNDANCY_CLASS, nullptr);
     if (!r) ADD_FAILURE() << "no redundancy window";
     if (r && !run_until([&] { return !lines(r, OSKA24_RC_ADDRESSES).empty(); }, 60000)) {
@@ -76,21 +58,7 @@ class Oska24RedundancySim : public mib_test::MibPeer {
     return ctl ? SendMessage(ctl, WM_COMMAND, SLOTVIEW_CMD_GETPORTSTATE, c.index) : -1;
   }
   static int cell(HWND r, int port) { return static_cast<int>(cell_state(r, port, OSKA24_RC_ROW1)); }
-  static std::vector<std::string> lines(HWND r, int id) {
-    std::vector<std::string> out;
-    HWND list = GetDlgItem(r, id);
-    for (LRESULT i = 0, n = SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
-      char t[64] = {};
-      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t));
-      out.push_back(t);
-    }
-    return out;
-  }
-  static std::string text(HWND w, int id) {
-    char t[64] = {};
-    GetWindowText(GetDlgItem(w, id), t, sizeof t);
-    return t;
-  }
+  static std::vector<std::string> lines(HWND r, int id) { return controls_test::list_lines(r, id); }
   void click_port(HWND r, int port, UINT choice) {
     const oska24::Cell c = oska24::cell_of(port);
     controls_test::click_picture_port(r, GetDlgItem(r, c.control - OSKA24_C_ROW1 + OSKA24_RC_ROW1),
@@ -100,13 +68,6 @@ class Oska24RedundancySim : public mib_test::MibPeer {
   static void answer(const std::string& text, std::string* offered = nullptr) {
     controls_test::answer_next_prompt(text, offered);
   }
-  std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
-  peer_agent::ProgramAgent sim;
   HWND status = 0;
 };
 
@@ -173,10 +134,9 @@ TEST_F(Oska24RedundancySim, EverySetReachesTheAgentAndTheNextRefreshReadsItBack)
       << text(r, OSKA24_RC_INTERVAL) << " " << text(r, OSKA24_RC_TIME);
   EXPECT_EQ(sim_get("1.2.1.8.2.0"), "121500");
   // The circuit menu from its box; the name offered without the enabled mark.
-  win::menu_push_choice(OSKA24_RCMD_RENAME);
   answer("core", &offered);
   SetActiveWindow(r);
-  win::click_client(GetDlgItem(r, OSKA24_RC_CIRCUIT), 20, 8);
+  controls_test::drop_menu(GetDlgItem(r, OSKA24_RC_CIRCUIT), 20, 8, OSKA24_RCMD_RENAME);
   run_until([] { return false; }, 50);
   EXPECT_EQ(offered, "backbone");
   answer("7", &offered);

@@ -10,8 +10,7 @@
 
 #include "../../../controls/widgets/dialogs.h"
 #include "dialogs.h"
-#include "mib_peer.h"
-#include "repeater24_recording.h"
+#include "oska24_bench.h"
 #include "rptwin.h"
 #include "rules.h"
 #include "sim/records/stack.h"
@@ -46,31 +45,11 @@ std::vector<int> admin_link(size_t ports) {
   return out;
 }
 
-class Oska24Sim : public mib_test::MibPeer {
+class Oska24Sim : public Oska24Bench {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
-  void SetUp() override {
-    MibPeer::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    WritePrivateProfileString("OpenView", "BackgroundInterval", "2", "C:\\OV\\OVWIN.INI");
-    ASSERT_GE(s->load("CMTYREFS"), 32);
-    ASSERT_GE(s->load("OSKA24"), 32);
-  }
   void TearDown() override {
     while (HWND w = FindWindow(RPTWIN_CLASS, nullptr)) DestroyWindow(w);
-    while (HWND w = FindWindow(OSKA24_STATUS_CLASS, nullptr)) DestroyWindow(w);
-    win::menu_scripts_clear();
-    win::dialog_scripts_clear();
-    MibPeer::TearDown();
-  }
-  bool serve(const Repeater& r) { return sim.serve_recording(COMMUNITY, recording(r), "." + MORVA + "1.2.1.1.2.0"); }
-  HWND create(WORD model, const char* community = COMMUNITY) {
-    static const DWORD ip = *reinterpret_cast<const DWORD*>(peer_agent::LINUX_IP4);
-    HWND w = s->proc<decltype(&OSKA24_22_STATUS_CREATE)>("OSKA24", "OSKA24_22_STATUS_CREATE")(0, owner, 10, 10, model, &ip,
-                                                                                            community);
-    if (w) ShowWindow(w, SW_SHOW);
-    return w;
+    Oska24Bench::TearDown();
   }
   // Until ports 1 to n show the states `want`.
   bool shows(HWND w, const std::vector<int>& want, DWORD ms = 60000) {
@@ -93,11 +72,6 @@ class Oska24Sim : public mib_test::MibPeer {
     return out;
   }
   static int percent(HWND w, int port) { return static_cast<int>(cell(w, port, SLOTVIEW_CMD_GETPORTPERCENT)); }
-  static std::string text(HWND w, int id) {
-    char t[64] = {};
-    GetWindowText(GetDlgItem(w, id), t, sizeof t);
-    return t;
-  }
   // Clicks a port's cell with the pop-up menu answering `choice`.
   void click_port(HWND w, int port, UINT choice) {
     win::menu_push_choice(choice);
@@ -110,19 +84,6 @@ class Oska24Sim : public mib_test::MibPeer {
     win::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     run_until([] { return false; }, 50);
   }
-  // Drops the menu of a box (the device box, the mode label), answering `choice`.
-  void box_menu(HWND w, int id, UINT choice) {
-    win::menu_push_choice(choice);
-    win::click_client(GetDlgItem(w, id), 8, 8);
-    run_until([] { return false; }, 50);
-  }
-  std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
-  peer_agent::ProgramAgent sim;
 };
 
 TEST_F(Oska24Sim, EachModelDrawsItsRowsAndEveryPortsState) {

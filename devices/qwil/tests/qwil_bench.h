@@ -21,10 +21,8 @@ namespace qwil_test {
 
 inline constexpr WORD HUB_OVID = 41;
 
-class QwilSim : public mib_test::MibPeer {
+class QwilSim : public mib_test::SnmpsimPeer {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
 
   void SetUp() override {
     MibPeer::SetUp();
@@ -106,13 +104,7 @@ class QwilSim : public mib_test::MibPeer {
     run_until([] { return false; }, 50);
   }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, oid); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
 
-  peer_agent::ProgramAgent sim;
   HWND objects = 0;
 };
 

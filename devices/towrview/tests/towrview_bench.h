@@ -25,10 +25,8 @@ inline BYTE byte_of(HWND w, int at) {
   return static_cast<BYTE>(at & 1 ? v >> 8 : v & 0xFF);
 }
 
-class TowrSim : public mib_test::MibPeer {
+class TowrSim : public mib_test::SnmpsimPeer {
  protected:
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
   void SetUp() override {
     MibPeer::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -110,12 +108,6 @@ class TowrSim : public mib_test::MibPeer {
   }
   std::string sim_get(const std::string& oid) const { return sim.value(COMMUNITY, MORVA + oid); }
   bool sim_set(const std::string& oid, const std::string& type_value) const { return sim.set(COMMUNITY, MORVA + oid, type_value); }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
-  peer_agent::ProgramAgent sim;
 };
 
 }  // namespace towrview_test

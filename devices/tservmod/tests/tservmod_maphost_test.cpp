@@ -49,10 +49,7 @@ TEST_F(MapHostTservMixed, OpeningTheBoardColoursEachPortByItsOperationalState) {
   // Port 16's error is not shown.
   EXPECT_TRUE(boxes().empty()) << boxes().back();
 
-  const std::string dir = std::string(TSERVMOD_SCREENSHOT_DIR);
-  std::filesystem::create_directories(dir);
-  win::screen_refresh();
-  EXPECT_TRUE(win::screenshot_png(dir + "/tservmod-status.png", w));
+  shot(w, "tservmod-status");
 
   SendMessage(w, WM_COMMAND, GOVAKIB_C_CANCEL, 0);
   EXPECT_TRUE(run_real([&] { return !IsWindow(w); }, 100));

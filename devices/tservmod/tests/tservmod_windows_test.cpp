@@ -207,19 +207,48 @@ void pick(HWND w, int id, int position) {
 }
 int picked(HWND w, int id) { return static_cast<int>(SendDlgItemMessage(w, id, CB_GETCURSEL, 0, 0)); }
 
-class TservTelnet : public MapHostTserv {
+// A field typed out of its range, and the box Ok then gives for it.
+struct FieldBox {
+  int id;
+  const char* typed;
+  const char* text, *caption;
+};
+// After Ok answered with Yes: the question, then the field's box, and the focus back on the field.
+void expect_field_box(HWND w, const FieldBox& c) {
+  const auto records = win::msgbox_records();
+  ASSERT_EQ(records.size(), 2u) << c.typed;
+  EXPECT_EQ(records[1].text, c.text) << c.typed;
+  EXPECT_EQ(records[1].caption, c.caption) << c.typed;
+  EXPECT_EQ(GetFocus(), GetDlgItem(w, c.id)) << c.typed;
+}
+const char* const SWITCH_BOX = "Switch Must Be One Character or a Caret(^) Followed by a Letter (A-Z or a-z)";
+
+// A settings window of one port, opened from the status window's port menu, on a board whose port 4
+// refuses every SET.
+class TservSettings : public MapHostTserv {
  protected:
-  explicit TservTelnet(Board b = board()) : MapHostTserv(std::move(b)) {}
+  explicit TservSettings(Board b = board()) : MapHostTserv(std::move(b)) {}
   static Board board() {
     Board b = full_board();
     b.refused = {4};
     return b;
   }
-  HWND open_telnet(int port) {
+  HWND open_settings(int port, UINT item, const char* cls) {
     HWND status = open();
     if (!status) return 0;
-    return open_item(status, port, GOVAKIB_CMD_PORT_TELNET, GOVAKIB_TELNET_CLASS);
+    return open_item(status, port, item, cls);
   }
+  // Ok, answering Yes to the question.
+  static void apply_yes(HWND w, int ok) {
+    win::msgbox_push_answer(IDYES);
+    SendMessage(w, WM_COMMAND, ok, 0);
+  }
+};
+
+class TservTelnet : public TservSettings {
+ protected:
+  using TservSettings::TservSettings;
+  HWND open_telnet(int port) { return open_settings(port, GOVAKIB_CMD_PORT_TELNET, GOVAKIB_TELNET_CLASS); }
   static std::string port_oid(const std::string& object, int port) { return sim::records::termserver::TELNET + object + "." + std::to_string(port); }
   // Waits until the window shows what the agent serves for port `port`.
   bool shows(HWND w, int port) {
@@ -252,8 +281,7 @@ TEST_F(TservTelnet, ShowsThePortsTelnetSettingsAndWritesTheChangedOnes) {
   type(w, GOVAKIB_TC_INTERRUPT, "^x");
   type(w, GOVAKIB_TC_DEVICE, "IBM-3279-2");
   pick(w, GOVAKIB_TC_ECHO, 1);
-  win::msgbox_push_answer(IDYES);
-  SendMessage(w, WM_COMMAND, GOVAKIB_TC_OK, 0);
+  apply_yes(w, GOVAKIB_TC_OK);
   ASSERT_FALSE(boxes().empty());
   EXPECT_EQ(win::msgbox_records().front().caption, "Set Device");
   EXPECT_EQ(boxes().front(), "Set Device with Changes?");
@@ -278,26 +306,17 @@ TEST_F(TservTelnet, FieldsOutOfRangeGiveTheirBoxAndSendNothing) {
   ASSERT_NE(w, 0) << last_box();
   ASSERT_TRUE(shows(w, 2)) << last_box();
   const std::string remote = served(port_oid("3", 2));
-  struct Case {
-    int id;
-    const char* typed;
-    const char* text, *caption;
-  };
   const char* range = "Default Port Must Be In the Range 1 - 32767";
-  const char* one = "Switch Must Be One Character or a Caret(^) Followed by a Letter (A-Z or a-z)";
-  for (const Case& c : {Case{GOVAKIB_TC_REMOTE, "0", range, "Default Port"}, Case{GOVAKIB_TC_REMOTE, "", range, "Default Port"},
-                        Case{GOVAKIB_TC_REMOTE, "40000", range, "Default Port"}, Case{GOVAKIB_TC_QUERY, "ab", one, "Query Char"},
-                        Case{GOVAKIB_TC_ABORT, "^1", one, "Abort Output Char"}, Case{GOVAKIB_TC_ATTENTION, "^ab", one, "Attention Char"}}) {
+  const char* one = SWITCH_BOX;
+  for (const FieldBox& c : {FieldBox{GOVAKIB_TC_REMOTE, "0", range, "Default Port"}, FieldBox{GOVAKIB_TC_REMOTE, "", range, "Default Port"},
+                            FieldBox{GOVAKIB_TC_REMOTE, "40000", range, "Default Port"}, FieldBox{GOVAKIB_TC_QUERY, "ab", one, "Query Char"},
+                            FieldBox{GOVAKIB_TC_ABORT, "^1", one, "Abort Output Char"},
+                            FieldBox{GOVAKIB_TC_ATTENTION, "^ab", one, "Attention Char"}}) {
     win::msgbox_clear();
     const std::string before = field(w, c.id);
     type(w, c.id, c.typed);
-    win::msgbox_push_answer(IDYES);
-    SendMessage(w, WM_COMMAND, GOVAKIB_TC_OK, 0);
-    const auto records = win::msgbox_records();
-    ASSERT_EQ(records.size(), 2u) << c.typed;
-    EXPECT_EQ(records[1].text, c.text) << c.typed;
-    EXPECT_EQ(records[1].caption, c.caption) << c.typed;
-    EXPECT_EQ(GetFocus(), GetDlgItem(w, c.id)) << c.typed;
+    apply_yes(w, GOVAKIB_TC_OK);
+    ASSERT_NO_FATAL_FAILURE(expect_field_box(w, c));
     if (c.id != GOVAKIB_TC_ATTENTION) SetDlgItemText(w, c.id, before.c_str());
   }
   // Nothing reached the agent.
@@ -313,8 +332,7 @@ TEST_F(TservTelnet, APortThatRefusesTheSetKeepsItsValueOnScreenAndSaysSo) {
   ASSERT_TRUE(shows(w, 4)) << last_box();
   const std::string remote = field(w, GOVAKIB_TC_REMOTE);
   type(w, GOVAKIB_TC_REMOTE, "3001");
-  win::msgbox_push_answer(IDYES);
-  SendMessage(w, WM_COMMAND, GOVAKIB_TC_OK, 0);
+  apply_yes(w, GOVAKIB_TC_OK);
   ASSERT_TRUE(run_real([&] { return boxes().size() >= 2; }, 20000)) << last_box();
   EXPECT_EQ(boxes().back(), "Set Failed.");
   EXPECT_EQ(field(w, GOVAKIB_TC_REMOTE), remote);
@@ -350,19 +368,10 @@ TEST_F(TservNoTn3270, APortWithoutTn3270KeepsItsTelnetFieldsAndDisablesTheTn3270
 namespace maphost_test {
 namespace {
 
-class TservChars : public MapHostTserv {
+class TservChars : public TservSettings {
  protected:
-  explicit TservChars(Board b = board()) : MapHostTserv(std::move(b)) {}
-  static Board board() {
-    Board b = full_board();
-    b.refused = {4};
-    return b;
-  }
-  HWND open_chars(int port) {
-    HWND status = open();
-    if (!status) return 0;
-    return open_item(status, port, GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CHAR_CLASS);
-  }
+  using TservSettings::TservSettings;
+  HWND open_chars(int port) { return open_settings(port, GOVAKIB_CMD_PORT_CHAR, GOVAKIB_CHAR_CLASS); }
   static std::string oid(const std::string& prefix, const std::string& object, int port) {
     return prefix + object + "." + std::to_string(port);
   }
@@ -377,10 +386,7 @@ class TservChars : public MapHostTserv {
     SendDlgItemMessage(w, id, CB_GETLBTEXT, static_cast<WPARAM>(picked(w, id)), reinterpret_cast<LPARAM>(text));
     return text;
   }
-  void apply_yes(HWND w) {
-    win::msgbox_push_answer(IDYES);
-    SendMessage(w, WM_COMMAND, GOVAKIB_CH_OK, 0);
-  }
+  static void apply_yes(HWND w) { TservSettings::apply_yes(w, GOVAKIB_CH_OK); }
 };
 
 TEST_F(TservChars, ShowsThePortsCharacteristicsAsTheBoardServesThem) {
@@ -441,27 +447,19 @@ TEST_F(TservChars, WritesEachChangedFieldAndChecksTheLimitAndSwitches) {
   ASSERT_TRUE(run_real([&] { return field(w, GOVAKIB_CH_FORWARD) == "^C"; }, 8000)) << field(w, GOVAKIB_CH_FORWARD);
 
   // Out of range: the field's box, nothing sent for it, the other changed field still sent.
-  struct Case {
-    int id;
-    const char* typed;
-    const char* text, *caption;
-  };
   const char* limit = "Session Limit Must Be In the Range 0-16";
-  const char* one = "Switch Must Be One Character or a Caret(^) Followed by a Letter (A-Z or a-z)";
+  const char* one = SWITCH_BOX;
   int n = 0;
-  for (const Case& c : {Case{GOVAKIB_CH_SESSIONS, "00", limit, "Session Limit"}, Case{GOVAKIB_CH_SESSIONS, "", limit, "Session Limit"},
-                        Case{GOVAKIB_CH_SESSIONS, "17", limit, "Session Limit"}, Case{GOVAKIB_CH_BACKWARD, "^1", one, "Backward Switch"},
-                        Case{GOVAKIB_CH_BACKWARD, "ab", one, "Backward Switch"}}) {
+  for (const FieldBox& c : {FieldBox{GOVAKIB_CH_SESSIONS, "00", limit, "Session Limit"}, FieldBox{GOVAKIB_CH_SESSIONS, "", limit, "Session Limit"},
+                            FieldBox{GOVAKIB_CH_SESSIONS, "17", limit, "Session Limit"},
+                            FieldBox{GOVAKIB_CH_BACKWARD, "^1", one, "Backward Switch"},
+                            FieldBox{GOVAKIB_CH_BACKWARD, "ab", one, "Backward Switch"}}) {
     win::msgbox_clear();
     const std::string before = field(w, c.id), user = "user" + std::to_string(++n);
     type(w, c.id, c.typed);
     type(w, GOVAKIB_CH_USER, ("x" + user).c_str());
     apply_yes(w);
-    const auto records = win::msgbox_records();
-    ASSERT_EQ(records.size(), 2u) << c.typed;
-    EXPECT_EQ(records[1].text, c.text) << c.typed;
-    EXPECT_EQ(records[1].caption, c.caption) << c.typed;
-    EXPECT_EQ(GetFocus(), GetDlgItem(w, c.id)) << c.typed;
+    ASSERT_NO_FATAL_FAILURE(expect_field_box(w, c));
     EXPECT_TRUE(run_real([&] { return served(oid(ts::BASIC, "15", 2)) == "x" + user; }, 6000)) << c.typed;
     SetDlgItemText(w, c.id, before.c_str());
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <win16/input.h>
@@ -71,6 +72,18 @@ class YrdaBench : public RecordedBench {
         },
         90000);
     return ready ? w : 0;
+  }
+  // A picture of `w` in the screenshots folder, file `name`.
+  static void screenshot(HWND w, const std::string& name) {
+    const std::string dir = std::string(YRDA_SCREENSHOT_DIR);
+    std::filesystem::create_directories(dir);
+    win::screen_refresh();
+    EXPECT_TRUE(win::screenshot_png(dir + "/" + name, w));
+  }
+  // The picture, with every text of `w` whole.
+  static void whole_screenshot(HWND w, const std::string& name) {
+    screenshot(w, name);
+    EXPECT_EQ(win::text_cuts_in(w), "") << name;
   }
   // The window a menu item opens, chosen from the menu the status window's box drops (the
   // "Concentrator" or "Bridge" box), or 0 after the status window's creation box.

@@ -24,13 +24,6 @@ class YrdaBridge : public YrdaBench {
     return proc<decltype(&HELVTEXT_BKGRD_COLORGET)>("WIDGETS", "HELVTEXT_BKGRD_COLORGET")(GetDlgItem(w, id), 0);
   }
   COLORREF ink(HWND w, WORD id) { return proc<decltype(&HELVTEXT_COLOR_GET)>("WIDGETS", "HELVTEXT_COLOR_GET")(GetDlgItem(w, id)); }
-  void shoot(HWND w, const std::string& name) {
-    const std::string dir = std::string(YRDA_SCREENSHOT_DIR);
-    std::filesystem::create_directories(dir);
-    win::screen_refresh();
-    EXPECT_EQ(win::text_cuts_in(w), "") << name;
-    EXPECT_TRUE(win::screenshot_png(dir + "/" + name, w));
-  }
 };
 
 TEST_F(YrdaBridge, ConfigurationShowsBothPortsAndReadsThemAgainWhenReopened) {
@@ -57,7 +50,7 @@ TEST_F(YrdaBridge, ConfigurationShowsBothPortsAndReadsThemAgainWhenReopened) {
     EXPECT_EQ(background(b, 207), RGB(0, 255, 0));
     EXPECT_EQ(background(b, 210), RGB(0, 0, 255));
     EXPECT_TRUE(net_test::boxes().empty()) << net_test::boxes().front();
-    if (opening == 1) shoot(b, "yrda-bridge-configuration.png");
+    if (opening == 1) whole_screenshot(b, "yrda-bridge-configuration.png");
     SendMessage(b, WM_COMMAND, 213, 0);
     EXPECT_FALSE(IsWindow(b));
   }
@@ -129,7 +122,7 @@ TEST_F(YrdaBridge, PerformanceShowsEachPortsFramesAndPies) {
   EXPECT_EQ(background(p, 212), RGB(0, 255, 0));
   EXPECT_EQ(background(p, 210), RGB(255, 0, 0));
   EXPECT_TRUE(net_test::boxes().empty()) << net_test::boxes().front();
-  shoot(p, "yrda-bridge-performance.png");
+  whole_screenshot(p, "yrda-bridge-performance.png");
 
   SendMessage(p, WM_COMMAND, bridgeperf::CANCEL, 0);
   EXPECT_FALSE(IsWindow(p));

@@ -74,14 +74,10 @@ TEST_F(YrdaPeer, TheBoardsAndTheirPortsShowAsTheAgentServesThem) {
   EXPECT_EQ(IsDlgButtonChecked(w, YRDA_C_STATUS), 0u);
   ASSERT_TRUE(run_until([&] { return board_mode(w, 3) == 6 && board_mode(w, 4) == 6 && board_mode(w, 5) == 6; }, 60000));
 
-  const std::string dir = std::string(YRDA_SCREENSHOT_DIR);
-  std::filesystem::create_directories(dir);
-  win::screen_refresh();
-  EXPECT_TRUE(win::screenshot_png(dir + "/yrda-status-linkerror.png", w));
+  screenshot(w, "yrda-status-linkerror.png");
   SendMessage(w, WM_COMMAND, YRDA_C_STATUS, static_cast<LPARAM>(GetDlgItem(w, YRDA_C_STATUS)));
   ASSERT_TRUE(run_until([&] { return board_mode(w, 3) == 0 && board_mode(w, 4) == 0 && board_mode(w, 5) == 0; }, 60000));
-  win::screen_refresh();
-  EXPECT_TRUE(win::screenshot_png(dir + "/yrda-status.png", w));
+  screenshot(w, "yrda-status.png");
 
   // The next cycles walk the slots again and place nothing twice.
   for (int cycle = 0; cycle < 2; ++cycle) {

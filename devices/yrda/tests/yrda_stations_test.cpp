@@ -85,10 +85,7 @@ TEST_F(YrdaStations, TheRingIsListedLastNodeFirstWithItsCount) {
   EXPECT_FALSE(enabled(s, YRDA_S_PRINT));
   EXPECT_TRUE(net_test::boxes().empty()) << net_test::boxes().front();
 
-  const std::string dir = std::string(YRDA_SCREENSHOT_DIR);
-  std::filesystem::create_directories(dir);
-  win::screen_refresh();
-  EXPECT_TRUE(win::screenshot_png(dir + "/yrda-stations.png", s));
+  screenshot(s, "yrda-stations.png");
 
   // Cancel closes the window.
   SendMessage(s, WM_COMMAND, YRDA_S_CANCEL, 0);

@@ -34,13 +34,6 @@ class YrdaWindows : public YrdaBench {
     for (const auto& f : fields) EXPECT_EQ(text(w, f.first), f.second) << "field " << f.first;
     return false;
   }
-  void screenshot(HWND w, const std::string& name) {
-    const std::string dir = std::string(YRDA_SCREENSHOT_DIR);
-    std::filesystem::create_directories(dir);
-    win::screen_refresh();
-    EXPECT_TRUE(win::screenshot_png(dir + "/" + name, w));
-    EXPECT_EQ(win::text_cuts_in(w), "");
-  }
   static std::string caption(HWND w) {
     char t[64] = {};
     GetWindowText(w, t, sizeof t);
@@ -69,7 +62,7 @@ TEST_F(YrdaWindows, TheConfigurationShowsTheStationManagementsSettings) {
                           {225, "Primary"},
                           {226, "Thru"}}));
   EXPECT_TRUE(net_test::boxes().empty()) << net_test::boxes().front();
-  screenshot(cfg, "yrda-configuration.png");
+  whole_screenshot(cfg, "yrda-configuration.png");
   SendMessage(cfg, WM_COMMAND, YRDA_F_CANCEL, 0);
   EXPECT_FALSE(IsWindow(cfg));
 
@@ -107,7 +100,7 @@ TEST_F(YrdaWindows, TheConnectionPolicyChecksTheRejectedConnections) {
   EXPECT_EQ(text(p, 201), "Reject A-A");
   EXPECT_EQ(text(p, 208), "Reject B-M");
   EXPECT_EQ(text(p, 216), "Reject M-M");
-  screenshot(p, "yrda-connection-policy.png");
+  whole_screenshot(p, "yrda-connection-policy.png");
 
   // A click on a box changes nothing: the boxes show the agent's policy.
   SendMessage(p, WM_COMMAND, YRDA_P_BOX_LOW + 1, static_cast<LPARAM>(GetDlgItem(p, YRDA_P_BOX_LOW + 1)));
@@ -209,7 +202,7 @@ TEST_F(YrdaWindows, ThePerformanceCountsChangesRatesAndSharesInEachDisplay) {
   // Absolute again.
   SendMessage(perf, WM_COMMAND, YRDA_R_ABSOLUTE, static_cast<LPARAM>(GetDlgItem(perf, YRDA_R_ABSOLUTE)));
   EXPECT_EQ(counts_of(perf), moved);
-  screenshot(perf, "yrda-performance.png");
+  whole_screenshot(perf, "yrda-performance.png");
   EXPECT_LE(count_boxes("Concentrator Performance|Reception Failure."), 1u);
 }
 

@@ -16,11 +16,9 @@ using namespace mib_test;
 
 constexpr const char* SIM_COMMUNITY = "mibsim";
 
-class MibSim : public MibPeer {
+class MibSim : public SnmpsimPeer {
  protected:
   MibSim() { community = SIM_COMMUNITY; }
-  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
-  bool start_peer() override { return sim.adopt(device); }
 
   // snmpsim serving the agent; true once it answers.
   bool serve(const Agent& a) {
@@ -58,13 +56,6 @@ class MibSim : public MibPeer {
   }
   // A value text that shows nothing (the forms' value texts start as one blank).
   static bool blank(const std::string& s) { return s.empty() || s == " "; }
-  std::vector<std::string> box_texts() const {
-    std::vector<std::string> out;
-    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
-    return out;
-  }
-
-  peer_agent::ProgramAgent sim;
 };
 
 std::vector<std::string> fields_of(const std::string& line) {

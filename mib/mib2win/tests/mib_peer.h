@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <win16/input.h>
 #include <win16/user_script.h>
@@ -159,6 +160,23 @@ class MibPeer : public controls_test::PeerBench {
 
  private:
   bool m_db = false;
+};
+
+// The bench with snmpsim as the agent, adopted into the bench's namespace; the test serves its
+// recording. Skipped where snmpsim is missing.
+class SnmpsimPeer : public MibPeer {
+ protected:
+  using MibPeer::MibPeer;
+  std::string skip_why() const override { return peer_agent::snmpsim_skip_reason(); }
+  bool start_peer() override { return sim.adopt(device); }
+  // The texts of the message boxes shown, in their order.
+  static std::vector<std::string> box_texts() {
+    std::vector<std::string> out;
+    for (const auto& r : win::msgbox_records()) out.push_back(r.text);
+    return out;
+  }
+
+  peer_agent::ProgramAgent sim;
 };
 
 }  // namespace mib_test
