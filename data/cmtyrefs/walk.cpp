@@ -33,8 +33,7 @@ constexpr ComponentType COMPONENT_TYPES[16] = {
 
 VcnState& st() { return state(); }
 
-// Starts a request once the reply being handled is over: a request started from inside its own
-// reply is still in flight, and the request object would not send it again.
+// Starts a request once the request object has finished with the reply being handled.
 bool start_later(int16_t req, bool get_next) {
   VcnState& s = st();
   const LPARAM tag = static_cast<LPARAM>(s.walk_serial) << 1 | (get_next ? 1 : 0);

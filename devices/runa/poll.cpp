@@ -476,8 +476,7 @@ void on_reply(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return;
     }
     case MSG_WALK_DONE:
-      // The next step starts once this reply is over: a request started from inside its own reply
-      // is still in flight and would not be sent again.
+      // The next step starts once the request object has finished with this reply.
       ++walk_of(h).row;
       PostMessage(h, MSG_WALK_NEXT, 0, 0);
       return;

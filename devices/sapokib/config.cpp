@@ -21,8 +21,8 @@ constexpr int WIDTH = 355, HEIGHT = 330;
 
 enum : int16_t { REQ_MAIN = 8, REQ_MODE = 9, REQ_ADDRESSES = 10 };
 constexpr Messages MSGS{SAPOKIB_MSG_DONE, SAPOKIB_MSG_VALUE, SAPOKIB_MSG_TICK, SAPOKIB_MSG_ERROR};
-// Posted to take the address walk one row on once the reply that ended the step is over: a request
-// started from inside its own reply is still in flight and would not be sent again.
+// Posted to take the address walk one row on once the request object has finished with the reply
+// that ended the step.
 constexpr UINT MSG_NEXT_ADDRESS = WM_USER + 1120;
 constexpr WORD CLEANED = 1, ADDRESSES_WALKED = 2;
 

@@ -218,7 +218,7 @@ void on_port_count_done(HWND h, bool failed) {
   const WORD map = word_of(h, MARU_WW_BOARDMAP);
   if (const int next = next_hub(map, hub)) {
     set_byte(h, MARU_WB_WALKHUB, static_cast<BYTE>(next));
-    // The count request is still in flight while its own reply is handled: it starts once that is over.
+    // The next count request starts once the request object has finished with this reply.
     PostMessage(h, MSG_WALK_NEXT, 0, 0);
     return;
   }
