@@ -53,7 +53,6 @@ class Walk {
   bool reached_end_of_mib() const { return m_end_of_mib; }
   const Stop& stop() const { return m_stop; }
   size_t printed() const { return m_printed; }
-  size_t cursors() const { return m_active; }
 
  private:
   struct Cursor {
