@@ -136,6 +136,22 @@ std::vector<std::string> counts_of(HWND w) {
   return out;
 }
 
+// The shortest cycle whose tick reached the performance window: its rates are changes over cycles at
+// least this long (on a busy machine a late answer followed by one in time makes a cycle short).
+struct PerfTicks {
+  static inline DWORD shortest = 0;
+  static inline WNDPROC next = nullptr;
+  static LRESULT proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == YRDA_MSG_TICK && lp > 0 && (shortest == 0 || static_cast<DWORD>(lp) < shortest))
+      shortest = static_cast<DWORD>(lp);
+    return CallWindowProc(next, h, msg, wp, lp);
+  }
+  static void watch(HWND w) {
+    shortest = 0;
+    next = reinterpret_cast<WNDPROC>(SetWindowPtr(w, GWL_WNDPROC, reinterpret_cast<LRESULT>(&proc)));
+  }
+};
+
 TEST_F(YrdaWindows, ThePerformanceCountsChangesRatesAndSharesInEachDisplay) {
   Concentrator c = bridge_and_concentrator();
   HWND w = opened(c, 1, 6);
@@ -157,7 +173,8 @@ TEST_F(YrdaWindows, ThePerformanceCountsChangesRatesAndSharesInEachDisplay) {
   // The counters move: transmit by 600, the receive frames by 300, errors by 6, ring ops by 10. The
   // agent served anew, its requests may read them in different cycles: each row's Delta shows the
   // change in the cycle that read it, its rate that change over the cycle's seconds (the background
-  // interval, 2, or a few more).
+  // interval, 2, or a few more; less after a late answer).
+  PerfTicks::watch(perf);
   SendMessage(perf, WM_COMMAND, YRDA_R_DELTA, static_cast<LPARAM>(GetDlgItem(perf, YRDA_R_DELTA)));
   EXPECT_EQ(IsDlgButtonChecked(perf, YRDA_R_DELTA), 1u);
   c.transmit.value += 600;
@@ -182,7 +199,10 @@ TEST_F(YrdaWindows, ThePerformanceCountsChangesRatesAndSharesInEachDisplay) {
   };
   ASSERT_TRUE(run_until(watch, 120000)) << testing::PrintToString(counts_of(perf));
   const int changes[] = {600, 300, 6, 0, 10};
-  for (int k = 0; k < yrda::PERF_ROWS; ++k) EXPECT_LE(top_rate[k], changes[k] * 6 / 10 + 1) << k;
+  ASSERT_GT(PerfTicks::shortest, 0u);
+  for (int k = 0; k < yrda::PERF_ROWS; ++k)
+    EXPECT_LE(top_rate[k], static_cast<int>(changes[k] * 1000 / PerfTicks::shortest) + 1) << k << ", shortest cycle "
+                                                                                           << PerfTicks::shortest << " ms";
   // Cumulative: every change since the window opened.
   SendMessage(perf, WM_COMMAND, YRDA_R_CUMULATIVE, static_cast<LPARAM>(GetDlgItem(perf, YRDA_R_CUMULATIVE)));
   EXPECT_EQ(IsDlgButtonChecked(perf, YRDA_R_CUMULATIVE), 1u);
